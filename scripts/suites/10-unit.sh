@@ -1,0 +1,6 @@
+# Unit and end-to-end tests of the Linux build.
+set -euo pipefail
+source scripts/lib/common.sh
+need_build_tools
+build_preset dev
+ctest --preset dev -j "$(nproc)"

@@ -1,0 +1,19 @@
+#include "platform/platform.h"
+
+namespace kaltrovin {
+
+std::string ComposeMessage(const ErrorMessage& message) {
+  std::string_view text = message.text;
+  std::size_t conversion = text.find('%');
+  if (conversion == std::string_view::npos || conversion + 1 >= text.size()) {
+    return std::string(text);
+  }
+  std::string out;
+  out.reserve(text.size() + message.argument.size());
+  out.append(text.substr(0, conversion));
+  out.append(message.argument);
+  out.append(text.substr(conversion + 2));
+  return out;
+}
+
+}  // namespace kaltrovin

@@ -1,0 +1,72 @@
+#include "translate/read_line.h"
+
+#include <cstring>
+
+namespace kaltrovin {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
+// A line's first kMaxLineLength + 1 raw bytes decide its text: the extra byte may be the carriage
+// return that ends it.
+constexpr std::size_t kRawLineLength = kMaxLineLength + 1;
+
+std::string_view LineText(std::string_view raw, bool complete) {
+  if (complete && !raw.empty() && raw.back() == '\r') {
+    raw.remove_suffix(1);
+  }
+  raw = raw.substr(0, std::min(raw.find('\0'), kMaxLineLength));
+  return raw;
+}
+
+}  // namespace
+
+LineReader::LineReader(std::FILE* stream)
+    : stream_(stream), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+
+bool LineReader::Refill() {
+  if (inputEnded_) {
+    return false;
+  }
+  begin_ = 0;
+  end_ = std::fread(buffer_.get(), 1, kBufferSize, stream_);
+  if (const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, end_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
+    inputEnded_ = true;
+  }
+  return end_ != 0;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+  if (begin_ == end_ && !Refill()) {
+    return false;
+  }
+  const char* data = buffer_.get();
+  if (const void* lf = std::memchr(data + begin_, '\n', end_ - begin_)) {
+    std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+    std::string_view raw(data + begin_, lineEnd - begin_);
+    begin_ = lineEnd + 1;
+    line = LineText(raw, raw.size() <= kRawLineLength);
+    return true;
+  }
+  // The line runs past the buffer: keep its first raw bytes and skip the rest up to the line feed.
+  longLine_.clear();
+  std::size_t rawLength = 0;
+  for (;;) {
+    const char* chunk = data + begin_;
+    std::size_t chunkLength = end_ - begin_;
+    const void* lf = std::memchr(chunk, '\n', chunkLength);
+    std::size_t taken =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : chunkLength;
+    longLine_.append(chunk, std::min(taken, kRawLineLength - longLine_.size()));
+    rawLength += taken;
+    begin_ += lf ? taken + 1 : taken;
+    if (lf || !Refill()) {
+      break;
+    }
+  }
+  line = LineText(longLine_, rawLength <= kRawLineLength);
+  return true;
+}
+
+}  // namespace kaltrovin

@@ -1,0 +1,36 @@
+// Line-by-line reading of a text input, with the text-mode rules applied by our own code so that
+// every platform reads the same lines.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kaltrovin {
+
+// The most characters one line holds; the rest of a longer line is dropped.
+inline constexpr std::size_t kMaxLineLength = 199;
+
+class LineReader {
+ public:
+  explicit LineReader(std::FILE* stream);
+
+  // Delivers the next line, without its line feed and without a carriage return right before it
+  // (or at the very end of the input). A zero byte ends the line's text; a Ctrl-Z byte ends the
+  // input. A final line without a line feed is a line like every other. Returns false at the end
+  // of the input or when reading fails. The view stays valid until the next call.
+  bool ReadLine(std::string_view& line);
+
+ private:
+  bool Refill();
+
+  std::FILE* stream_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // unread data is [begin_, end_)
+  std::size_t end_ = 0;
+  bool inputEnded_ = false;
+  std::string longLine_;  // a line that does not lie whole in the buffer
+};
+
+}  // namespace kaltrovin

@@ -1,0 +1,20 @@
+// Events of a run, for hosts that describe what the program says (the command's summary and
+// preview). The module passes no observer.
+#pragma once
+
+#include <cstdint>
+
+namespace kaltrovin {
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // The tool table gave this tool a radius (in output units).
+  virtual void ToolDefined(std::int32_t /*toolNo*/, double /*radius*/) {}
+  // A tool line was written with this tool and radius.
+  virtual void ToolLine(std::int32_t /*toolNo*/, double /*radius*/) {}
+  // A coordinate line was written with these coordinates (in output units).
+  virtual void CoordinateLine(double /*x*/, double /*y*/) {}
+};
+
+}  // namespace kaltrovin

@@ -1,0 +1,92 @@
+#include "translate/translate_drill_data.h"
+
+#include "format/format.h"
+#include "settings/drill_settings.h"
+#include "text/scan.h"
+#include "translate/module_state.h"
+#include "translate/program_writer.h"
+#include "translate/read_line.h"
+#include "translate/run_observer.h"
+
+namespace kaltrovin {
+namespace {
+
+constexpr std::int32_t kLineFeed = 10;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Sets value to the coordinate behind the first occurrence of letter; false if there is none.
+bool TakeCoord(std::string_view line, char letter, std::int16_t drillCoordFix,
+               std::string& digitBuf, double& value) {
+  std::size_t at = line.find(letter);
+  if (at == std::string_view::npos) {
+    return false;
+  }
+  value = DecodeCoord(line.substr(at + 1), drillCoordFix, digitBuf);
+  return true;
+}
+
+}  // namespace
+
+double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf) {
+  if (drillCoordFix <= 0) {
+    return LeadingDecimal(text);
+  }
+  std::size_t next = 0;
+  for (std::int16_t i = 0; i < drillCoordFix; ++i) {
+    bool digit = next < text.size() && IsDigit(text[next]);
+    digitBuf[i] = digit ? text[next++] : '0';
+  }
+  digitBuf[drillCoordFix] = '\0';
+  return LeadingDecimal(std::string_view(digitBuf.data(), drillCoordFix));
+}
+
+void TranslateDrillData(LineReader& drillData, ProgramWriter& target,
+                        const DrillSettings& settings, ModuleState& state,
+                        RunObserver* observer) {
+  const CompiledFormat toolFormat(settings.fmtTool, kToolSignature);
+  const CompiledFormat lineFormat(settings.fmtLine, kLineSignature);
+  ModalState& modal = state.modal;
+  modal = ModalState{};
+  std::string digitBuf(static_cast<std::size_t>(settings.drillCoordFix) + 1, '\0');
+  std::string text;
+  std::string_view line;
+  while (drillData.ReadLine(line)) {
+    std::size_t t = line.find('T');
+    bool toolLine = t != std::string_view::npos;
+    if (toolLine) {
+      ScanInt32(line.data() + t + 1, line.data() + line.size(), modal.toolNo);
+    }
+    bool coordLine = false;
+    if (line.find("XY") == std::string_view::npos) {
+      coordLine |= TakeCoord(line, 'X', settings.drillCoordFix, digitBuf, modal.posX);
+      coordLine |= TakeCoord(line, 'Y', settings.drillCoordFix, digitBuf, modal.posY);
+    }
+    if (toolLine) {
+      bool inTable = modal.toolNo >= 0 && modal.toolNo <= kMaxToolNo;
+      double radius = inTable ? state.toolRadius[modal.toolNo] : 0.0;
+      const FormatArg args[] = {FormatArg::Int(modal.toolNo), FormatArg::Double(radius),
+                                FormatArg::Int(kLineFeed)};
+      text.clear();
+      toolFormat.AppendTo(text, args);
+      target.Write(text);
+      if (observer) {
+        observer->ToolLine(modal.toolNo, radius);
+      }
+    }
+    if (coordLine) {
+      double x = modal.posX * settings.unit + settings.ofsX;
+      double y = modal.posY * settings.unit + settings.ofsY;
+      const FormatArg args[] = {FormatArg::Double(x), FormatArg::Double(y),
+                                FormatArg::Int(kLineFeed)};
+      text.clear();
+      lineFormat.AppendTo(text, args);
+      target.Write(text);
+      if (observer) {
+        observer->CoordinateLine(x, y);
+      }
+    }
+  }
+}
+
+}  // namespace kaltrovin

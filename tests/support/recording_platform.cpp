@@ -1,0 +1,15 @@
+#include "support/recording_platform.h"
+
+namespace kaltrovin::testing {
+
+std::string RecordingPlatform::ReadProfileString(const char* section, const char* key,
+                                                 const char* defaultText, const char* file) {
+  return NativePlatform().ReadProfileString(section, key, defaultText, file);
+}
+
+void RecordingPlatform::ShowError(const ErrorMessage& message) {
+  boxes.push_back(ComposeMessage(message));
+  failures.push_back(message.failure);
+}
+
+}  // namespace kaltrovin::testing
