@@ -161,13 +161,16 @@ void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args)
   }
   if (room <= kStackLineCapacity) {
     char line[kStackLineCapacity];
-    out.append(line, Write(line, args) - line);
+    const char* last = Write(line, args);
+    assert(static_cast<std::size_t>(last - line) <= room);
+    out.append(line, last - line);
     return;
   }
   // Grows out by the most the text can take, writes it in place, and drops the rest.
   const std::size_t start = out.size();
   out.resize(start + room);
-  char* last = Write(out.data() + start, args);
+  const char* last = Write(out.data() + start, args);
+  assert(static_cast<std::size_t>(last - out.data()) <= start + room);
   out.resize(last - out.data());
 }
 

@@ -1,6 +1,7 @@
 // Every valid conversion against the C library's snprintf (glibc, "C" locale), over a seeded random
 // set of flags, widths, precisions and awkward values; then the same outputs under a German
 // locale.
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -184,7 +185,8 @@ template <typename... Value>
 std::string Snprintf(const std::string& format, Value... value) {
   static std::vector<char> buffer(8192);
   int length = std::snprintf(buffer.data(), buffer.size(), format.c_str(), value...);
-  return std::string(buffer.data(), length);
+  EXPECT_TRUE(length >= 0 && static_cast<std::size_t>(length) < buffer.size()) << format;
+  return std::string(buffer.data(), std::clamp<int>(length, 0, buffer.size() - 1));
 }
 
 // An integer length modifier as written on 32-bit Windows, its size there, and the host's
@@ -350,6 +352,124 @@ TEST(FormatDifferentialTest, WritesTheSameUnderAGermanLocale) {
   ASSERT_TRUE(german.active()) << "the locale de_DE.UTF-8 is missing: scripts/test generates it";
   ASSERT_EQ(Snprintf("%.1f", 2.5), "2,5") << "the locale does not reach the C library";
   ExpectEngineMatchesSnprintf();
+}
+
+// Whole lines: literal text, "%%" and one valid conversion per argument used, against snprintf
+// of the same line. Only sizes that the host's snprintf reads from an int here, so that the
+// line can go to snprintf as it is.
+struct LineConversion {
+  std::string engine;
+  std::string host;
+};
+
+LineConversion RandomLineConversion(Random& random, ArgType type) {
+  std::string head = "%";
+  head += Flags(random);
+  head += Width(random);
+  head += PrecisionText(random, PrecisionValue(random));
+  switch (type) {
+    case ArgType::Int: {
+      if (random.Chance(0.2)) {
+        return {head + "c", head + "c"};
+      }
+      const char type = random.Pick({'d', 'i', 'o', 'u', 'x', 'X'});
+      const char* length = random.Pick({"", "hh", "h", "l", "z", "t"});
+      const std::string host = length[0] == 'h' ? length : "";
+      return {head + length + type, head + host + type};
+    }
+    case ArgType::Double: {
+      const char type = random.Pick({'f', 'F', 'e', 'E', 'g', 'G', 'a', 'A'});
+      const char* length = random.Pick({"", "l", "L"});
+      return {head + length + type, head + (length[0] == 'l' ? "l" : "") + type};
+    }
+    default:
+      return {head + "s", head + "s"};
+  }
+}
+
+// Text between conversions: any bytes but zero, with a "%" only in "%%".
+std::string RandomLiteral(Random& random) {
+  std::string literal;
+  for (int i = random.Between(0, 4); i > 0; --i) {
+    std::string piece = AwkwardText(random).substr(0, 3);
+    std::replace(piece.begin(), piece.end(), '%', '_');
+    literal += random.Chance(0.2) ? "%%" : piece;
+  }
+  return literal;
+}
+
+TEST(FormatDifferentialTest, MatchesSnprintfForWholeLines) {
+  Random random(99);
+  int mismatches = 0;
+  for (int i = 0; i < kCaseCount / 4; ++i) {
+    const ArgType kind = random.Pick({ArgType::Int, ArgType::Double, ArgType::Text});
+    const std::span<const ArgType> signature = SignatureFor(kind);
+    const std::string texts[] = {AwkwardText(random), AwkwardText(random)};
+    std::vector<FormatArg> args;
+    for (ArgType type : signature) {
+      args.push_back(type == ArgType::Int      ? FormatArg::Int(AwkwardInt(random))
+                     : type == ArgType::Double ? FormatArg::Double(AwkwardDouble(random))
+                                               : FormatArg::Text(texts[args.size()]));
+    }
+    std::string engineFormat = RandomLiteral(random);
+    std::string hostFormat = engineFormat;
+    const std::size_t used = random.Between(0, signature.size());
+    for (std::size_t a = 0; a < used; ++a) {
+      const LineConversion conversion = RandomLineConversion(random, signature[a]);
+      const std::string literal = RandomLiteral(random);
+      engineFormat += conversion.engine + literal;
+      hostFormat += conversion.host + literal;
+    }
+
+    std::string expected;
+    if (signature.data() == kToolSignature) {
+      expected = Snprintf(hostFormat, args[0].intValue, args[1].doubleValue, args[2].intValue);
+    } else if (signature.data() == kLineSignature) {
+      expected = Snprintf(hostFormat, args[0].doubleValue, args[1].doubleValue, args[2].intValue);
+    } else {
+      expected = Snprintf(hostFormat, texts[0].c_str(), texts[1].c_str());
+    }
+    std::string out;
+    CompiledFormat(engineFormat, signature).AppendTo(out, args);
+    if (out != expected && ++mismatches <= kMaxReportedMismatches) {
+      ADD_FAILURE() << ::testing::PrintToString(engineFormat)
+                    << "\n  engine:   " << ::testing::PrintToString(out)
+                    << "\n  snprintf: " << ::testing::PrintToString(expected);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Texts of conversion parts in any order, valid or not, with awkward arguments: no text may
+// make the engine write past the room it reserves for a line (it asserts that in builds with
+// assertions) or touch memory it was not given (the sanitizer build watches that). Compiled
+// and applied twice, a text gives the same bytes.
+TEST(FormatDifferentialTest, AnyTextKeepsToItsRoom) {
+  static const char* const kParts[] = {
+      "%", "%", "%",  "-", "+", " ", "#", "0", "7", "99", "999", "1000", "99999999999", ".",
+      "*", "h", "hh", "l", "L", "j", "z", "t", "d", "i",  "o",   "u",    "x",           "X",
+      "c", "s", "f",  "F", "e", "E", "g", "G", "a", "A",  "n",   "p",    "%%",          "\xff"};
+  Random random(5);
+  for (int i = 0; i < kCaseCount / 4; ++i) {
+    std::string text;
+    for (int n = random.Between(0, 40); n > 0; --n) {
+      text += random.Pick(kParts);
+    }
+    const ArgType kind = random.Pick({ArgType::Int, ArgType::Double, ArgType::Text});
+    const std::span<const ArgType> signature = SignatureFor(kind);
+    const std::string longText(random.Between(0, 2000), 'w');
+    std::vector<FormatArg> args;
+    for (ArgType type : signature) {
+      args.push_back(type == ArgType::Int      ? FormatArg::Int(AwkwardInt(random))
+                     : type == ArgType::Double ? FormatArg::Double(AwkwardDouble(random))
+                                               : FormatArg::Text(longText));
+    }
+    std::string first;
+    std::string second = "already here";
+    CompiledFormat(text, signature).AppendTo(first, args);
+    CompiledFormat(text, signature).AppendTo(second, args);
+    ASSERT_EQ("already here" + first, second) << ::testing::PrintToString(text);
+  }
 }
 
 // The integer path of fixed notation gives what std::to_chars gives, wherever it applies; it
