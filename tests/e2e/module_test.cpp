@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,29 @@ TEST_F(ModuleTest, LongFileNamesAreToldWhole) {
 TEST_F(ModuleTest, NullNamesAreFilesThatCannotBeOpened) {
   EXPECT_EQ(module.Call(nullptr, nullptr, nullptr, 0, nullptr),
             "Datei '' für Bohrdaten kann nicht geöffnet werden!\n");
+}
+
+TEST_F(ModuleTest, OverlappingCallsWaitForEachOther) {
+  // Two threads convert different files at once; each target must come out as if alone.
+  auto convert = [&](const std::string& tag, int tool) {
+    std::string drill = dir.Write(tag + ".drl", std::string(2000, 'x') + "\n" + "T" +
+                                                    std::to_string(tool) + "\nX" + tag + "\n");
+    std::string tools = dir.Write(tag + ".txt", "T" + std::to_string(tool) + " 2\n");
+    std::string target = dir.File(tag + ".plv");
+    bool allGood = true;
+    for (int i = 0; i < 50; ++i) {
+      module.Call(drill.c_str(), target.c_str(), tools.c_str(), 0, settings.c_str());
+      allGood &= ReadBytes(target) ==
+                 "H\r\nT" + std::to_string(tool) + " R1.00\r\nX" + tag + ".00 Y0.00\r\n";
+    }
+    return allGood;
+  };
+  bool good[2] = {};
+  std::thread other([&] { good[0] = convert("11", 1); });
+  good[1] = convert("22", 2);
+  other.join();
+  EXPECT_TRUE(good[0]);
+  EXPECT_TRUE(good[1]);
 }
 
 TEST_F(ModuleTest, ExportsOnlyKaltrovin) {
