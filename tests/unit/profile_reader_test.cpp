@@ -160,7 +160,7 @@ class NativeProfileTest : public ::testing::Test {
     return NativePlatform().ReadProfileString("Drill", key, defaultText.c_str(), file.c_str());
   }
 
-  testing::TempDir dir;
+  test::TempDir dir;
 };
 
 TEST_F(NativeProfileTest, MissingFileGivesDefault) {
