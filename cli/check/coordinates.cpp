@@ -1,5 +1,6 @@
 #include "cli/check/coordinates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -81,11 +82,9 @@ std::string ShapeBasis(ReadingForm form) {
 // The digit form of coordinates of digits alone.
 void InferDigitForm(const CoordinateShapes& shapes, const FileDeclarations& declared,
                     NeededReading& reading) {
-  std::size_t longest = shapes.firstOfLength.rbegin()->first;
-  reading.width = longest;
+  reading.width = shapes.firstOfLength.rbegin()->first;
   if (shapes.firstOfLength.size() == 1) {
     reading.form = ReadingForm::Full;
-    reading.basis = "every coordinate has " + std::to_string(longest) + " digits";
     return;
   }
   ReadingForm shape = ShapeForm(shapes);
@@ -326,7 +325,9 @@ void CoordinateCollector::Add(const SourceLine& line, std::size_t at, const Coor
   }
   std::string_view digits = word.number;
   KeepFirst(shapes_.firstPlain, line, at, word);
-  shapes_.firstOfLength.try_emplace(digits.size(), SampleOf(line, at, word));
+  if (!shapes_.firstOfLength.contains(digits.size())) {
+    shapes_.firstOfLength.emplace(digits.size(), SampleOf(line, at, word));
+  }
   shapes_.leadingZero |= digits.size() > 1 && digits.front() == '0';
   shapes_.trailingZero |= digits.size() > 1 && digits.back() == '0';
   if (!word.sign.empty()) {

@@ -66,7 +66,7 @@ struct NeededReading {
   ReadingForm form = ReadingForm::NoCoordinates;
   std::size_t width = 0;  // digits of a whole coordinate (TrailingSuppressed, Full)
   bool signs = false;
-  std::string basis;  // what shows the form, for messages
+  std::string basis;  // what shows which zeros are suppressed, for messages
 
   // Whether drillCoordFix reads every coordinate in its place.
   bool Fits(std::int16_t drillCoordFix) const;

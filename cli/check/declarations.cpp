@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/check/drill_line.h"
+#include "cli/check/text_util.h"
 
 namespace kaltrovin::check {
 namespace {
@@ -18,10 +19,6 @@ constexpr UnitWord kUnitWords[] = {
     {"M71", UnitSystem::Metric},
 };
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // A header template such as "000.000": zeros for the integer digits, a point, zeros for the
 // decimals.
 std::optional<DigitFormat> TemplateFormat(std::string_view field) {
@@ -33,13 +30,13 @@ std::optional<DigitFormat> TemplateFormat(std::string_view field) {
   return DigitFormat{static_cast<int>(point), static_cast<int>(field.size() - point - 1)};
 }
 
-// "2:4" at the start of text: integer digits, a colon, decimals; end is set behind it.
-std::optional<DigitFormat> ColonFormat(std::string_view text, std::size_t& end) {
-  std::size_t colon = text.find(':');
-  if (colon != 1 || text.size() < 3 || !IsDigit(text[0]) || !IsDigit(text[2])) {
+// "2:4" at the start of text: integer digits, a colon, decimals.
+constexpr std::size_t kColonFormatLength = 3;
+std::optional<DigitFormat> ColonFormat(std::string_view text) {
+  if (text.size() < kColonFormatLength || !IsDigit(text[0]) || text[1] != ':' ||
+      !IsDigit(text[2])) {
     return std::nullopt;
   }
-  end = 3;
   return DigitFormat{text[0] - '0', text[2] - '0'};
 }
 
@@ -50,6 +47,7 @@ void ReadUnitFields(std::string_view line, std::size_t from, LineDeclarations& d
     std::size_t end = line.find(',', begin);
     end = end == std::string_view::npos ? line.size() : end;
     std::string_view field = line.substr(begin, end - begin);
+    field = field.substr(0, field.find_last_not_of(" \t") + 1);
     if (field == "LZ" || field == "TZ") {
       declared.zeros = field == "LZ" ? ZeroForm::TrailingSuppressed : ZeroForm::LeadingSuppressed;
       declared.zerosAt = begin;
@@ -67,14 +65,13 @@ void ReadUnitFields(std::string_view line, std::size_t from, LineDeclarations& d
 void ReadCommentFormat(std::string_view line, LineDeclarations& declared) {
   for (std::string_view key : {"FILE_FORMAT=", "FORMAT={"}) {
     std::size_t at = line.find(key);
-    std::size_t length = 0;
     if (at == std::string_view::npos) {
       continue;
     }
-    if (std::optional<DigitFormat> format = ColonFormat(line.substr(at + key.size()), length)) {
+    if (std::optional<DigitFormat> format = ColonFormat(line.substr(at + key.size()))) {
       declared.digits = format;
       declared.digitsAt = at;
-      declared.digitsWord = line.substr(at, key.size() + length);
+      declared.digitsWord = line.substr(at, key.size() + kColonFormatLength);
       return;
     }
   }

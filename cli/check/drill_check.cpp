@@ -28,7 +28,7 @@ FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
       tools.ToolChanged(line, view.letters.tool, *view.letters.toolNo);
     }
     if (view.toolSelection) {
-      tools.ToolLine(line, view.letters.tool, declared.Current(), findings);
+      tools.ToolLine(line, view.letters.tool, *view.letters.toolNo, declared.Current(), findings);
       if (inHeader) {
         headerTools.Add(line, view.letters.tool);
       }
@@ -37,8 +37,7 @@ FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
       return;
     }
     for (std::size_t at : {view.letters.x, view.letters.y}) {
-      if (std::optional<CoordinateWord> word =
-              at == std::string_view::npos ? std::nullopt : CoordinateWordAt(line.text, at)) {
+      if (std::optional<CoordinateWord> word = CoordinateWordAt(line.text, at)) {
         coordinates.Add(line, at, *word);
       }
     }

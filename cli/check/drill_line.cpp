@@ -2,18 +2,11 @@
 
 #include <cstdint>
 
+#include "cli/check/text_util.h"
 #include "text/scan.h"
 
 namespace kaltrovin::check {
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsAlphanumeric(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 std::size_t DigitsEnd(std::string_view text, std::size_t at) {
   while (at < text.size() && IsDigit(text[at])) {
@@ -36,11 +29,16 @@ bool IsComment(std::string_view line) {
 
 bool StartsWithWord(std::string_view line, std::string_view word) {
   std::string_view rest = line.substr(FirstNonBlank(line));
-  return rest.starts_with(word) &&
-         (rest.size() == word.size() || !IsAlphanumeric(rest[word.size()]));
+  if (!rest.starts_with(word)) {
+    return false;
+  }
+  return rest.size() == word.size() || !(IsDigit(rest[word.size()]) || IsLetter(rest[word.size()]));
 }
 
 std::optional<CoordinateWord> CoordinateWordAt(std::string_view line, std::size_t at) {
+  if (at >= line.size()) {
+    return std::nullopt;
+  }
   std::size_t p = at + 1;
   std::size_t signEnd = p < line.size() && (line[p] == '+' || line[p] == '-') ? p + 1 : p;
   std::size_t end = DigitsEnd(line, signEnd);

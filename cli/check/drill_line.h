@@ -18,7 +18,7 @@ bool IsComment(std::string_view line);
 bool StartsWithWord(std::string_view line, std::string_view word);
 
 // An "X" or "Y" with a number right behind it: an optional sign, then digits with an optional
-// decimal point.
+// decimal point. CoordinateWordAt gives none for a position outside the line (npos).
 struct CoordinateWord {
   std::string_view text;    // the whole word, letter first
   std::string_view sign;    // "", "+" or "-"

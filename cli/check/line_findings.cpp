@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Whether a number follows the letter at position at, as the free-form reading sees it.
 bool NumberBehind(std::string_view text, std::size_t at) {
   double ignored = 0;
@@ -59,8 +55,15 @@ void CheckCoordinateLetter(const LineView& view, std::size_t at, FindingList& fi
   }
 }
 
+// A repeat code opens its line: "R" and the count.
+std::size_t FindRepeat(std::string_view text) {
+  std::size_t start = FirstNonBlank(text);
+  bool repeat = start + 1 < text.size() && text[start] == 'R' && IsDigit(text[start + 1]);
+  return repeat ? start : npos;
+}
+
 std::size_t FindRouting(std::string_view text) {
-  return std::min(FindCode(text, 'G', 0, 3), FindCode(text, 'M', 15, 17));
+  return std::min(FindCode(text, 'G', 0, 3), FindCode(text, 'M', 15, 16));
 }
 
 std::size_t FindIncremental(std::string_view text) {
@@ -81,8 +84,8 @@ LineView ViewOf(const SourceLine& line) {
   view.timeStamp = letters.toolNo &&
                    IsTimeStamp(line.text, letters.tool, ToolNumberEnd(line.text, letters.tool));
   view.toolSelection = letters.toolNo && !view.comment && !view.timeStamp;
-  bool coordinates = (letters.x != npos && CoordinateWordAt(line.text, letters.x)) ||
-                     (letters.y != npos && CoordinateWordAt(line.text, letters.y));
+  bool coordinates =
+      CoordinateWordAt(line.text, letters.x) || CoordinateWordAt(line.text, letters.y);
   view.hole = !view.comment && coordinates && FindCode(line.text, 'G', 93, 93) == npos;
   return view;
 }
@@ -110,12 +113,9 @@ void CheckConstructs(const LineView& view, FindingList& findings) {
   };
   add(kinds::kSlot, FindCode(text, 'G', 85, 85),
       "G85 cuts a slot between two points; the translation drills one hole instead");
-  std::size_t start = FirstNonBlank(text);
-  if (start + 1 < text.size() && text[start] == 'R' && IsDigit(text[start + 1])) {
-    add(kinds::kRepeatCode, start,
-        "a repeat code drills the hole again at steps; the translation drills one hole and "
-        "takes the step for a position");
-  }
+  add(kinds::kRepeatCode, FindRepeat(text),
+      "a repeat code drills the hole again at steps; the translation drills one hole and takes "
+      "the step for a position");
   add(kinds::kRouting, FindRouting(text),
       "the file routes the tool along a path here, but the translation drills holes at its "
       "points");

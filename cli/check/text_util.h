@@ -7,6 +7,16 @@
 
 namespace kaltrovin::check {
 
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+inline bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // The length of the valid UTF-8 sequence that starts at text[at], or 0 where none does.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 

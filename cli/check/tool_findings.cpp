@@ -23,17 +23,9 @@ struct DiameterUnit {
   double millimetres;
 };
 constexpr DiameterUnit kDiameterUnits[] = {
-    {"mm", "millimetres", 1},  {"in", "inches", 25.4},  {"inch", "inches", 25.4},
-    {"mil", "mil", 0.0254}, {"mils", "mil", 0.0254},
+    {"mm", "millimetres", 1}, {"in", "inches", 25.4},  {"inch", "inches", 25.4},
+    {"mil", "mil", 0.0254},   {"mils", "mil", 0.0254},
 };
-
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool SameFactor(double a, double b) {
   return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
@@ -66,7 +58,8 @@ const DiameterUnit* UnitBehind(std::string_view line, std::size_t at, std::size_
   return nullptr;
 }
 
-// Half a unit of the last written digit: how far apart two roundings of one diameter may lie.
+// Half a unit of the last written digit: how far a written diameter may lie from the one it
+// rounds.
 double RoundingOf(std::string_view number) {
   std::size_t point = number.find('.');
   std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
@@ -165,11 +158,8 @@ void DrillTools::Hole(const SourceLine& line) {
   }
 }
 
-void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::optional<UnitSystem> system,
-                          FindingList& findings) {
-  std::int32_t toolNo = 0;
-  const char* end = line.text.data() + line.text.size();
-  ScanInt32(line.text.data() + at + 1, end, toolNo);
+void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
+                          std::optional<UnitSystem> system, FindingList& findings) {
   if (!InRadiusTable(toolNo)) {
     findings.Add(FindingAt(kinds::kToolNumberRange, line, at,
                            ToolText(toolNo) +
@@ -184,7 +174,8 @@ void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::optional<
     return;
   }
   double diameter = 0;
-  const char* diameterEnd = ScanDecimal(line.text.data() + c + 1, end, diameter);
+  const char* diameterEnd =
+      ScanDecimal(line.text.data() + c + 1, line.text.data() + line.text.size(), diameter);
   if (diameterEnd && !definitions_.contains(toolNo)) {
     std::string text(line.text.data() + c + 1, diameterEnd);
     definitions_.emplace(toolNo, Definition{{diameter, text, MarkOf(line, c)}, system});

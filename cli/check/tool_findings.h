@@ -39,10 +39,10 @@ class DrillTools {
   void ToolChanged(const SourceLine& line, std::size_t at, std::int32_t toolNo);
   // A line that the file means as a hole and the translation writes as a coordinate line.
   void Hole(const SourceLine& line);
-  // A line that selects or defines a tool with the "T" at position at; system: the unit system
+  // A line that selects or defines toolNo with the "T" at position at; system: the unit system
   // declared so far.
-  void ToolLine(const SourceLine& line, std::size_t at, std::optional<UnitSystem> system,
-                FindingList& findings);
+  void ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
+                std::optional<UnitSystem> system, FindingList& findings);
   // The findings that need the whole file and the tool table (if one is given).
   void Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
               FindingList& findings) const;

@@ -117,6 +117,7 @@ TEST(CheckLines, FindsConstructsTheTranslationDoesNotHandle) {
 TEST(CheckLines, LeavesConstructsTheTranslationHandles) {
   const QuietCase cases[] = {
       {"drill mode", {"G05\nG90\nT1\nX1Y1\n"}, "routing"},
+      {"a retract before the end", {"T1\nX1Y1\nM17\nM30\n"}, "routing"},
       {"ICI,OFF", {"M48\nICI,OFF\n%\n"}, "incremental"},
       {"lower-case text in a comment", {";x and y\n"}, "lower-case"},
       {"a line of 199 characters", {";" + std::string(198, 'a') + "\n"}, "long-line"},

@@ -74,7 +74,7 @@ TEST(CheckReading, AcceptsUnitFactorsThatFit) {
 TEST(CheckReading, FindsCoordinatesThatTheDigitSettingMisreads) {
   const FindingCase cases[] = {
       {"TZ padded on the right",
-       {"INCH,TZ\nT1\nX16910Y10810\nX1691Y1081\n", {}, "drillCoordFix=5\n"},
+       {"INCH,TZ \nT1\nX16910Y10810\nX1691Y1081\n", {}, "drillCoordFix=5\n"},
        "suppressed-leading-zeros",
        4,
        1,
