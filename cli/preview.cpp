@@ -145,7 +145,7 @@ double AppendLegend(std::string& svg, const DrillRecord& record, double x, doubl
     const ToolStyle& style = styles.at(tool);
     AppendMark(svg, x + kSwatchRadius, y - 4, HasRadius(use.radius) ? kSwatchRadius : 0,
                style.colour);
-    AppendLegendRow(svg, x, y, tool ? "T" + std::to_string(*tool) : "no tool",
+    AppendLegendRow(svg, x, y, tool ? ToolName(*tool) : "no tool",
                     tool ? DecimalText(use.radius, 3) : "-", std::to_string(use.holes));
   }
   y += kRowHeight;

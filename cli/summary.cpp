@@ -21,7 +21,7 @@ ToolRow RowOf(const ToolKey& tool, const ToolUse& use) {
   if (!tool) {
     return {"no tool", "", use.holes};
   }
-  return {"T" + std::to_string(*tool), "radius " + DecimalText(use.radius, kDecimals), use.holes};
+  return {ToolName(*tool), "radius " + DecimalText(use.radius, kDecimals), use.holes};
 }
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -56,6 +56,10 @@ std::string ExtentLine(const Extent& e) {
 
 std::string Counted(std::size_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::string ToolName(std::int32_t toolNo) {
+  return "T" + std::to_string(toolNo);
 }
 
 std::string FormatSummary(const DrillRecord& record, std::string_view targetName) {

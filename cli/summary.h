@@ -11,6 +11,9 @@ namespace kaltrovin {
 // "1 hole", "2 holes".
 std::string Counted(std::size_t count, std::string_view noun);
 
+// "T12": how the summary and the preview name a tool.
+std::string ToolName(std::int32_t toolNo);
+
 // A short block: the holes, one line per tool with its radius and holes, the extent.
 std::string FormatSummary(const DrillRecord& record, std::string_view targetName);
 
