@@ -277,10 +277,10 @@ TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(Read("check.plv"), "<missing>");
 
-  // The subcommand only reads: whatever it says of these arguments, it writes no program.
-  std::filesystem::remove(dir.File("check.plv"));
+  // The subcommand only reads: whatever it says of arguments that would convert, it neither
+  // converts nor summarises.
   r = Run({"check", "-t", "tools.txt", "-s", "settings.ini", "drill.drl"});
-  EXPECT_EQ(r.err.find(kUsageHint), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("holes with"), std::string::npos) << r.err;
   EXPECT_EQ(Read("drill.plv"), "<missing>");
 }
 
