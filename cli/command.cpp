@@ -79,7 +79,7 @@ void ConvertOne(const Conversion& conversion, const Options& options, CommandPla
 
 int Convert(const Options& options) {
   if (options.settingsFile && !CanRead(*options.settingsFile)) {
-    Print(stderr, "kaltrovin: warning: settings file '" + *options.settingsFile +
+    Print(stderr, std::string(kWarningPrefix) + "settings file '" + *options.settingsFile +
                       "' cannot be read: every key takes its default\n");
   }
   UseBinaryStandardOutput();

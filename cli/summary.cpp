@@ -40,9 +40,9 @@ std::string ToolList(const std::vector<ToolRow>& rows) {
   }
   std::string out;
   for (const ToolRow& row : rows) {
-    std::string count = Counted(row.holes, "hole");
     out += "  " + Padded(row.label, labelWidth) + "  " + Padded(row.radius, radiusWidth) + "  " +
-           std::string(countWidth - std::to_string(row.holes).size(), ' ') + count + "\n";
+           std::string(countWidth - std::to_string(row.holes).size(), ' ') +
+           Counted(row.holes, "hole") + "\n";
   }
   return out;
 }
@@ -86,9 +86,9 @@ std::string FormatWarnings(const DrillRecord& record, std::string_view targetNam
     if (!tool || record.IsDefined(*tool)) {
       continue;
     }
-    out += "kaltrovin: warning: " + std::string(targetName) + ": tool " + std::to_string(*tool) +
-           " drills " + Counted(use.holes, "hole") + " but is not in the tool table '" +
-           std::string(toolTableName) + "': ";
+    out += std::string(kWarningPrefix) + std::string(targetName) + ": tool " +
+           std::to_string(*tool) + " drills " + Counted(use.holes, "hole") +
+           " but is not in the tool table '" + std::string(toolTableName) + "': ";
     out += use.radius == 0 ? "its radius is 0\n"
                            : "its radius " + DecimalText(use.radius, kDecimals) +
                                  " is left from an earlier conversion\n";

@@ -8,6 +8,9 @@
 
 namespace kaltrovin {
 
+// What every warning line of the command starts with.
+inline constexpr std::string_view kWarningPrefix = "kaltrovin: warning: ";
+
 // "1 hole", "2 holes".
 std::string Counted(std::size_t count, std::string_view noun);
 
