@@ -101,6 +101,7 @@ void InferDigitForm(const CoordinateShapes& shapes, const FileDeclarations& decl
   if (reading.form == ReadingForm::TrailingSuppressed && digits) {
     std::size_t named = static_cast<std::size_t>(digits->value.integers + digits->value.decimals);
     reading.width = std::max(reading.width, named);
+    reading.widthNamed = true;
   }
 }
 
@@ -378,15 +379,20 @@ std::optional<std::int16_t> NeededReading::Recommended() const {
 }
 
 std::string NeededReading::NeedText() const {
+  // Without a named digit format the longest coordinate only bounds the width from below.
   std::string widthText = std::to_string(width);
+  std::string fixedWidth = widthNamed ? "drillCoordFix " + widthText
+                                      : "drillCoordFix " + widthText +
+                                            " or more (its longest coordinate has " + widthText +
+                                            " digits), with a unit to match";
   switch (form) {
     case ReadingForm::Decimal:
     case ReadingForm::LeadingSuppressed:
       return "this file needs drillCoordFix 0";
     case ReadingForm::TrailingSuppressed:
-      return signs ? "no drillCoordFix reads this file whole: its coordinates need " + widthText +
-                         " digits, and a fixed width reads signed ones as 0"
-                   : "this file needs drillCoordFix " + widthText;
+      return signs ? "no drillCoordFix reads this file whole: it needs " + fixedWidth +
+                         ", and a fixed width reads signed coordinates as 0"
+                   : "this file needs " + fixedWidth;
     case ReadingForm::Full:
       return signs ? "this file needs drillCoordFix 0"
                    : "this file needs drillCoordFix 0 or " + widthText;

@@ -64,7 +64,8 @@ enum class ReadingForm {
 // The reading of coordinates that a file needs.
 struct NeededReading {
   ReadingForm form = ReadingForm::NoCoordinates;
-  std::size_t width = 0;  // digits of a whole coordinate (TrailingSuppressed, Full)
+  std::size_t width = 0;    // digits of a whole coordinate (TrailingSuppressed, Full)
+  bool widthNamed = false;  // the file names its digit format; else width is the longest seen
   bool signs = false;
   std::string basis;  // what shows which zeros are suppressed, for messages
 

@@ -76,5 +76,17 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
   EXPECT_EQ(output.findings[2].code, "tool-not-in-table");
 }
 
+TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
+  const std::string examples = KALTROVIN_EXAMPLES_DIR;
+  CheckOutput output = RunCheckCommand({"--format=json", "-t", examples + "/board-tools.txt", "-s",
+                                        examples + "/plova.ini", examples + "/board.drl"});
+  EXPECT_EQ(output.status, 0) << output.out;
+  ASSERT_EQ(output.findings.size(), 1u) << output.out;
+  EXPECT_EQ(output.findings[0].code, "header-tool-lines");
+  // Without the profile the defaults misread it.
+  CheckOutput defaults = RunCheckCommand({"--format=json", examples + "/board.drl"});
+  EXPECT_EQ(defaults.Of("suppressed-trailing-zeros").size(), 1u) << defaults.out;
+}
+
 }  // namespace
 }  // namespace kaltrovin::test

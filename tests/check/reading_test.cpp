@@ -122,8 +122,16 @@ TEST(CheckReading, FindsCoordinatesThatTheDigitSettingMisreads) {
        "suppressed-trailing-zeros",
        3,
        1,
-       "no drillCoordFix reads this file whole: its coordinates need 6 digits, and a fixed width "
-       "reads signed ones as 0"},
+       "no drillCoordFix reads this file whole: it needs drillCoordFix 6 or more (its longest "
+       "coordinate has 6 digits), with a unit to match, and a fixed width reads signed "
+       "coordinates as 0"},
+      {"suppressed trailing zeros and no digit format",
+       {"INCH,LZ\nT1\nX0045Y0115\nX011Y0125\n"},
+       "suppressed-trailing-zeros",
+       4,
+       1,
+       "X011 reads as 11, not 0110; this file needs drillCoordFix 4 or more (its longest "
+       "coordinate has 4 digits), with a unit to match"},
   };
   for (const FindingCase& c : cases) {
     ExpectFinding(c);
