@@ -118,7 +118,7 @@ char* WriteDigitsBackwards(char* last, std::uint64_t& value, int count) {
 }
 
 // ExactFixed, kept here so that WriteFixed gets it without a call.
-char* FixedDigits(char* first, double value, int precision) {
+inline char* FixedDigits(char* first, double value, int precision) {
   std::uint64_t units;
   if (precision > kMaxExactFixedPrecision || !ScaledUnits(value, precision, units)) {
     return nullptr;

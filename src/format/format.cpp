@@ -146,18 +146,17 @@ inline char* CompiledFormat::Write(char* first, std::span<const FormatArg> args)
   for (const Piece& piece : pieces_) {
     first = CopyLiteral(first, literal, literals_.data() + piece.literalEnd);
     literal = literals_.data() + piece.literalEnd;
+    assert(piece.argIndex < args.size());
     first = piece.write(first, piece.spec, args[piece.argIndex]);
   }
   return CopyLiteral(first, literal, literals_.data() + literalsLength_);
 }
 
 void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args) const {
+  // Every text argument counted, whether an s conversion takes it or not.
   std::size_t room = maxLengthWithoutTexts_;
-  for (const Piece& piece : pieces_) {
-    assert(piece.argIndex < args.size());
-    if (piece.spec.kind == ConversionKind::Text) {
-      room += args[piece.argIndex].textValue.size();
-    }
+  for (const FormatArg& arg : args) {
+    room += arg.textValue.size();
   }
   if (room <= kStackLineCapacity) {
     char line[kStackLineCapacity];

@@ -65,7 +65,7 @@ class CompiledFormat {
   std::string literals_;
   std::size_t literalsLength_ = 0;  // without the spare bytes
   std::vector<Piece> pieces_;
-  // The most characters the text takes, less the lengths of the s arguments.
+  // The most characters the text takes, less the lengths of the text arguments.
   std::size_t maxLengthWithoutTexts_ = 0;
 };
 
