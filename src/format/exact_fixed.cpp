@@ -140,9 +140,9 @@ char* ExactFixed(char* first, double value, int precision) {
   return FixedDigits(first, value, precision);
 }
 
-char* WriteFixed(char* first, const ConversionSpec& spec, const FormatArg& arg) {
+char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg) {
   const double value = arg.doubleValue;
-  const int precision = spec.precision < 0 ? kDefaultPrecision : spec.precision;
+  const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
   const bool negative = std::signbit(value);
   if (std::isfinite(value)) {
     if (char* last = FixedDigits(first + (negative ? 1 : 0), std::fabs(value), precision)) {
@@ -152,7 +152,7 @@ char* WriteFixed(char* first, const ConversionSpec& spec, const FormatArg& arg) 
       return last;
     }
   }
-  return WriteFloating(first, spec, arg);
+  return WriteFloating(first, conversion, arg);
 }
 
 }  // namespace kaltrovin

@@ -106,8 +106,8 @@ char* EnsurePoint(char* first, char* last, char exponentMark) {
 }
 
 // The digits of a finite magnitude, for a conversion character in lower case.
-char* FiniteBody(BodyRoom room, double magnitude, const ConversionSpec& spec, char type) {
-  const int precision = spec.precision < 0 ? kDefaultPrecision : spec.precision;
+char* FiniteBody(BodyRoom room, double magnitude, const Conversion& conversion, char type) {
+  const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
   char* last;
   switch (type) {
     case 'f':
@@ -117,42 +117,43 @@ char* FiniteBody(BodyRoom room, double magnitude, const ConversionSpec& spec, ch
       last = Convert(room, magnitude, std::chars_format::scientific, precision);
       break;
     case 'g':
-      last = GeneralBody(room, magnitude, precision, spec.alternate);
+      last = GeneralBody(room, magnitude, precision, conversion.alternate);
       break;
     default:
-      last = HexBody(room, magnitude, spec.precision);
+      last = HexBody(room, magnitude, conversion.precision);
       break;
   }
-  return spec.alternate ? EnsurePoint(room.first, last, type == 'a' ? 'p' : 'e') : last;
+  return conversion.alternate ? EnsurePoint(room.first, last, type == 'a' ? 'p' : 'e') : last;
 }
 
 }  // namespace
 
-std::size_t MaxFloatingLength(const ConversionSpec& spec) {
-  return FieldLength(spec, kMaxPrefixLength + MaxBodyLength(spec.precision));
+std::size_t MaxFloatingLength(const Conversion& conversion) {
+  return FieldLength(conversion, kMaxPrefixLength + MaxBodyLength(conversion.precision));
 }
 
-char* WriteFloating(char* first, const ConversionSpec& spec, const FormatArg& arg) {
+char* WriteFloating(char* first, const Conversion& conversion, const FormatArg& arg) {
   const double value = arg.doubleValue;
-  const bool upper = spec.type >= 'A' && spec.type <= 'Z';
-  const char type = upper ? static_cast<char>(spec.type - 'A' + 'a') : spec.type;
+  const bool upper = conversion.type >= 'A' && conversion.type <= 'Z';
+  const char type = upper ? static_cast<char>(conversion.type - 'A' + 'a') : conversion.type;
   const bool finite = std::isfinite(value);
 
-  const std::string_view sign = SignPrefix(spec, std::signbit(value));
+  const std::string_view sign = SignPrefix(conversion, std::signbit(value));
   char* body = WritePrefix(first, sign);
   if (type == 'a' && finite) {
     body = std::copy_n("0x", 2, body);
   }
   char* last;
   if (finite) {
-    last = FiniteBody({body, body + MaxBodyLength(spec.precision)}, std::fabs(value), spec, type);
+    last = FiniteBody({body, body + MaxBodyLength(conversion.precision)}, std::fabs(value),
+                      conversion, type);
   } else {
     last = std::copy_n(std::isnan(value) ? "nan" : "inf", 3, body);
   }
   if (upper) {
     ToUpperCase(first, last);
   }
-  return PadField(first, body, last, spec, finite && spec.zeroPad);
+  return PadField(first, body, last, conversion, finite && conversion.zeroPad);
 }
 
 }  // namespace kaltrovin

@@ -35,23 +35,23 @@ bool LengthFits(ConversionKind kind, LengthModifier length) {
 }
 
 // Whether the conversion can be formatted from an argument of this type.
-bool Fits(const ConversionSpec& spec, ArgType arg) {
-  return spec.kind != ConversionKind::Unknown && ArgTypeOf(spec.kind) == arg &&
-         LengthFits(spec.kind, spec.length) && !spec.star && spec.width <= kMaxWidthOrPrecision &&
-         spec.precision <= kMaxWidthOrPrecision;
+bool Fits(const Conversion& conversion, ArgType arg) {
+  return conversion.kind != ConversionKind::Unknown && ArgTypeOf(conversion.kind) == arg &&
+         LengthFits(conversion.kind, conversion.length) && !conversion.star &&
+         conversion.width <= kMaxWidthOrPrecision && conversion.precision <= kMaxWidthOrPrecision;
 }
 
 // The most characters the conversion writes, not counting the text of an s conversion.
-std::size_t MaxFieldLength(const ConversionSpec& spec) {
-  switch (spec.kind) {
+std::size_t MaxFieldLength(const Conversion& conversion) {
+  switch (conversion.kind) {
     case ConversionKind::Integer:
-      return MaxIntegerLength(spec);
+      return MaxIntegerLength(conversion);
     case ConversionKind::Character:
-      return MaxCharacterLength(spec);
+      return MaxCharacterLength(conversion);
     case ConversionKind::Floating:
-      return MaxFloatingLength(spec);
+      return MaxFloatingLength(conversion);
     case ConversionKind::Text:
-      return MaxTextLength(spec);
+      return MaxTextLength(conversion);
     case ConversionKind::Unknown:
       break;
   }
@@ -75,9 +75,9 @@ char* CopyLiteral(char* first, const char* literal, const char* end) {
   return first + length;
 }
 
-bool HasFlagsOrWidth(const ConversionSpec& spec) {
-  return spec.leftAlign || spec.forceSign || spec.spaceSign || spec.alternate || spec.zeroPad ||
-         spec.width != 0;
+bool HasFlagsOrWidth(const Conversion& conversion) {
+  return conversion.leftAlign || conversion.forceSign || conversion.spaceSign ||
+         conversion.alternate || conversion.zeroPad || conversion.width != 0;
 }
 
 }  // namespace
@@ -102,9 +102,10 @@ CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> s
       literals_.append(own);
     } else {
       // Valid or not, a conversion takes the next argument, while there is one.
-      if (nextArg < signature.size() && Fits(parsed.spec, signature[nextArg])) {
-        pieces_.push_back({literals_.size(), nextArg, WriterFor(parsed.spec), parsed.spec});
-        maxLengthWithoutTexts_ += MaxFieldLength(parsed.spec);
+      if (nextArg < signature.size() && Fits(parsed.conversion, signature[nextArg])) {
+        pieces_.push_back(
+            {literals_.size(), nextArg, WriterFor(parsed.conversion), parsed.conversion});
+        maxLengthWithoutTexts_ += MaxFieldLength(parsed.conversion);
       } else {
         literals_.append(own);
       }
@@ -117,18 +118,19 @@ CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> s
 }
 
 // The writer for a valid conversion: the hot path's shapes first, then one per kind.
-CompiledFormat::Writer CompiledFormat::WriterFor(const ConversionSpec& spec) {
-  const bool plain = !HasFlagsOrWidth(spec);
-  const bool decimal = spec.type == 'd' || spec.type == 'i';
-  const bool narrow = spec.length == LengthModifier::Char || spec.length == LengthModifier::Short;
-  if (plain && decimal && !narrow && spec.precision < 0) {
+CompiledFormat::Writer CompiledFormat::WriterFor(const Conversion& conversion) {
+  const bool plain = !HasFlagsOrWidth(conversion);
+  const bool decimal = conversion.type == 'd' || conversion.type == 'i';
+  const bool narrow =
+      conversion.length == LengthModifier::Char || conversion.length == LengthModifier::Short;
+  if (plain && decimal && !narrow && conversion.precision < 0) {
     return WriteDecimal;
   }
-  if (plain && (spec.type == 'f' || spec.type == 'F') &&
-      spec.precision <= kMaxExactFixedPrecision) {
+  if (plain && (conversion.type == 'f' || conversion.type == 'F') &&
+      conversion.precision <= kMaxExactFixedPrecision) {
     return WriteFixed;
   }
-  switch (spec.kind) {
+  switch (conversion.kind) {
     case ConversionKind::Integer:
       return WriteInteger;
     case ConversionKind::Character:
@@ -147,7 +149,7 @@ inline char* CompiledFormat::Write(char* first, std::span<const FormatArg> args)
     first = CopyLiteral(first, literal, literals_.data() + piece.literalEnd);
     literal = literals_.data() + piece.literalEnd;
     assert(piece.argIndex < args.size());
-    first = piece.write(first, piece.spec, args[piece.argIndex]);
+    first = piece.write(first, piece.conversion, args[piece.argIndex]);
   }
   return CopyLiteral(first, literal, literals_.data() + literalsLength_);
 }

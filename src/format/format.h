@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/conversion_spec.h"
+#include "format/conversion.h"
 
 namespace kaltrovin {
 
@@ -43,18 +43,18 @@ class CompiledFormat {
 
  private:
   // Writes a conversion's field at first and returns its end.
-  using Writer = char* (*)(char* first, const ConversionSpec& spec, const FormatArg& arg);
+  using Writer = char* (*)(char* first, const Conversion& conversion, const FormatArg& arg);
 
   // A valid conversion and the text written before it.
   struct Piece {
     std::size_t literalEnd;  // the text before it is literals_ from the end of the piece before
     std::size_t argIndex;
-    Writer write;  // chosen once for the spec
-    ConversionSpec spec;
+    Writer write;  // chosen once for the conversion
+    Conversion conversion;
   };
 
   // The writer for a valid conversion.
-  static Writer WriterFor(const ConversionSpec& spec);
+  static Writer WriterFor(const Conversion& conversion);
 
   // Writes the text at first, which has room for the most it can take; returns the end.
   char* Write(char* first, std::span<const FormatArg> args) const;

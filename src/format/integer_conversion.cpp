@@ -58,48 +58,49 @@ constexpr int kMaxDigits = 23;
 
 }  // namespace
 
-std::size_t MaxIntegerLength(const ConversionSpec& spec) {
+std::size_t MaxIntegerLength(const Conversion& conversion) {
   // A sign or "0x", then at least precision digits.
-  return FieldLength(spec, 2 + std::max(spec.precision, kMaxDigits));
+  return FieldLength(conversion, 2 + std::max(conversion.precision, kMaxDigits));
 }
 
-char* WriteInteger(char* first, const ConversionSpec& spec, const FormatArg& arg) {
+char* WriteInteger(char* first, const Conversion& conversion, const FormatArg& arg) {
   const std::int32_t value = arg.intValue;
-  const int bits = WindowsIntegerBits(spec.length);
+  const int bits = WindowsIntegerBits(conversion.length);
   bool negative = false;
   std::uint64_t magnitude = LowBits(value, bits);
-  if (IsSigned(spec.type)) {
+  if (IsSigned(conversion.type)) {
     std::int64_t signedValue = SignedBits(value, bits);
     negative = signedValue < 0;
     magnitude = negative ? 0 - static_cast<std::uint64_t>(signedValue) : magnitude;
   }
 
   std::string_view prefix;
-  if (IsSigned(spec.type)) {
-    prefix = SignPrefix(spec, negative);
-  } else if (BaseOf(spec.type) == 16 && spec.alternate && magnitude != 0) {
-    prefix = HexPrefix(spec.type);
+  if (IsSigned(conversion.type)) {
+    prefix = SignPrefix(conversion, negative);
+  } else if (BaseOf(conversion.type) == 16 && conversion.alternate && magnitude != 0) {
+    prefix = HexPrefix(conversion.type);
   }
   char* body = WritePrefix(first, prefix);
 
   char* last = body;
   // A precision of 0 writes no digit for the value 0.
-  if (magnitude != 0 || spec.precision != 0) {
-    last = std::to_chars(body, body + kMaxDigits, magnitude, BaseOf(spec.type)).ptr;
+  if (magnitude != 0 || conversion.precision != 0) {
+    last = std::to_chars(body, body + kMaxDigits, magnitude, BaseOf(conversion.type)).ptr;
   }
-  if (spec.type == 'X') {
+  if (conversion.type == 'X') {
     ToUpperCase(body, last);
   }
   // The precision is the least number of digits; '#' with o makes the first digit a 0.
-  std::size_t zeros = std::max<std::ptrdiff_t>(spec.precision - (last - body), 0);
-  if (spec.type == 'o' && spec.alternate && zeros == 0 && (last == body || *body != '0')) {
+  std::size_t zeros = std::max<std::ptrdiff_t>(conversion.precision - (last - body), 0);
+  if (conversion.type == 'o' && conversion.alternate && zeros == 0 &&
+      (last == body || *body != '0')) {
     zeros = 1;
   }
   last = InsertFill(body, last, zeros, '0');
-  return PadField(first, body, last, spec, spec.zeroPad && spec.precision < 0);
+  return PadField(first, body, last, conversion, conversion.zeroPad && conversion.precision < 0);
 }
 
-char* WriteDecimal(char* first, const ConversionSpec&, const FormatArg& arg) {
+char* WriteDecimal(char* first, const Conversion&, const FormatArg& arg) {
   const std::int32_t value = arg.intValue;
   if (value < 0) {
     *first++ = '-';

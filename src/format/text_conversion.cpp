@@ -5,28 +5,29 @@
 namespace kaltrovin {
 namespace {
 
-std::string_view CutToPrecision(const ConversionSpec& spec, std::string_view text) {
-  return spec.precision < 0 ? text : text.substr(0, static_cast<std::size_t>(spec.precision));
+std::string_view CutToPrecision(const Conversion& conversion, std::string_view text) {
+  return conversion.precision < 0 ? text
+                                  : text.substr(0, static_cast<std::size_t>(conversion.precision));
 }
 
 }  // namespace
 
-std::size_t MaxCharacterLength(const ConversionSpec& spec) {
-  return FieldLength(spec, 1);
+std::size_t MaxCharacterLength(const Conversion& conversion) {
+  return FieldLength(conversion, 1);
 }
 
-char* WriteCharacter(char* first, const ConversionSpec& spec, const FormatArg& arg) {
+char* WriteCharacter(char* first, const Conversion& conversion, const FormatArg& arg) {
   *first = static_cast<char>(static_cast<unsigned char>(arg.intValue));
-  return PadField(first, first, first + 1, spec, false);
+  return PadField(first, first, first + 1, conversion, false);
 }
 
-std::size_t MaxTextLength(const ConversionSpec& spec) {
-  return FieldLength(spec, 0);
+std::size_t MaxTextLength(const Conversion& conversion) {
+  return FieldLength(conversion, 0);
 }
 
-char* WriteText(char* first, const ConversionSpec& spec, const FormatArg& arg) {
-  const std::string_view text = CutToPrecision(spec, arg.textValue);
-  return PadField(first, first, std::copy(text.begin(), text.end(), first), spec, false);
+char* WriteText(char* first, const Conversion& conversion, const FormatArg& arg) {
+  const std::string_view text = CutToPrecision(conversion, arg.textValue);
+  return PadField(first, first, std::copy(text.begin(), text.end(), first), conversion, false);
 }
 
 }  // namespace kaltrovin

@@ -240,10 +240,10 @@ Case RandomCase(Random& random) {
     case 6: {
       const char type = random.Pick({'d', 'i', 'o', 'u', 'x', 'X'});
       const IntegerLength length = random.Pick(kIntegerLengths);
-      const std::string spec = head + PrecisionText(random, precision);
-      c.format = spec + length.windows + type;
+      const std::string start = head + PrecisionText(random, precision);
+      c.format = start + length.windows + type;
       c.arg = FormatArg::Int(AwkwardInt(random));
-      c.expected = IntegerExpected(spec + length.host + type, type == 'd' || type == 'i',
+      c.expected = IntegerExpected(start + length.host + type, type == 'd' || type == 'i',
                                    length.bits, c.arg.intValue);
       break;
     }
@@ -266,12 +266,12 @@ Case RandomCase(Random& random) {
       if (type == 'f' && random.Chance(0.2)) {
         precision = random.Between(0, 12);
       }
-      const std::string spec = head + PrecisionText(random, precision);
+      const std::string start = head + PrecisionText(random, precision);
       // L is the 64-bit long double of 32-bit Windows: on this host that is a plain double.
       const char* length = random.Pick({"", "l", "L"});
-      c.format = spec + length + type;
+      c.format = start + length + type;
       c.arg = FormatArg::Double(value);
-      c.expected = Snprintf(spec + (length[0] == 'l' ? "l" : "") + type, value);
+      c.expected = Snprintf(start + (length[0] == 'l' ? "l" : "") + type, value);
       break;
     }
   }

@@ -1,4 +1,4 @@
-#include "format/conversion_spec.h"
+#include "format/conversion.h"
 
 #include <algorithm>
 
@@ -9,22 +9,22 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool TakeFlag(char c, ConversionSpec& spec) {
+bool TakeFlag(char c, Conversion& conversion) {
   switch (c) {
     case '-':
-      spec.leftAlign = true;
+      conversion.leftAlign = true;
       return true;
     case '+':
-      spec.forceSign = true;
+      conversion.forceSign = true;
       return true;
     case ' ':
-      spec.spaceSign = true;
+      conversion.spaceSign = true;
       return true;
     case '#':
-      spec.alternate = true;
+      conversion.alternate = true;
       return true;
     case '0':
-      spec.zeroPad = true;
+      conversion.zeroPad = true;
       return true;
     default:
       return false;
@@ -33,9 +33,9 @@ bool TakeFlag(char c, ConversionSpec& spec) {
 
 // Reads a width or precision: "*", or digits held at kMaxWidthOrPrecision + 1 so that no run of
 // digits can overflow.
-int ReadCount(std::string_view text, std::size_t& at, ConversionSpec& spec) {
+int ReadCount(std::string_view text, std::size_t& at, Conversion& conversion) {
   if (at < text.size() && text[at] == '*') {
-    spec.star = true;
+    conversion.star = true;
     ++at;
     return 0;
   }
@@ -103,24 +103,24 @@ ConversionKind KindOf(char type) {
 }  // namespace
 
 ParsedConversion ParseConversion(std::string_view text) {
-  ConversionSpec spec;
+  Conversion conversion;
   std::size_t at = 1;
-  while (at < text.size() && TakeFlag(text[at], spec)) {
+  while (at < text.size() && TakeFlag(text[at], conversion)) {
     ++at;
   }
-  spec.width = ReadCount(text, at, spec);
+  conversion.width = ReadCount(text, at, conversion);
   if (at < text.size() && text[at] == '.') {
     ++at;
-    spec.precision = ReadCount(text, at, spec);
+    conversion.precision = ReadCount(text, at, conversion);
   }
-  spec.length = ReadLength(text, at);
+  conversion.length = ReadLength(text, at);
   if (at == text.size()) {
-    return {ParseOutcome::CutOff, at, spec};
+    return {ParseOutcome::CutOff, at, conversion};
   }
-  spec.type = text[at];
-  spec.kind = KindOf(spec.type);
-  ParseOutcome outcome = spec.type == '%' ? ParseOutcome::Percent : ParseOutcome::Conversion;
-  return {outcome, at + 1, spec};
+  conversion.type = text[at];
+  conversion.kind = KindOf(conversion.type);
+  ParseOutcome outcome = conversion.type == '%' ? ParseOutcome::Percent : ParseOutcome::Conversion;
+  return {outcome, at + 1, conversion};
 }
 
 }  // namespace kaltrovin
