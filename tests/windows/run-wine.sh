@@ -13,6 +13,9 @@ set -euo pipefail
 work="$(mktemp -d "${TMPDIR:-/tmp}/kaltrovin-wine.XXXXXX")"
 xvfb_pid=""
 export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
+# Wine takes its ANSI code page from the locale; the C locale gives Windows-1252, the code page
+# of the module's texts, so box texts keep their bytes whatever the caller's locale.
+export LC_ALL=C.UTF-8
 # No Mono and no Gecko: the prefix would offer to install them in a dialog that nobody answers.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
