@@ -19,7 +19,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-const char* NameOrEmpty(const char* name) { return name ? name : ""; }
+const char* NameOrEmpty(const char* name) {
+  return name ? name : "";
+}
 
 // Whether writing the target would empty one of the run's own inputs.
 bool TargetIsAnInput(const RunPaths& paths) {

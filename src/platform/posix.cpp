@@ -2,7 +2,6 @@
 // standard error.
 #include <sys/stat.h>
 
-
 #include "platform/platform.h"
 #include "platform/profile_reader.h"
 #include "text/cp1252.h"
@@ -75,6 +74,8 @@ std::FILE* OpenForReading(const char* path) {
   return f;
 }
 
-std::FILE* OpenForWriting(const char* path) { return std::fopen(path, "wb"); }
+std::FILE* OpenForWriting(const char* path) {
+  return std::fopen(path, "wb");
+}
 
 }  // namespace kaltrovin

@@ -21,7 +21,9 @@ std::string CutTo(std::string text, std::size_t length) {
 
 }  // namespace
 
-void BarsToNewlines(std::string& text) { std::replace(text.begin(), text.end(), '|', '\n'); }
+void BarsToNewlines(std::string& text) {
+  std::replace(text.begin(), text.end(), '|', '\n');
+}
 
 DrillSettings ReadDrillSettings(Platform& platform, const char* settingsFile) {
   auto read = [&](const char* key, const char* defaultText) {

@@ -29,7 +29,8 @@ void ProgramWriter::Write(std::string_view text) {
 }
 
 void ProgramWriter::Drain() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
+  if (!buffer_.empty() &&
+      std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
     failed_ = true;
   }
   buffer_.clear();

@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "entry/error_box.h"
+#include "text/scan.h"
 #include "translate/read_line.h"
 #include "translate/run_observer.h"
-#include "text/scan.h"
 
 namespace kaltrovin {
 
-void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius,
-                   Platform& platform, RunObserver* observer) {
+void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius, Platform& platform,
+                   RunObserver* observer) {
   // The scan state carries over from line to line: a line overwrites only what it supplies.
   std::int32_t toolNo = 0;
   double diameter = 0;

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::int32_t kLineFeed = 10;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Sets value to the coordinate behind the first occurrence of letter; false if there is none.
 bool TakeCoord(std::string_view line, char letter, std::int16_t drillCoordFix,
@@ -41,9 +43,8 @@ double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::strin
   return LeadingDecimal(std::string_view(digitBuf.data(), drillCoordFix));
 }
 
-void TranslateDrillData(LineReader& drillData, ProgramWriter& target,
-                        const DrillSettings& settings, ModuleState& state,
-                        RunObserver* observer) {
+void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const DrillSettings& settings,
+                        ModuleState& state, RunObserver* observer) {
   const CompiledFormat toolFormat(settings.fmtTool, kToolSignature);
   const CompiledFormat lineFormat(settings.fmtLine, kLineSignature);
   ModalState& modal = state.modal;

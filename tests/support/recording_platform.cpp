@@ -1,6 +1,6 @@
 #include "support/recording_platform.h"
 
-namespace kaltrovin::testing {
+namespace kaltrovin::test {
 
 std::string RecordingPlatform::ReadProfileString(const char* section, const char* key,
                                                  const char* defaultText, const char* file) {
@@ -12,4 +12,4 @@ void RecordingPlatform::ShowError(const ErrorMessage& message) {
   failures.push_back(message.failure);
 }
 
-}  // namespace kaltrovin::testing
+}  // namespace kaltrovin::test

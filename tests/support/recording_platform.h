@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace kaltrovin::testing {
+namespace kaltrovin::test {
 
 class RecordingPlatform final : public Platform {
  public:
@@ -19,4 +19,4 @@ class RecordingPlatform final : public Platform {
   std::vector<Failure> failures;
 };
 
-}  // namespace kaltrovin::testing
+}  // namespace kaltrovin::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kaltrovin::testing {
+namespace kaltrovin::test {
 
 // A fresh directory, removed with everything in it when the object goes.
 class TempDir {
@@ -28,4 +28,4 @@ class TempDir {
 // The bytes of a file, or "<missing>" where it does not exist.
 std::string ReadBytes(const std::string& path);
 
-}  // namespace kaltrovin::testing
+}  // namespace kaltrovin::test

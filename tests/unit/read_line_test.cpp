@@ -1,0 +1,74 @@
+#include "translate/read_line.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/test_files.h"
+
+namespace kaltrovin {
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  test::TempDir dir;
+  std::string name = dir.Write("input", bytes);
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  LineReader reader(f);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.ReadLine(line)) {
+    lines.emplace_back(line);
+  }
+  std::fclose(f);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadLine, AppliesTheTextModeRules) {
+  const std::pair<std::string, Lines> cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nlast", {"a", "last"}},  // a final line without a line break is used
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\n", {"a\rb"}},                       // a carriage return inside the line stays
+      {"a\r\r\n", {"a\r"}},                       // only the one right before the line feed goes
+      {"end\r", {"end"}},                         // and the one at the very end of the input
+      {std::string("a\0b\nc\n", 6), {"a", "c"}},  // a zero byte ends the line's text
+      {"a\nb\x1A"
+       "c\nd\n",
+       {"a", "b"}},  // Ctrl-Z ends the input
+      {"\x1A"
+       "a\n",
+       {}},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(LinesOf(bytes), expected) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(ReadLine, KeepsTheFirst199CharactersOfALongLine) {
+  std::string l199(199, 'a'), l200(200, 'b'), huge(200000, 'c');
+  EXPECT_EQ(LinesOf(l199 + "\n" + l200 + "\nnext\n"), (Lines{l199, l200.substr(0, 199), "next"}));
+  EXPECT_EQ(LinesOf(l199 + "\r\n"), Lines{l199});
+  EXPECT_EQ(LinesOf(huge + "\nnext"), (Lines{huge.substr(0, 199), "next"}));
+  EXPECT_EQ(LinesOf(huge), Lines{huge.substr(0, 199)});
+}
+
+TEST(ReadLine, LinesAcrossBufferBoundaries) {
+  // Lines of every length around the reader's buffer size come out whole and in order.
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; bytes.size() < 300 * 1024; ++i) {
+    std::string line = "X" + std::to_string(i) + std::string(i % 180, 'y');
+    bytes += line + (i % 3 == 0 ? "\r\n" : "\n");
+    expected.push_back(line);
+  }
+  EXPECT_EQ(LinesOf(bytes), expected);
+}
+
+}  // namespace
+}  // namespace kaltrovin

@@ -1,0 +1,62 @@
+#include "translate/tool_table.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/recording_platform.h"
+#include "support/test_files.h"
+#include "translate/read_line.h"
+
+namespace kaltrovin {
+namespace {
+
+struct TableCase {
+  std::string table;
+  double ddmUnit;
+  std::vector<std::pair<int, double>> radii;  // entries expected to be set; all others stay -1
+  size_t boxes;
+};
+
+TEST(ReadToolTable, FillsTheTableLineByLine) {
+  const TableCase cases[] = {
+      {"T5 0.8\n", 1, {{5, 0.4}}, 0},
+      {"T0 2\nT100 4\n", 0.5, {{0, 0.5}, {100, 1}}, 0},
+      {"T101 1\nT-1 1\n", 1, {}, 2},
+      {"T101 1\n\n\n", 1, {}, 3},                  // the carried-over number is tested again
+      {"T5 0.8\n\nM30\n", 1, {{5, 0.4}}, 0},       // repeating a valid line changes nothing
+      {" T5 0.8\nT 5 0.8\n", 1, {{5, 0.4}}, 0},    // "T%d" skips blanks after the T
+      {"T3 1\nT3 2\n", 1, {{3, 1}}, 0},            // the later line wins
+      {"T3 1\nT4\n", 1, {{3, 0.5}, {4, 0.5}}, 0},  // no diameter: the one before is taken
+      {"T7 1mm\nT8 1.5 inch\n", 1, {{7, 0.5}, {8, 0.75}}, 0},
+      {"abc\n\nT9\nT6 1\n", 1, {{6, 0.5}}, 0},  // nothing happens before a tool number and a
+                                                // diameter have been scanned
+      {"T99999999999 1\n", 1, {}, 1},
+  };
+  for (const TableCase& c : cases) {
+    test::TempDir dir;
+    test::RecordingPlatform platform;
+    std::string name = dir.Write("tools.txt", c.table);
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    LineReader reader(f);
+    ToolRadii radii;
+    radii.fill(-1);
+    ReadToolTable(reader, c.ddmUnit, radii, platform, nullptr);
+    std::fclose(f);
+    ToolRadii expected;
+    expected.fill(-1);
+    for (auto [tool, radius] : c.radii) {
+      expected[tool] = radius;
+    }
+    EXPECT_EQ(radii, expected) << c.table;
+    EXPECT_EQ(platform.boxes.size(), c.boxes) << c.table;
+    for (const std::string& box : platform.boxes) {
+      EXPECT_EQ(box, "Zu viele Bohrdurchmesser! (max. 100)");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kaltrovin

@@ -1,0 +1,106 @@
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "entry/run.h"
+#include "support/recording_platform.h"
+#include "support/test_files.h"
+#include "translate/translate_drill_data.h"
+
+namespace kaltrovin {
+namespace {
+
+TEST(DecodeCoord, FreeFormAndFixedWidth) {
+  struct Case {
+    std::string text;
+    int16_t drillCoordFix;
+    double value;
+  };
+  const Case cases[] = {
+      {"12Y5", 0, 12},      {"-1.5Y2", 0, -1.5}, {"", 0, 0},  {"Y", 0, 0},   {"12Y5", 3, 120},
+      {"1234", 3, 123},     {"-5", 3, 0},        {"", 3, 0},  {" 12", 3, 0}, {"1.5", 3, 100},
+      {"012345", 6, 12345}, {"0123", 6, 12300},  {"7", 1, 7},
+  };
+  for (const Case& c : cases) {
+    std::string digitBuf(static_cast<size_t>(c.drillCoordFix) + 1, '\0');
+    EXPECT_EQ(DecodeCoord(c.text, c.drillCoordFix, digitBuf), c.value)
+        << c.text << " with " << c.drillCoordFix;
+  }
+}
+
+TEST(DecodeCoord, WideFixedWidthOverflowsToInfinity) {
+  std::string digitBuf(4465, '\0');
+  EXPECT_TRUE(std::isinf(DecodeCoord("1", 4464, digitBuf)));
+}
+
+// Records the events of a run.
+class Events : public RunObserver {
+ public:
+  void ToolDefined(int32_t toolNo, double radius) override { defined.emplace_back(toolNo, radius); }
+  void ToolLine(int32_t toolNo, double radius) override { tools.emplace_back(toolNo, radius); }
+  void CoordinateLine(double x, double y) override { coords.emplace_back(x, y); }
+  std::vector<std::pair<int32_t, double>> defined, tools;
+  std::vector<std::pair<double, double>> coords;
+};
+
+TEST(Run, ObserverSeesWhatTheProgramSays) {
+  test::TempDir dir;
+  test::RecordingPlatform platform;
+  std::string drill = dir.Write("d.drl", "T1\nX100Y200\nT200\nY-100\n");
+  std::string tools = dir.Write("t.txt", "T1 0.8\nT2 1.6\n");
+  std::string settings = dir.Write("s.ini", "[Drill]\nunit=0.01\nofs=1 2\nddmUnit=2\n");
+  ModuleState state;
+  Events events;
+  kaltrovin::Run({drill.c_str(), dir.File("o.plv").c_str(), tools.c_str(), settings.c_str()},
+                 platform, state, &events);
+  using ToolEvents = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(events.defined, (ToolEvents{{1, 0.8}, {2, 1.6}}));
+  EXPECT_EQ(events.tools, (ToolEvents{{1, 0.8}, {200, 0.0}}));
+  EXPECT_EQ(events.coords,
+            (std::vector<std::pair<double, double>>{{100 * 0.01 + 1, 200 * 0.01 + 2},
+                                                    {100 * 0.01 + 1, -100 * 0.01 + 2}}));
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST(Run, ModalStateStartsAnewButRadiiCarryOver) {
+  test::TempDir dir;
+  test::RecordingPlatform platform;
+  std::string settings = dir.Write("s.ini",
+                                   "[Drill]\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+                                   "fmtTool=T%d R%.1f|\nfmtLine=X%.0f Y%.0f|\nunit=1\n");
+  std::string target = dir.File("o.plv");
+  ModuleState state;
+  kaltrovin::Run({dir.Write("a.drl", "T4\nX5Y6\n").c_str(), target.c_str(),
+                  dir.Write("t.txt", "T4 3\n").c_str(), settings.c_str()},
+                 platform, state);
+  EXPECT_EQ(test::ReadBytes(target), "T4 R1.5|X5 Y6|");
+  kaltrovin::Run({dir.Write("b.drl", "X7\nT\n").c_str(), target.c_str(),
+                  dir.Write("e.txt", "").c_str(), settings.c_str()},
+                 platform, state);
+  EXPECT_EQ(test::ReadBytes(target), "X7 Y0|T0 R0.0|");
+  kaltrovin::Run({dir.Write("c.drl", "T4\n").c_str(), target.c_str(), dir.File("e.txt").c_str(),
+                  settings.c_str()},
+                 platform, state);
+  EXPECT_EQ(test::ReadBytes(target), "T4 R1.5|");
+}
+
+TEST(Run, FailuresAreToldWithTheirKind) {
+  test::TempDir dir;
+  test::RecordingPlatform platform;
+  ModuleState state;
+  std::string tools = dir.Write("t.txt", "T101 1\n");
+  kaltrovin::Run(
+      {dir.Write("d.drl", "").c_str(), dir.File("o.plv").c_str(), tools.c_str(), nullptr}, platform,
+      state);
+  kaltrovin::Run(
+      {dir.File("missing.drl").c_str(), dir.File("o.plv").c_str(), tools.c_str(), nullptr},
+      platform, state);
+  EXPECT_EQ(platform.failures, (std::vector<Failure>{Failure::ToolTable, Failure::FileAccess}));
+  EXPECT_EQ(platform.boxes[0], "Zu viele Bohrdurchmesser! (max. 100)");
+}
+
+}  // namespace
+}  // namespace kaltrovin
