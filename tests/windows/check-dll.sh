@@ -56,7 +56,7 @@ expect_box() { expect_record box "$1"; }
 # expect_file NAME BYTES: what the file holds after all the calls.
 expect_file() {
   printf '%b' "$2" >"$case_dir/$1.expected"
-  printf '%s\n' "$case_dir/$1" >>"$work/expected-files.txt"
+  record same "$case_dir/$1" >>"$work/windows-files.txt"
 }
 
 write_windows_cases() {
@@ -134,28 +134,39 @@ show_bytes() {
   od -c "$1" 2>/dev/null | sed 's/^/    /' || echo "    (no file)"
 }
 
+# Each line of the files lists: "same PATH" (PATH holds the bytes of PATH.expected) or
+# "absent PATH".
 check_files() {
-  local file
-  while read -r file; do
-    if ! cmp -s "$file.expected" "$file"; then
-      fail "${file#"$work/"}: expected the first bytes below, found the second"
-      show_bytes "$file.expected"
-      show_bytes "$file"
-    fi
-  done <"$work/expected-files.txt"
+  local expectation file
+  while IFS=$'\t' read -r expectation file; do
+    case "$expectation" in
+      same)
+        if ! cmp -s "$file.expected" "$file"; then
+          fail "${file#"$work/"}: expected the first bytes below, found the second"
+          show_bytes "$file.expected"
+          show_bytes "$file"
+        fi
+        ;;
+      absent)
+        [ ! -e "$file" ] || fail "${file#"$work/"}: expected no such file"
+        ;;
+    esac
+  done < <(cat "$work"/*-files.txt)
 }
 
 check_export_and_imports
 
 mkdir -p "$work/bin"
 cp "$dll" "$host" "$work/bin/"
-: >"$work/expected-files.txt"
 command_line showbox "default caption"
 expect_box "default caption"
 write_windows_cases
+"$linux_build/tests/windows/write_cases" "$work"
 "$linux_build/tests/windows/profile_cases" "$work"
-cat "$work/windows-calls.txt" "$work/profile-calls.txt" >"$work/calls.txt"
-cat "$work/windows-expected.txt" "$work/profile-expected.txt" >"$work/expected.txt"
+for part in windows e2e profile; do
+  cat "$work/$part-calls.txt" >>"$work/calls.txt"
+  cat "$work/$part-expected.txt" >>"$work/expected.txt"
+done
 
 if "$here/run-wine.sh" "$work/bin/host.exe" "$work/bin/Kaltrovin.dll" "$work/calls.txt" \
   >"$work/transcript.txt"; then

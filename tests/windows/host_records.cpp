@@ -6,7 +6,7 @@
 
 #include "transcript.h"
 
-namespace kaltrovin::testing {
+namespace kaltrovin::test {
 
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -50,4 +50,4 @@ void HostRecords::Output(std::string_view kind, std::initializer_list<std::strin
   std::fputc('\n', file_);
 }
 
-}  // namespace kaltrovin::testing
+}  // namespace kaltrovin::test

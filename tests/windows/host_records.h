@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace kaltrovin::testing {
+namespace kaltrovin::test {
 
 // Writes bytes to a file, creating its directory; throws where that fails.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
@@ -28,4 +28,4 @@ class HostRecords {
   std::FILE* file_;
 };
 
-}  // namespace kaltrovin::testing
+}  // namespace kaltrovin::test

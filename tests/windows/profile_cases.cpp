@@ -14,7 +14,7 @@
 #include "host_records.h"
 #include "platform/platform.h"
 
-namespace kaltrovin::testing {
+namespace kaltrovin::test {
 namespace {
 
 constexpr char kDefault[] = "(default)";
@@ -41,10 +41,10 @@ std::string Quoted(const std::string& text) {
   return '"' + text + '"';
 }
 
-// ASCII text in UTF-16 behind its byte order mark.
-std::string Utf16(std::string_view ascii, bool bigEndian) {
+// Text of the first 256 code points, one byte each, in UTF-16 behind its byte order mark.
+std::string Utf16(std::string_view latin1, bool bigEndian) {
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : ascii) {
+  for (char c : latin1) {
     bytes += bigEndian ? '\0' : c;
     bytes += bigEndian ? c : '\0';
   }
@@ -109,6 +109,7 @@ std::vector<ProfileCase> ProfileCases() {
       {"utf8-bom-and-umlaut", "\xEF\xBB\xBF[Drill]\r\nfmtTool=f\xC3\xBCr\r\n", {kFmtTool}},
       {"utf16le-bom", Utf16("[Drill]\r\nfmtTool=little end\r\n", false), {kFmtTool}},
       {"utf16be-bom", Utf16("[Drill]\r\nfmtTool=big end\r\n", true), {kFmtTool}},
+      {"utf16le-bom-and-umlaut", Utf16("[Drill]\r\nfmtTool=f\xFCr\r\n", false), {kFmtTool}},
       {"windows-1252-bytes", "[Drill]\r\nfmtTool=f\xFCr \xA7 \x80\r\n", {kFmtTool}},
       {"key-before-any-section", "fmtTool=before\r\n[Drill]\r\nfmtTool=inside\r\n", {kFmtTool}},
       {"text-behind-section-name", "[Drill] trailing text\r\nfmtTool=behind\r\n", {kFmtTool}},
@@ -137,7 +138,7 @@ void WriteProfileCases(const std::filesystem::path& dir) {
 }
 
 }  // namespace
-}  // namespace kaltrovin::testing
+}  // namespace kaltrovin::test
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    kaltrovin::testing::WriteProfileCases(std::filesystem::absolute(argv[1]));
+    kaltrovin::test::WriteProfileCases(std::filesystem::absolute(argv[1]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "profile_cases: %s\n", e.what());
     return 1;
