@@ -94,6 +94,7 @@ write_windows_cases() {
 
   # Tool radii carry over from call to call, and start at zero again once the DLL is reloaded.
   start_case reload-clears-tool-radii
+  command_line reload
   put settings.ini '[Drill]\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\nfmtTool=T%d R%.3f%c\nfmtLine=\n'
   put board.drl 'T1\nT2\n'
   put first.txt 'T1 2.0\n'
