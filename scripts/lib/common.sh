@@ -40,8 +40,8 @@ need_windows_tools() {
   need_packages g++-mingw-w64-i686-posix wine wine32:i386 xvfb
 }
 
-# Configures and builds one preset.
+# Configures and builds one preset; further arguments go to the build, such as --target NAME.
 build_preset() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$(nproc)"
+  cmake --build --preset "$1" -j "$(nproc)" "${@:2}"
 }
