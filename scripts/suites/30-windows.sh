@@ -5,5 +5,5 @@ source scripts/lib/common.sh
 need_build_tools
 need_windows_tools
 build_preset windows
-build_preset dev
+build_preset dev --target write_cases profile_cases
 tests/windows/check-dll.sh build/windows build/dev
