@@ -8,11 +8,13 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host_records.h"
 #include "platform/platform.h"
+#include "text/cp1252.h"
 
 namespace kaltrovin::test {
 namespace {
@@ -29,6 +31,9 @@ struct ProfileCase {
   std::string name;
   std::optional<std::string> content;  // none: the file does not exist
   std::vector<ProfileQuery> queries;
+  // A UTF-8 or UTF-16 file is returned in each platform's own code page: UTF-8 here, Windows-1252
+  // there. Such a case states the Windows-1252 text of its values, which must say what ours do.
+  std::optional<std::string> inWindows1252 = std::nullopt;
 };
 
 const ProfileQuery kFmtTool{"Drill", "fmtTool"};
@@ -106,10 +111,16 @@ std::vector<ProfileCase> ProfileCases() {
        {kFmtTool, kFmtLine, {"Drill", "fmtHead"}}},
       {"no-final-line-break", "[Drill]\r\nfmtTool=last line", {kFmtTool}},
       {"utf8-bom", "\xEF\xBB\xBF[Drill]\r\nfmtTool=after a bom\r\n", {kFmtTool}},
-      {"utf8-bom-and-umlaut", "\xEF\xBB\xBF[Drill]\r\nfmtTool=f\xC3\xBCr\r\n", {kFmtTool}},
+      {"utf8-bom-and-umlaut",
+       "\xEF\xBB\xBF[Drill]\r\nfmtTool=f\xC3\xBCr\r\n",
+       {kFmtTool},
+       "f\xFCr"},
       {"utf16le-bom", Utf16("[Drill]\r\nfmtTool=little end\r\n", false), {kFmtTool}},
       {"utf16be-bom", Utf16("[Drill]\r\nfmtTool=big end\r\n", true), {kFmtTool}},
-      {"utf16le-bom-and-umlaut", Utf16("[Drill]\r\nfmtTool=f\xFCr\r\n", false), {kFmtTool}},
+      {"utf16le-bom-and-umlaut",
+       Utf16("[Drill]\r\nfmtTool=f\xFCr\r\n", false),
+       {kFmtTool},
+       "f\xFCr"},
       {"windows-1252-bytes", "[Drill]\r\nfmtTool=f\xFCr \xA7 \x80\r\n", {kFmtTool}},
       {"key-before-any-section", "fmtTool=before\r\n[Drill]\r\nfmtTool=inside\r\n", {kFmtTool}},
       {"text-behind-section-name", "[Drill] trailing text\r\nfmtTool=behind\r\n", {kFmtTool}},
@@ -132,7 +143,10 @@ void WriteProfileCases(const std::filesystem::path& dir) {
       calls.Command({"profile", file, q.section, q.key, q.defaultText});
       const std::string value = NativePlatform().ReadProfileString(
           q.section.c_str(), q.key.c_str(), q.defaultText.c_str(), file.c_str());
-      expected.Output("value", {q.section, q.key, value});
+      if (c.inWindows1252 && Cp1252ToUtf8(*c.inWindows1252) != value) {
+        throw std::runtime_error(c.name + ": our reader gives '" + value + "'");
+      }
+      expected.Output("value", {q.section, q.key, c.inWindows1252.value_or(value)});
     }
   }
 }
