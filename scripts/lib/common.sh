@@ -1,5 +1,14 @@
 # Shared by the project's scripts: installing what a fresh machine lacks, and building.
 
+# Runs a command as root, through sudo where the script is not root already.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
 # Installs the Debian packages among the arguments that are not installed yet.
 need_packages() {
   local missing=()
@@ -9,13 +18,11 @@ need_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   if [ -z "${KALTROVIN_APT_UPDATED:-}" ]; then
-    $sudo apt-get update -qq
+    as_root apt-get update -qq
     export KALTROVIN_APT_UPDATED=1
   fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # Generates the German locale de_DE.UTF-8 where it is missing: the format tests run under it to
@@ -39,6 +46,16 @@ need_german_locale() {
 # The build tools every build needs.
 need_build_tools() {
   need_packages cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+}
+
+# The cross compiler for the 32-bit Windows DLL, and 32-bit Wine with a virtual display to run
+# it. Wine's 32-bit half needs the i386 architecture, and package lists that know it.
+need_windows_tools() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+    unset KALTROVIN_APT_UPDATED
+  fi
+  need_packages g++-mingw-w64-i686-posix wine wine32:i386 xvfb
 }
 
 # Configures and builds one preset; further arguments go to the build, such as --target NAME.
