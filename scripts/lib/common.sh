@@ -31,15 +31,13 @@ need_german_locale() {
   locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
   need_packages locales
   echo "generating: de_DE.UTF-8"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   if command -v locale-gen >/dev/null && [ -f /etc/locale.gen ]; then
     # Listed in /etc/locale.gen, the locale survives the next run of locale-gen.
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
-      echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-    $sudo locale-gen >/dev/null
+      echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
   else
-    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
   fi
 }
 
