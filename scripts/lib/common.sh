@@ -23,8 +23,8 @@ need_build_tools() {
   need_packages cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
 }
 
-# Configures and builds one preset.
+# Configures and builds one preset; further arguments go to the build, such as --target NAME.
 build_preset() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$(nproc)"
+  cmake --build --preset "$1" -j "$(nproc)" "${@:2}"
 }

@@ -1,0 +1,38 @@
+// The command's platform: profile values as the module reads them on this system, and each error
+// box as a line on standard error, counted by what it is about.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace kaltrovin {
+
+// The command's exit statuses.
+inline constexpr int kExitConverted = 0;     // converted without any message
+inline constexpr int kExitMessageShown = 1;  // converted, but a message was shown
+inline constexpr int kExitFileFailed = 2;    // a file could not be opened or written
+inline constexpr int kExitUsage = 64;        // the command line is wrong
+
+class CommandPlatform final : public Platform {
+ public:
+  // Messages go to errors, as "kaltrovin: error: <text>" in UTF-8.
+  explicit CommandPlatform(std::FILE* errors) : errors_(errors) {}
+
+  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
+                                const char* file) override;
+  void ShowError(const ErrorMessage& message) override;
+
+  // How many messages about failure were shown so far.
+  std::size_t Shown(Failure failure) const { return shown_[static_cast<std::size_t>(failure)]; }
+  // The exit status for the messages shown so far.
+  int ExitStatus() const;
+
+ private:
+  std::FILE* errors_;
+  std::array<std::size_t, 2> shown_{};
+};
+
+}  // namespace kaltrovin

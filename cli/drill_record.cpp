@@ -1,0 +1,42 @@
+#include "cli/drill_record.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kaltrovin {
+
+void DrillRecord::ToolDefined(std::int32_t toolNo, double /*radius*/) {
+  defined_.insert(toolNo);
+}
+
+void DrillRecord::ToolLine(std::int32_t toolNo, double radius) {
+  currentTool_ = toolNo;
+  currentRadius_ = radius;
+  currentUse_ = nullptr;
+}
+
+void DrillRecord::CoordinateLine(double x, double y) {
+  if (!currentUse_) {
+    currentUse_ = &tools_[currentTool_];
+    currentUse_->radius = currentRadius_;
+  }
+  ++currentUse_->holes;
+  if (std::isfinite(x) && std::isfinite(y)) {
+    Extent e = extent_.value_or(Extent{x, x, y, y});
+    extent_ =
+        Extent{std::min(e.minX, x), std::max(e.maxX, x), std::min(e.minY, y), std::max(e.maxY, y)};
+  }
+  if (keepHoles_) {
+    holes_.push_back({x, y, currentTool_});
+  }
+}
+
+std::size_t DrillRecord::HoleCount() const {
+  std::size_t count = 0;
+  for (const auto& [tool, use] : tools_) {
+    count += use.holes;
+  }
+  return count;
+}
+
+}  // namespace kaltrovin

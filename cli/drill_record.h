@@ -1,0 +1,68 @@
+// What a run's program says, gathered from the run's events: the holes, the tools that drill
+// them, and where they lie. The summary and the preview are made from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "translate/run_observer.h"
+
+namespace kaltrovin {
+
+// A tool of the program: its number, or none for the holes before the first tool line.
+using ToolKey = std::optional<std::int32_t>;
+
+struct ToolUse {
+  double radius = 0;  // as the tool line printed it, in output units
+  std::size_t holes = 0;
+};
+
+struct Hole {
+  double x;  // output units
+  double y;
+  ToolKey tool;
+};
+
+// The smallest rectangle that holds every hole.
+struct Extent {
+  double minX;
+  double maxX;
+  double minY;
+  double maxY;
+};
+
+class DrillRecord final : public RunObserver {
+ public:
+  // keepHoles: keep every hole too (the preview draws them; the summary needs only counts).
+  explicit DrillRecord(bool keepHoles) : keepHoles_(keepHoles) {}
+
+  void ToolDefined(std::int32_t toolNo, double radius) override;
+  void ToolLine(std::int32_t toolNo, double radius) override;
+  void CoordinateLine(double x, double y) override;
+
+  // The tools that drill at least one hole, by key.
+  const std::map<ToolKey, ToolUse>& Tools() const { return tools_; }
+  // Whether the run's tool table gave the tool a radius.
+  bool IsDefined(std::int32_t toolNo) const { return defined_.contains(toolNo); }
+  std::size_t HoleCount() const;
+  // The extent of the holes whose coordinates are finite numbers; none if there is no such hole.
+  const std::optional<Extent>& HoleExtent() const { return extent_; }
+  // Every hole in the order of the program; empty unless kept.
+  const std::vector<Hole>& Holes() const { return holes_; }
+
+ private:
+  bool keepHoles_;
+  std::set<std::int32_t> defined_;
+  ToolKey currentTool_;
+  double currentRadius_ = 0;
+  ToolUse* currentUse_ = nullptr;  // the entry of the current tool, once it drills a hole
+  std::map<ToolKey, ToolUse> tools_;
+  std::optional<Extent> extent_;
+  std::vector<Hole> holes_;
+};
+
+}  // namespace kaltrovin

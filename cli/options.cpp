@@ -1,0 +1,174 @@
+#include "cli/options.h"
+
+#include <filesystem>
+#include <set>
+
+namespace kaltrovin {
+namespace {
+
+// The command line as given, before its rules are checked.
+struct Given {
+  std::optional<std::string> tools;
+  std::optional<std::string> settings;
+  std::optional<std::string> output;
+  std::optional<std::string> preview;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> drillFiles;
+};
+
+// An option sets either a file name or a flag.
+struct OptionSpec {
+  std::string_view shortName;  // empty: long form only
+  std::string_view longName;
+  std::optional<std::string> Given::*file = nullptr;
+  bool Given::*flag = nullptr;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"-t", "--tools", &Given::tools},
+    {"-s", "--settings", &Given::settings},
+    {"-o", "--output", &Given::output},
+    {"", "--preview", &Given::preview},
+    {"-q", "--quiet", nullptr, &Given::quiet},
+    {"", "--help", nullptr, &Given::help},
+    {"", "--version", nullptr, &Given::version},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& option : kOptions) {
+    if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+CommandLine UsageError(std::string error) {
+  return {Action::UsageError, {}, std::move(error)};
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// Reads the arguments into given; returns the usage error, if any.
+std::optional<std::string> ReadArguments(const std::vector<std::string_view>& args, Given& given) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      given.drillFiles.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "--name=value" gives the value in the same argument.
+    std::optional<std::string_view> value;
+    std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+    }
+    const OptionSpec* option = FindOption(arg);
+    if (!option) {
+      return "unknown option " + Quoted(arg);
+    }
+    if (option->flag) {
+      if (value) {
+        return "option " + Quoted(arg) + " takes no value";
+      }
+      given.*option->flag = true;
+      continue;
+    }
+    if (!value) {
+      if (i + 1 == args.size()) {
+        return "option " + Quoted(arg) + " needs a file name";
+      }
+      value = args[++i];
+    }
+    given.*option->file = std::string(*value);
+  }
+  return std::nullopt;
+}
+
+// The targets of the drill files; returns the usage error, if any.
+std::optional<std::string> PlanConversions(const Given& given, std::vector<Conversion>& plan) {
+  bool several = given.drillFiles.size() > 1;
+  if (several && given.output && *given.output != kStandardOutput) {
+    return "-o FILE takes one drill file; with several, only -o - is allowed";
+  }
+  if (several && given.preview) {
+    return "--preview takes one drill file";
+  }
+  std::set<std::string> targets;
+  for (const std::string& drillFile : given.drillFiles) {
+    std::string target = given.output.value_or(DefaultTarget(drillFile));
+    if (target != kStandardOutput && !targets.insert(target).second) {
+      return "two drill files would be written to " + Quoted(target);
+    }
+    plan.push_back({drillFile, std::move(target)});
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  Given given;
+  if (std::optional<std::string> error = ReadArguments(args, given)) {
+    return UsageError(std::move(*error));
+  }
+  if (given.help) {
+    return {Action::Help, {}, {}};
+  }
+  if (given.version) {
+    return {Action::Version, {}, {}};
+  }
+  if (given.drillFiles.empty()) {
+    return UsageError("no drill file given");
+  }
+  if (!given.tools) {
+    return UsageError("no tool table given (-t FILE)");
+  }
+  CommandLine line;
+  if (std::optional<std::string> error = PlanConversions(given, line.options.conversions)) {
+    return UsageError(std::move(*error));
+  }
+  line.options.toolTableFile = std::move(*given.tools);
+  line.options.settingsFile = std::move(given.settings);
+  line.options.previewFile = std::move(given.preview);
+  line.options.quiet = given.quiet;
+  return line;
+}
+
+std::string DefaultTarget(std::string_view drillFile) {
+  return std::filesystem::path(drillFile).replace_extension(".plv").string();
+}
+
+std::string_view HelpText() {
+  return R"(Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [options] DRILLFILE...
+Converts Excellon drill files into PLOVA drill programs, one after another.
+
+  -t, --tools FILE     the tool table: one "T<number> <diameter>" line per tool
+  -s, --settings FILE  the profile whose [Drill] section shapes the program;
+                       without it every key takes its default
+  -o, --output FILE    the program to write; "-" writes to standard output.
+                       Default: the drill file's name with the extension .plv.
+                       With several drill files only "-" is allowed.
+      --preview FILE   also draws the program as an SVG drill map (one drill file)
+  -q, --quiet          no summary; warnings and errors are still shown
+      --help           shows this help
+      --version        prints the version
+
+  kaltrovin check ...  diagnoses the inputs without converting
+
+Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
+not be opened or written; 64 the command line is wrong.
+)";
+}
+
+}  // namespace kaltrovin

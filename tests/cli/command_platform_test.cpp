@@ -1,0 +1,63 @@
+#include "cli/command_platform.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "support/test_files.h"
+
+namespace kaltrovin {
+namespace {
+
+class CommandPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(errors, nullptr); }
+  void TearDown() override { std::fclose(errors); }
+
+  std::string Printed() {
+    std::string text(static_cast<std::size_t>(std::ftell(errors)), '\0');
+    std::rewind(errors);
+    text.resize(std::fread(text.data(), 1, text.size(), errors));
+    return text;
+  }
+
+  std::FILE* errors = std::tmpfile();
+  CommandPlatform platform{errors};
+};
+
+TEST_F(CommandPlatformTest, PrintsEachMessageAsAnErrorLineInUtf8) {
+  // The text is Windows-1252; the file name is passed on as the bytes it is, whatever they are.
+  platform.ShowError({"Datei '%s' f\xFCr Bohrdaten", "caf\xE9.drl", Failure::FileAccess});
+  platform.ShowError({"Zu viele Bohrdurchmesser! (max. %d)", "100", Failure::ToolTable});
+  EXPECT_EQ(Printed(),
+            "kaltrovin: error: Datei 'caf\xE9.drl' f\xC3\xBCr Bohrdaten\n"
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n");
+}
+
+TEST_F(CommandPlatformTest, CountsMessagesByWhatTheyAreAbout) {
+  for (int i = 0; i < 3; ++i) {
+    platform.ShowError({"m", "", Failure::ToolTable});
+  }
+  EXPECT_EQ(platform.Shown(Failure::ToolTable), 3u);
+  EXPECT_EQ(platform.Shown(Failure::FileAccess), 0u);
+}
+
+TEST_F(CommandPlatformTest, ExitStatusIsTheWorstKindShown) {
+  EXPECT_EQ(platform.ExitStatus(), kExitConverted);
+  platform.ShowError({"m", "", Failure::ToolTable});
+  EXPECT_EQ(platform.ExitStatus(), kExitMessageShown);
+  platform.ShowError({"m", "", Failure::FileAccess});
+  platform.ShowError({"m", "", Failure::ToolTable});
+  EXPECT_EQ(platform.ExitStatus(), kExitFileFailed);
+}
+
+TEST_F(CommandPlatformTest, ReadsProfilesAsTheNativePlatformDoes) {
+  test::TempDir dir;
+  std::string profile = dir.Write("p.ini", "[drill]\r\n unit = 1.5 \r\n");
+  EXPECT_EQ(platform.ReadProfileString("Drill", "unit", "0.0254", profile.c_str()), "1.5");
+  EXPECT_EQ(platform.ReadProfileString("Drill", "ofs", "0 0", profile.c_str()), "0 0");
+  EXPECT_EQ(Printed(), "");
+}
+
+}  // namespace
+}  // namespace kaltrovin

@@ -1,0 +1,305 @@
+// The command's behaviour as a user meets it: through the built binary.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "run_command.h"
+#include "support/test_files.h"
+
+namespace kaltrovin::test {
+namespace {
+
+const std::string kProfile =
+    "[Drill]\n"
+    "fmtHead=H %s|\n"
+    "fmtLineIni0=\n"
+    "fmtLineIni1=\n"
+    "fmtLineIni2=\n"
+    "fmtTool=T%d R%.2f%c\n"
+    "fmtLine=X%.2f Y%.2f%c\n"
+    "unit=1\n";
+
+const std::string kSummary =
+    "drill.plv: 3 holes with 2 tools\n"
+    "  T1  radius 0.250  2 holes\n"
+    "  T2  radius 0.500  1 hole\n"
+    "  X 1.000 to 3.000, Y 2.000 to 4.000\n";
+
+const std::string kUsageHint = " (see kaltrovin --help)\n";
+
+// The program of drill.drl with the test profile; header names the drill file as given.
+std::string Program(const std::string& drillFile = "drill.drl") {
+  return "H " + drillFile +
+         "\r\nT1 R0.25\r\nX1.00 Y2.00\r\nX3.00 Y2.00\r\nT2 R0.50\r\nX3.00 Y4.00\r\n";
+}
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("drill.drl", "T1\nX1Y2\nX3\nT2\nY4\n");
+    dir.Write("tools.txt", "T1 0.5\nT2 1\n");
+    dir.Write("settings.ini", kProfile);
+  }
+
+  CommandResult Run(std::vector<std::string> args, std::string_view input = {}) {
+    return RunCommand(args, dir.path(), input);
+  }
+  // Runs the usual conversion of drill.drl with extra arguments in front.
+  CommandResult Convert(std::vector<std::string> extra = {}) {
+    for (std::string arg : {"-t", "tools.txt", "-s", "settings.ini", "drill.drl"}) {
+      extra.push_back(arg);
+    }
+    return Run(extra);
+  }
+  std::string Read(const std::string& name) const { return ReadBytes(dir.File(name)); }
+
+  TempDir dir;
+};
+
+TEST_F(CommandTest, WritesTheProgramNextToTheDrillFileAndSummarises) {
+  CommandResult r = Convert();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kSummary);
+  EXPECT_EQ(Read("drill.plv"), Program());
+}
+
+TEST_F(CommandTest, OptionsHaveShortLongAndEqualsFormsAnywhere) {
+  const std::vector<std::string> forms[] = {
+      {"-t", "tools.txt", "-s", "settings.ini", "-o", "out.plv", "drill.drl"},
+      {"--tools", "tools.txt", "--settings", "settings.ini", "--output", "out.plv", "drill.drl"},
+      {"drill.drl", "--tools=tools.txt", "--output=out.plv", "--settings=settings.ini"},
+  };
+  for (const auto& args : forms) {
+    SCOPED_TRACE(args.front());
+    std::filesystem::remove(dir.File("out.plv"));
+    CommandResult r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Read("out.plv"), Program());
+    EXPECT_EQ(Read("drill.plv"), "<missing>");
+  }
+}
+
+TEST_F(CommandTest, DashWritesTheProgramToStandardOutput) {
+  CommandResult r = Convert({"-o", "-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Program());
+  EXPECT_TRUE(r.err.starts_with("standard output: 3 holes with 2 tools\n")) << r.err;
+  EXPECT_EQ(Read("drill.plv"), "<missing>");
+  EXPECT_EQ(Read("-"), "<missing>");
+}
+
+TEST_F(CommandTest, QuietLeavesOutTheSummaryButNotWarningsOrErrors) {
+  EXPECT_EQ(Convert({"-q"}).err, "");
+  dir.Write("tools.txt", "T1 0.5\nT101 1\n");
+  CommandResult r = Convert({"--quiet"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+            "kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in the tool table "
+            "'tools.txt': its radius is 0\n");
+}
+
+TEST_F(CommandTest, HelpNamesEveryOptionAndTheCheckSubcommand) {
+  CommandResult r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with("Usage: kaltrovin ")) << r.out;
+  for (const char* word : {"-t, --tools", "-s, --settings", "-o, --output", "--preview",
+                           "-q, --quiet", "--help", "--version", "kaltrovin check", "64"}) {
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(CommandTest, VersionPrintsTheVersionText) {
+  CommandResult r = Run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "20.0\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandTest, UsageErrorsGive64AndOneLineWithAHint) {
+  const std::vector<std::string> cases[] = {
+      {},
+      {"drill.drl"},
+      {"-t", "tools.txt", "--bogus", "drill.drl"},
+      {"-t", "tools.txt", "drill.drl", "-s"},
+      {"-t", "tools.txt", "-o", "out.plv", "drill.drl", "other.drl"},
+      {"-t", "tools.txt", "--preview", "m.svg", "drill.drl", "other.drl"},
+  };
+  for (const auto& args : cases) {
+    CommandResult r = Run(args);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("kaltrovin: ") && r.err.ends_with(kUsageHint)) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(Read("drill.plv"), "<missing>");
+  EXPECT_EQ(Read("out.plv"), "<missing>");
+}
+
+TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
+  dir.Write("tools.txt", "T1 0.5\nT2 1\nT101 2\n");
+  CommandResult r = Convert();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kSummary);
+  EXPECT_EQ(Read("drill.plv"), Program());
+}
+
+TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
+  std::filesystem::create_directory(dir.File("sub"));
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"-t", "tools.txt", "missing.drl"},
+       "Datei 'missing.drl' für Bohrdaten kann nicht geöffnet werden!"},
+      {{"-t", "missing.txt", "drill.drl"},
+       "Datei 'missing.txt' für Bohrertabelle kann nicht geöffnet werden!"},
+      {{"-t", "tools.txt", "-o", "sub", "drill.drl"},
+       "Zieldatei 'sub' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+      {{"-t", "tools.txt", "-o", "/dev/full", "drill.drl"},
+       "Zieldatei '/dev/full' für PLOVA-Bohrprogramm konnte nicht vollständig geschrieben "
+       "werden!"},
+      {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
+       "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+  };
+  for (const auto& c : cases) {
+    CommandResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");  // no summary for a failed program
+  }
+  EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
+}
+
+TEST_F(CommandTest, FileNamesInMessagesAreTheBytesGiven) {
+  CommandResult r = Run({"-t", "tools.txt", "caf\xE9.drl"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kaltrovin: error: Datei 'caf\xE9.drl' f\xC3\xBCr Bohrdaten kann nicht "
+            "ge\xC3\xB6"
+            "ffnet werden!\n");
+}
+
+TEST_F(CommandTest, PreviewThatCannotBeWrittenGives2AfterTheProgram) {
+  std::filesystem::create_directory(dir.File("sub"));
+  CommandResult r = Convert({"--preview", "sub"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, kSummary + "kaltrovin: error: Preview 'sub' cannot be written\n");
+  EXPECT_EQ(Read("drill.plv"), Program());
+}
+
+TEST_F(CommandTest, PreviewDrawsTheProgramsHoles) {
+  CommandResult r = Convert({"--preview", "map.svg"});
+  EXPECT_EQ(r.status, 0);
+  std::string svg = Read("map.svg");
+  EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
+  std::size_t holes = svg.find("<g id=\"holes\">");
+  ASSERT_NE(holes, std::string::npos);
+  std::size_t circles = 0;
+  for (std::size_t at = svg.find("<circle", holes); at < svg.find("</g>", holes);
+       at = svg.find("<circle", at + 1)) {
+    ++circles;
+  }
+  EXPECT_EQ(circles, 3u);
+}
+
+TEST_F(CommandTest, SeveralDrillFilesConvertInTurnEachToItsTarget) {
+  dir.Write("second.drl", "T2\nX5Y5\n");
+  CommandResult r =
+      Run({"-t", "tools.txt", "-s", "settings.ini", "drill.drl", "missing.drl", "second.drl"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(Read("drill.plv"), Program());
+  EXPECT_EQ(Read("second.plv"), "H second.drl\r\nT2 R0.50\r\nX5.00 Y5.00\r\n");
+  EXPECT_EQ(r.err, kSummary +
+                       "kaltrovin: error: Datei 'missing.drl' für Bohrdaten kann nicht geöffnet "
+                       "werden!\n"
+                       "second.plv: 1 hole with 1 tool\n"
+                       "  T2  radius 0.500  1 hole\n"
+                       "  X 5.000 to 5.000, Y 5.000 to 5.000\n");
+}
+
+TEST_F(CommandTest, SeveralProgramsFollowOneAnotherOnStandardOutput) {
+  dir.Write("second.drl", "X5\n");
+  CommandResult r =
+      Run({"-q", "-o", "-", "-t", "tools.txt", "-s", "settings.ini", "drill.drl", "second.drl"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Program() + "H second.drl\r\nX5.00 Y0.00\r\n");
+}
+
+TEST_F(CommandTest, ToolsTheTableDoesNotDefineAreWarnedOf) {
+  dir.Write("tools.txt", "T1 0.5\n");
+  CommandResult r = Convert();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(
+      r.err.ends_with("kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in "
+                      "the tool table 'tools.txt': its radius is 0\n"))
+      << r.err;
+}
+
+TEST_F(CommandTest, RadiiCarryOverFromOneConversionToTheNext) {
+  // The tool table is read anew for each drill file: from standard input, the second read finds
+  // nothing, so tool 2 keeps the radius the first conversion gave it, as in the module.
+  dir.Write("second.drl", "T2\nX5\n");
+  CommandResult r = Run({"-q", "-t", "/dev/stdin", "-s", "settings.ini", "drill.drl", "second.drl"},
+                        "T1 0.5\nT2 1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Read("drill.plv"), Program());
+  EXPECT_EQ(Read("second.plv"), "H second.drl\r\nT2 R0.50\r\nX5.00 Y0.00\r\n");
+  EXPECT_EQ(r.err,
+            "kaltrovin: warning: second.plv: tool 2 drills 1 hole but is not in the tool table "
+            "'/dev/stdin': its radius 0.500 is left from an earlier conversion\n");
+}
+
+TEST_F(CommandTest, SettingsThatCannotBeReadAreWarnedOfAndDefaultsApply) {
+  dir.Write("drill.drl", "");
+  CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "missing.ini", "drill.drl"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "kaltrovin: warning: settings file 'missing.ini' cannot be read: every key takes its "
+            "default\n");
+  std::string defaults =
+      "/* Bohrprogramm zum EXCELLON-Original 'drill.drl' (Kaltrovin 20.0) */\r\n\r\n"
+      "Formatangabe fehlt!Formatangabe fehlt!Formatangabe fehlt!";
+  EXPECT_EQ(Read("drill.plv"), defaults);
+
+  // Without -s the defaults are what was asked for: no warning.
+  r = Run({"-q", "-t", "tools.txt", "drill.drl"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("drill.plv"), defaults);
+}
+
+TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {
+  dir.Write("check", "T1\nX1Y2\n");
+  CommandResult r = Run({"-q", "-t", "tools.txt", "check"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Read("check.plv"), "<missing>");
+
+  // The subcommand only reads: whatever it says of arguments that would convert, it neither
+  // converts nor summarises.
+  r = Run({"check", "-t", "tools.txt", "-s", "settings.ini", "drill.drl"});
+  EXPECT_EQ(r.err.find("holes with"), std::string::npos) << r.err;
+  EXPECT_EQ(Read("drill.plv"), "<missing>");
+}
+
+TEST(Example, ConvertsCleanlyIntoAReadableProgram) {
+  TempDir dir;
+  CommandResult r = RunCommand(
+      {"-t", KALTROVIN_EXAMPLES_DIR "/board-tools.txt", "-s", KALTROVIN_EXAMPLES_DIR "/plova.ini",
+       "-o", "board.plv", "--preview", "board.svg", KALTROVIN_EXAMPLES_DIR "/board.drl"},
+      dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.find(": 23 holes with 4 tools\n") != std::string::npos) << r.err;
+  std::string program = ReadBytes(dir.File("board.plv"));
+  // Pin 1 of the IC lies at 0.45, 1.15 inch: in millimetres, shifted by 5 on both axes.
+  EXPECT_NE(program.find("\r\nTOOL 1 RADIUS 0.400\r\nDRILL X16.430 Y34.210\r\n"), std::string::npos)
+      << program;
+  EXPECT_EQ(program.find("Formatangabe fehlt!"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir.File("board.svg")), "<missing>");
+}
+
+}  // namespace
+}  // namespace kaltrovin::test

@@ -1,0 +1,117 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace kaltrovin {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+Options Parsed(const Args& args) {
+  CommandLine line = ParseCommandLine(args);
+  EXPECT_EQ(line.action, Action::Convert) << line.error;
+  return line.options;
+}
+
+std::vector<std::string> Targets(const Options& options) {
+  std::vector<std::string> targets;
+  for (const Conversion& conversion : options.conversions) {
+    targets.push_back(conversion.drillFile + " -> " + conversion.targetFile);
+  }
+  return targets;
+}
+
+TEST(ParseCommandLine, ShortAndLongFormsSetTheSameOptions) {
+  const Args forms[] = {
+      {"-t", "tools.txt", "-s", "p.ini", "-o", "out.plv", "--preview", "map.svg", "-q", "a.drl"},
+      {"--tools", "tools.txt", "--settings", "p.ini", "--output", "out.plv", "--preview", "map.svg",
+       "--quiet", "a.drl"},
+      {"--tools=tools.txt", "--settings=p.ini", "--output=out.plv", "--preview=map.svg", "a.drl",
+       "-q"},
+  };
+  for (const Args& args : forms) {
+    SCOPED_TRACE(args.front());
+    Options options = Parsed(args);
+    EXPECT_EQ(options.toolTableFile, "tools.txt");
+    EXPECT_EQ(options.settingsFile, "p.ini");
+    EXPECT_EQ(options.previewFile, "map.svg");
+    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(Targets(options), std::vector<std::string>{"a.drl -> out.plv"});
+  }
+}
+
+TEST(ParseCommandLine, OptionalPartsStayUnsetWhenNotGiven) {
+  Options options = Parsed({"a.drl", "-t", "tools.txt"});
+  EXPECT_EQ(options.settingsFile, std::nullopt);
+  EXPECT_EQ(options.previewFile, std::nullopt);
+  EXPECT_FALSE(options.quiet);
+}
+
+TEST(ParseCommandLine, EachDrillFileGetsItsOwnTargetInOrder) {
+  EXPECT_EQ(Targets(Parsed({"-t", "t", "b.drl", "dir/a.txt", "c"})),
+            (std::vector<std::string>{"b.drl -> b.plv", "dir/a.txt -> dir/a.plv", "c -> c.plv"}));
+  EXPECT_EQ(Targets(Parsed({"-t", "t", "-o", "-", "b.drl", "a.drl"})),
+            (std::vector<std::string>{"b.drl -> -", "a.drl -> -"}));
+}
+
+TEST(ParseCommandLine, DoubleDashEndsTheOptionsAndALoneDashIsAFile) {
+  EXPECT_EQ(Targets(Parsed({"-t", "t", "--", "-q.drl", "--help"})),
+            (std::vector<std::string>{"-q.drl -> -q.plv", "--help -> --help.plv"}));
+  EXPECT_EQ(Targets(Parsed({"-t", "t", "-"})), std::vector<std::string>{"- -> -.plv"});
+}
+
+TEST(ParseCommandLine, TheLastOfARepeatedOptionWins) {
+  EXPECT_EQ(Parsed({"-t", "first", "--tools", "second", "a"}).toolTableFile, "second");
+}
+
+TEST(ParseCommandLine, HelpAndVersionNeedNothingElse) {
+  EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::Help);
+  EXPECT_EQ(ParseCommandLine({"a.drl", "--version"}).action, Action::Version);
+  EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::Help);
+}
+
+TEST(ParseCommandLine, UsageErrorsNameTheFault) {
+  const struct {
+    Args args;
+    std::string error;
+  } cases[] = {
+      {{}, "no drill file given"},
+      {{"-t", "tools.txt"}, "no drill file given"},
+      {{"a.drl"}, "no tool table given (-t FILE)"},
+      {{"-x", "a.drl"}, "unknown option '-x'"},
+      {{"--tool=t", "a.drl"}, "unknown option '--tool'"},
+      {{"-tools.txt", "a.drl"}, "unknown option '-tools.txt'"},
+      {{"a.drl", "-t"}, "option '-t' needs a file name"},
+      {{"a.drl", "--preview"}, "option '--preview' needs a file name"},
+      {{"--quiet=yes", "a.drl"}, "option '--quiet' takes no value"},
+      {{"--help=me"}, "option '--help' takes no value"},
+      {{"-t", "t", "-o", "out.plv", "a.drl", "b.drl"},
+       "-o FILE takes one drill file; with several, only -o - is allowed"},
+      {{"-t", "t", "--preview", "m.svg", "a.drl", "b.drl"}, "--preview takes one drill file"},
+      {{"-t", "t", "a.drl", "a.txt"}, "two drill files would be written to 'a.plv'"},
+      {{"-t", "t", "a.drl", "a.drl"}, "two drill files would be written to 'a.plv'"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, Action::UsageError) << c.error;
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(DefaultTarget, ReplacesTheExtensionOfTheFileName) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"board.drl", "board.plv"},
+      {"board", "board.plv"},
+      {"a.b.DRL", "a.b.plv"},
+      {"dir.v2/board", "dir.v2/board.plv"},
+      {"/abs/dir/x.txt", "/abs/dir/x.plv"},
+      {".drl", ".drl.plv"},
+      {"board.plv", "board.plv"},
+  };
+  for (const auto& [drill, target] : cases) {
+    EXPECT_EQ(DefaultTarget(drill), target) << drill;
+  }
+}
+
+}  // namespace
+}  // namespace kaltrovin
