@@ -112,6 +112,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 "run", "stdio/run", "run/copy");
     std::printf("%-16s %10s %10s %10s %10s   %-16s %-16s\n", "(flavour/holes)", "ns/line",
                 "ns/line", "ns/line", "MB/s", "(at least 8)", "(at most 1.5)");
+    int rows = 0;
     for (const auto& [input, figures] : rows_) {
       if (figures.size() != std::size(kKinds)) {
         continue;
@@ -123,12 +124,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double ofCopy = run.nsPerLine / copy.nsPerLine;
       bool holds = speedup >= kMinSpeedupOverStdio && ofCopy <= kMaxTimeOfCopy;
       allHold_ = allHold_ && holds;
+      ++rows;
       std::printf("%-16s %10.1f %10.1f %10.1f %10.1f   %-16s %-16s\n", input.c_str(),
                   copy.nsPerLine, stdio.nsPerLine, run.nsPerLine, run.megabytesPerSecond,
                   Verdict(speedup, speedup >= kMinSpeedupOverStdio).c_str(),
                   Verdict(ofCopy, ofCopy <= kMaxTimeOfCopy).c_str());
     }
-    std::printf("%s\n", allHold_ ? "both targets hold" : "a target is missed");
+    allHold_ = allHold_ && rows > 0;
+    std::printf("%s\n", rows == 0  ? "no input ran all three conversions"
+                        : allHold_ ? "both targets hold"
+                                   : "a target is missed");
   }
 
   bool allHold() const { return allHold_; }

@@ -8,7 +8,6 @@ if [ ! -d "$corpus" ]; then
   exit 0
 fi
 need_build_tools
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)" --target corpus_smoke
+build_preset asan --target corpus_smoke
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build/asan/fuzz/corpus_smoke "$corpus"
