@@ -218,7 +218,19 @@ FormatArg ArgFrom(ArgType type, const std::string& word) {
     case ArgType::Text:
       break;
   }
-  return FormatArg::Text(word);
+  // A text argument is a zero-terminated name.
+  return FormatArg::Text(std::string_view(word).substr(0, word.find('\0')));
+}
+
+// Bytes as C string literal text, for the report of a difference.
+std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += c >= 0x20 && c < 0x7F && c != '\\' ? std::string(1, static_cast<char>(c)) : hex;
+  }
+  return out;
 }
 
 }  // namespace
@@ -239,9 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   format.AppendTo(out, args);
   format.AppendTo(out, args);
   if (out != "(" + expected + expected) {
-    std::fprintf(stderr, "format \"%.*s\"\nexpected \"%s\"\n     got \"%s\"\n",
-                 static_cast<int>(c.format.size()), c.format.data(), expected.c_str(),
-                 out.c_str() + 1);
+    std::fprintf(stderr, "format \"%s\"\nexpected \"%s\" twice\n     got \"%s\"\n",
+                 Escaped(c.format).c_str(), Escaped(expected).c_str(),
+                 Escaped(std::string_view(out).substr(1)).c_str());
     __builtin_trap();
   }
   return 0;
