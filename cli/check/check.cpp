@@ -1,12 +1,190 @@
 #include "cli/check/check.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/check/check_run.h"
+#include "cli/check/drill_check.h"
+#include "cli/check/report.h"
+#include "cli/check/silent_platform.h"
+#include "cli/check/tool_findings.h"
+#include "platform/platform.h"
+#include "settings/drill_settings.h"
 
 namespace kaltrovin {
+namespace check {
+namespace {
 
-int CheckMain(int /*argc*/, char** /*argv*/) {
-  std::fputs("kaltrovin check: not available\n", stderr);
-  return 64;
+constexpr std::string_view kUsage =
+    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n";
+
+constexpr std::string_view kHelp = R"(
+Reads the drill files, and the tool table and profile when given, converts nothing, and reports
+where the conversion will not mean what a drill file means.
+
+  -t, --tools FILE     the tool table: checked, and the drill files checked against it
+  -s, --settings FILE  the profile whose [Drill] section the conversion would use;
+                       without it every key takes its default
+      --format=FORMAT  text (the default): FILE:LINE: warning: TEXT, the line and a caret;
+                       json: one JSON object per finding and line
+      --help           shows this help
+
+Exit status: 0 nothing above a note; 1 warnings; 2 a file cannot be read; 64 the command line
+is wrong.
+)";
+
+struct CheckOptions {
+  std::optional<std::string> tools;
+  std::optional<std::string> settings;
+  OutputFormat format = OutputFormat::Text;
+  bool help = false;
+  std::vector<std::string> drillFiles;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void Print(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+std::optional<OutputFormat> FormatNamed(std::string_view name) {
+  if (name == "text") {
+    return OutputFormat::Text;
+  }
+  if (name == "json") {
+    return OutputFormat::Json;
+  }
+  return std::nullopt;
+}
+
+// Reads the arguments into options; returns the usage error, if any.
+std::optional<std::string> ParseArguments(const std::vector<std::string_view>& args,
+                                          CheckOptions& options) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      options.drillFiles.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+      continue;
+    }
+    // "--name=value" gives the value in the same argument, otherwise the next argument does.
+    std::optional<std::string_view> value;
+    if (std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+    }
+    std::optional<std::string>* file = arg == "-t" || arg == "--tools"      ? &options.tools
+                                       : arg == "-s" || arg == "--settings" ? &options.settings
+                                                                            : nullptr;
+    if (!file && arg != "--format") {
+      return "unknown option '" + std::string(arg) + "'";
+    }
+    if (!value) {
+      if (i + 1 == args.size()) {
+        return "option '" + std::string(arg) + "' needs a value";
+      }
+      value = args[++i];
+    }
+    if (file) {
+      *file = std::string(*value);
+    } else if (std::optional<OutputFormat> format = FormatNamed(*value)) {
+      options.format = *format;
+    } else {
+      return "unknown format '" + std::string(*value) + "' (text or json)";
+    }
+  }
+  if (!options.help && options.drillFiles.empty()) {
+    return "no drill file given";
+  }
+  return std::nullopt;
+}
+
+void CannotRead(std::FILE* err, const std::string& file) {
+  Print(err, "kaltrovin check: error: cannot read '" + file + "'\n");
+}
+
+// The settings the conversion would use: the profile's, or the defaults.
+std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE* err) {
+  if (!options.settings) {
+    SilentPlatform defaults;
+    return ReadDrillSettings(defaults, nullptr);
+  }
+  if (!File(OpenForReading(options.settings->c_str()))) {
+    CannotRead(err, *options.settings);
+    return std::nullopt;
+  }
+  return ReadDrillSettings(NativePlatform(), options.settings->c_str());
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err) {
+  CheckOptions options;
+  if (std::optional<std::string> error = ParseArguments(args, options)) {
+    Print(err, "kaltrovin check: " + *error + "\n");
+    Print(err, kUsage);
+    return kExitUsage;
+  }
+  if (options.help) {
+    Print(out, kUsage);
+    Print(out, kHelp);
+    return kExitClean;
+  }
+  std::optional<DrillSettings> settings = ReadSettings(options, err);
+  if (!settings) {
+    return kExitUnreadable;
+  }
+  bool warnings = false;
+  auto report = [&](const std::string& file, const FindingList& findings) {
+    WriteFindings(out, file, findings.Sorted(), options.format);
+    warnings = warnings || findings.HasWarnings();
+  };
+  std::optional<ToolTableFacts> table;
+  if (options.tools) {
+    File tableFile(OpenForReading(options.tools->c_str()));
+    if (!tableFile) {
+      CannotRead(err, *options.tools);
+      return kExitUnreadable;
+    }
+    FindingList findings;
+    table = ReadToolTableFacts(tableFile.get(), settings->ddmUnit, findings);
+    report(*options.tools, findings);
+  }
+  bool unreadable = false;
+  for (const std::string& drillFile : options.drillFiles) {
+    File drill(OpenForReading(drillFile.c_str()));
+    if (!drill) {
+      CannotRead(err, drillFile);
+      unreadable = true;
+      continue;
+    }
+    report(drillFile, CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr));
+  }
+  std::fflush(out);
+  if (unreadable) {
+    return kExitUnreadable;
+  }
+  return warnings ? kExitWarnings : kExitClean;
+}
+
+}  // namespace check
+
+int CheckMain(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return check::RunCheck(args, stdout, stderr);
 }
 
 }  // namespace kaltrovin

@@ -2,5 +2,6 @@
 set -euo pipefail
 source scripts/lib/common.sh
 need_build_tools
+need_german_locale
 build_preset dev
 ctest --preset dev -j "$(nproc)"

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/conversion_spec.h"
+
 namespace kaltrovin {
 
 enum class ArgType : std::uint8_t { Int, Double, Text };
@@ -36,15 +38,35 @@ class CompiledFormat {
   CompiledFormat(std::string_view text, std::span<const ArgType> signature);
 
   // Appends the formatted text to out. args must match the signature given at compile time.
+  // Allocates nothing once out has room.
   void AppendTo(std::string& out, std::span<const FormatArg> args) const;
 
  private:
-  // The engine's compiled form of the text (the format engine owns this section).
+  // Writes a conversion's field at first and returns its end.
+  using Writer = char* (*)(char* first, const ConversionSpec& spec, const FormatArg& arg);
+
+  // A valid conversion and the text written before it.
   struct Piece {
-    std::string_view literal;
+    std::size_t literalEnd;  // the text before it is literals_ from the end of the piece before
+    std::size_t argIndex;
+    Writer write;  // chosen once for the spec
+    ConversionSpec spec;
   };
-  std::string text_;
+
+  // The writer for a valid conversion.
+  static Writer WriterFor(const ConversionSpec& spec);
+
+  // Writes the text at first, which has room for the most it can take; returns the end.
+  char* Write(char* first, std::span<const FormatArg> args) const;
+
+  // Everything the format writes unchanged, in order: its plain text, the "%" of each "%%", and
+  // the own text of every conversion that is cut off or invalid; then spare zero bytes, so that
+  // short runs can be copied in whole blocks.
+  std::string literals_;
+  std::size_t literalsLength_ = 0;  // without the spare bytes
   std::vector<Piece> pieces_;
+  // The most characters the text takes, less the lengths of the s arguments.
+  std::size_t maxLengthWithoutTexts_ = 0;
 };
 
 }  // namespace kaltrovin

@@ -37,6 +37,11 @@ bool LineReader::Refill() {
   return end_ != 0;
 }
 
+void LineReader::NoteLine(std::size_t rawLength, bool endsWithCr, bool ended) {
+  lastLength_ = endsWithCr ? rawLength - 1 : rawLength;
+  lastEnded_ = ended;
+}
+
 bool LineReader::ReadLine(std::string_view& line) {
   if (begin_ == end_ && !Refill()) {
     return false;
@@ -47,11 +52,14 @@ bool LineReader::ReadLine(std::string_view& line) {
     std::string_view raw(data + begin_, lineEnd - begin_);
     begin_ = lineEnd + 1;
     line = LineText(raw, raw.size() <= kRawLineLength);
+    NoteLine(raw.size(), !raw.empty() && raw.back() == '\r', true);
     return true;
   }
   // The line runs past the buffer: keep its first raw bytes and skip the rest up to the line feed.
   longLine_.clear();
   std::size_t rawLength = 0;
+  bool endsWithCr = false;
+  bool ended = false;
   for (;;) {
     const char* chunk = data + begin_;
     std::size_t chunkLength = end_ - begin_;
@@ -60,12 +68,17 @@ bool LineReader::ReadLine(std::string_view& line) {
         lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) : chunkLength;
     longLine_.append(chunk, std::min(taken, kRawLineLength - longLine_.size()));
     rawLength += taken;
+    if (taken != 0) {
+      endsWithCr = chunk[taken - 1] == '\r';
+    }
     begin_ += lf ? taken + 1 : taken;
-    if (lf || !Refill()) {
+    ended = lf != nullptr;
+    if (ended || !Refill()) {
       break;
     }
   }
   line = LineText(longLine_, rawLength <= kRawLineLength);
+  NoteLine(rawLength, endsWithCr, ended);
   return true;
 }
 

@@ -22,8 +22,15 @@ class LineReader {
   // of the input or when reading fails. The view stays valid until the next call.
   bool ReadLine(std::string_view& line);
 
+  // About the line last delivered: how many characters it holds in the input before any cut
+  // (without its line feed and the carriage return right before it), and whether a line feed
+  // ended it (not so for a final line that runs to the end of the input).
+  std::size_t LastLineLength() const { return lastLength_; }
+  bool LastLineEnded() const { return lastEnded_; }
+
  private:
   bool Refill();
+  void NoteLine(std::size_t rawLength, bool endsWithCr, bool ended);
 
   std::FILE* stream_;
   std::unique_ptr<char[]> buffer_;
@@ -31,6 +38,8 @@ class LineReader {
   std::size_t end_ = 0;
   bool inputEnded_ = false;
   std::string longLine_;  // a line that does not lie whole in the buffer
+  std::size_t lastLength_ = 0;
+  bool lastEnded_ = false;
 };
 
 }  // namespace kaltrovin

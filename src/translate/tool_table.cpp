@@ -9,33 +9,51 @@
 
 namespace kaltrovin {
 
+ToolTableLine ScanToolTableLine(std::string_view line) {
+  ToolTableLine scanned;
+  if (line.empty() || line.front() != 'T') {
+    return scanned;
+  }
+  const char* end = line.data() + line.size();
+  std::int32_t toolNo = 0;
+  const char* p = ScanInt32(line.data() + 1, end, toolNo);
+  if (!p) {
+    return scanned;
+  }
+  scanned.toolNo = toolNo;
+  double diameter = 0;
+  if (const char* diameterEnd = ScanDecimal(p, end, diameter)) {
+    scanned.diameter = diameter;
+    scanned.diameterEnd = static_cast<std::size_t>(diameterEnd - line.data());
+  }
+  return scanned;
+}
+
 void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius, Platform& platform,
                    RunObserver* observer) {
   // The scan state carries over from line to line: a line overwrites only what it supplies.
-  std::int32_t toolNo = 0;
-  double diameter = 0;
-  bool haveToolNo = false;
-  bool haveDiameter = false;
+  std::optional<std::int32_t> toolNo;
+  std::optional<double> diameter;
   std::string_view line;
   while (toolTable.ReadLine(line)) {
-    if (!line.empty() && line.front() == 'T') {
-      const char* end = line.data() + line.size();
-      if (const char* p = ScanInt32(line.data() + 1, end, toolNo)) {
-        haveToolNo = true;
-        haveDiameter = ScanDecimal(p, end, diameter) != nullptr || haveDiameter;
-      }
+    ToolTableLine scanned = ScanToolTableLine(line);
+    if (scanned.toolNo) {
+      toolNo = scanned.toolNo;
     }
-    if (!haveToolNo) {
+    if (scanned.diameter) {
+      diameter = scanned.diameter;
+    }
+    if (!toolNo) {
       continue;
     }
-    if (toolNo < 0 || toolNo > kMaxToolNo) {
+    if (*toolNo < 0 || *toolNo > kMaxToolNo) {
       ErrorBox(platform, Failure::ToolTable, kTooManyDiameters, "100");
       continue;
     }
-    if (haveDiameter) {
-      toolRadius[toolNo] = diameter * ddmUnit * 0.5;
+    if (diameter) {
+      toolRadius[*toolNo] = *diameter * ddmUnit * 0.5;
       if (observer) {
-        observer->ToolDefined(toolNo, toolRadius[toolNo]);
+        observer->ToolDefined(*toolNo, toolRadius[*toolNo]);
       }
     }
   }

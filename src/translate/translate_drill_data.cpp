@@ -17,10 +17,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Sets value to the coordinate behind the first occurrence of letter; false if there is none.
-bool TakeCoord(std::string_view line, char letter, std::int16_t drillCoordFix,
+// Sets value to the coordinate behind the letter at position at; false if there is none (npos).
+bool TakeCoord(std::string_view line, std::size_t at, std::int16_t drillCoordFix,
                std::string& digitBuf, double& value) {
-  std::size_t at = line.find(letter);
   if (at == std::string_view::npos) {
     return false;
   }
@@ -29,6 +28,22 @@ bool TakeCoord(std::string_view line, char letter, std::int16_t drillCoordFix,
 }
 
 }  // namespace
+
+LineLetters FindLineLetters(std::string_view line) {
+  LineLetters letters;
+  letters.tool = line.find('T');
+  if (letters.tool != std::string_view::npos) {
+    std::int32_t toolNo = 0;
+    if (ScanInt32(line.data() + letters.tool + 1, line.data() + line.size(), toolNo)) {
+      letters.toolNo = toolNo;
+    }
+  }
+  if (line.find("XY") == std::string_view::npos) {
+    letters.x = line.find('X');
+    letters.y = line.find('Y');
+  }
+  return letters;
+}
 
 double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf) {
   if (drillCoordFix <= 0) {
@@ -53,16 +68,14 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
   std::string text;
   std::string_view line;
   while (drillData.ReadLine(line)) {
-    std::size_t t = line.find('T');
-    bool toolLine = t != std::string_view::npos;
-    if (toolLine) {
-      ScanInt32(line.data() + t + 1, line.data() + line.size(), modal.toolNo);
+    const LineLetters letters = FindLineLetters(line);
+    bool toolLine = letters.tool != std::string_view::npos;
+    if (letters.toolNo) {
+      modal.toolNo = *letters.toolNo;
     }
     bool coordLine = false;
-    if (line.find("XY") == std::string_view::npos) {
-      coordLine |= TakeCoord(line, 'X', settings.drillCoordFix, digitBuf, modal.posX);
-      coordLine |= TakeCoord(line, 'Y', settings.drillCoordFix, digitBuf, modal.posY);
-    }
+    coordLine |= TakeCoord(line, letters.x, settings.drillCoordFix, digitBuf, modal.posX);
+    coordLine |= TakeCoord(line, letters.y, settings.drillCoordFix, digitBuf, modal.posY);
     if (toolLine) {
       bool inTable = modal.toolNo >= 0 && modal.toolNo <= kMaxToolNo;
       double radius = inTable ? state.toolRadius[modal.toolNo] : 0.0;

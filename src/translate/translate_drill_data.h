@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,15 @@ class ProgramWriter;
 class RunObserver;
 struct DrillSettings;
 struct ModuleState;
+
+// Where the translation finds its letters in one drill data line (positions, or npos).
+struct LineLetters {
+  std::size_t tool = std::string_view::npos;  // the first "T": the line is a tool line
+  std::optional<std::int32_t> toolNo;         // the number behind that "T", if one follows
+  std::size_t x = std::string_view::npos;     // the first "X" and the first "Y", unless the
+  std::size_t y = std::string_view::npos;     // line holds "XY"
+};
+LineLetters FindLineLetters(std::string_view line);
 
 // Writes the program's body: a tool line for every drill data line with a "T", and a coordinate
 // line for every line that gives an X or a Y (and holds no "XY"). Tool and coordinates are modal.

@@ -3,6 +3,7 @@
 // names are relative to it, so header and messages read the same on both platforms.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,5 +26,8 @@ struct E2eCase {
 };
 
 const std::vector<E2eCase>& EndToEndCases();
+
+// Test output names a case by its name.
+inline void PrintTo(const E2eCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace kaltrovin::test

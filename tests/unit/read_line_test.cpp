@@ -70,5 +70,32 @@ TEST(ReadLine, LinesAcrossBufferBoundaries) {
   EXPECT_EQ(LinesOf(bytes), expected);
 }
 
+TEST(ReadLine, TellsTheLengthAndTheEndOfEachLine) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::pair<size_t, bool>> lines;  // length in the input, ended by a line feed
+  };
+  const Case cases[] = {
+      {"ab\r\ncd", {{2, true}, {2, false}}},
+      {"a\rb\n", {{3, true}}},
+      {"end\r", {{3, false}}},
+      {std::string(250, 'x') + "\r\nnext\n", {{250, true}, {4, true}}},
+      {std::string(100000, 'y') + "\r", {{100000, false}}},
+      {"a\x1A\n", {{1, false}}},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    std::FILE* f = std::fopen(dir.Write("input", c.bytes).c_str(), "rb");
+    LineReader reader(f);
+    std::vector<std::pair<size_t, bool>> seen;
+    std::string_view line;
+    while (reader.ReadLine(line)) {
+      seen.emplace_back(reader.LastLineLength(), reader.LastLineEnded());
+    }
+    std::fclose(f);
+    EXPECT_EQ(seen, c.lines) << ::testing::PrintToString(c.bytes.substr(0, 20));
+  }
+}
+
 }  // namespace
 }  // namespace kaltrovin

@@ -1,6 +1,7 @@
 #include "translate/tool_table.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,29 @@ TEST(ReadToolTable, FillsTheTableLineByLine) {
     for (const std::string& box : platform.boxes) {
       EXPECT_EQ(box, "Zu viele Bohrdurchmesser! (max. 100)");
     }
+  }
+}
+
+TEST(ScanToolTableLine, TakesWhatTheLineSupplies) {
+  struct Case {
+    std::string line;
+    std::optional<int32_t> toolNo;
+    std::optional<double> diameter;
+    size_t diameterEnd;
+  };
+  const Case cases[] = {
+      {"T5 0.8", 5, 0.8, 6},
+      {"T12\t1.5mm (59mil)", 12, 1.5, 7},
+      {"T7", 7, std::nullopt, 0},
+      {" T5 0.8", std::nullopt, std::nullopt, 0},
+      {"Tool  Size", std::nullopt, std::nullopt, 0},
+      {"", std::nullopt, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    ToolTableLine scanned = ScanToolTableLine(c.line);
+    EXPECT_EQ(scanned.toolNo, c.toolNo) << c.line;
+    EXPECT_EQ(scanned.diameter, c.diameter) << c.line;
+    EXPECT_EQ(scanned.diameterEnd, c.diameterEnd) << c.line;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -100,6 +101,33 @@ TEST(Run, FailuresAreToldWithTheirKind) {
       platform, state);
   EXPECT_EQ(platform.failures, (std::vector<Failure>{Failure::ToolTable, Failure::FileAccess}));
   EXPECT_EQ(platform.boxes[0], "Zu viele Bohrdurchmesser! (max. 100)");
+}
+
+TEST(FindLineLetters, FindsWhatTheTranslationTakes) {
+  constexpr size_t npos = std::string_view::npos;
+  struct Case {
+    std::string line;
+    size_t tool;
+    std::optional<int32_t> toolNo;
+    size_t x, y;
+  };
+  const Case cases[] = {
+      {"T3", 0, 3, npos, npos},
+      {"X1Y2", npos, std::nullopt, 0, 2},
+      {"Y2X1", npos, std::nullopt, 2, 0},
+      {"METRIC,TZ", 2, std::nullopt, npos, npos},
+      {";2024-09-13T03:07:37", 11, 3, npos, npos},
+      {"T 7X1", 0, 7, 3, npos},
+      {"G93XY T2", 6, 2, npos, npos},
+      {";TYPE=PLATED", 1, std::nullopt, npos, 2},
+  };
+  for (const Case& c : cases) {
+    LineLetters letters = FindLineLetters(c.line);
+    EXPECT_EQ(letters.tool, c.tool) << c.line;
+    EXPECT_EQ(letters.toolNo, c.toolNo) << c.line;
+    EXPECT_EQ(letters.x, c.x) << c.line;
+    EXPECT_EQ(letters.y, c.y) << c.line;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The diagnosis behind `kaltrovin check`, with its output streams as arguments.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace kaltrovin::check {
+
+inline constexpr int kExitClean = 0;
+inline constexpr int kExitWarnings = 1;
+inline constexpr int kExitUnreadable = 2;
+inline constexpr int kExitUsage = 64;
+
+// args are the arguments behind "check". Findings go to out, errors and usage to err; returns
+// the exit status.
+int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace kaltrovin::check

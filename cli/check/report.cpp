@@ -1,0 +1,114 @@
+#include "cli/check/report.h"
+
+#include <string>
+
+#include "cli/check/text_util.h"
+#include "text/cp1252.h"
+
+namespace kaltrovin::check {
+namespace {
+
+std::string_view SeverityText(Severity severity) {
+  return severity == Severity::Warning ? "warning" : "note";
+}
+
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+std::string FurtherLinesText(std::size_t further) {
+  if (further == 0) {
+    return "";
+  }
+  return " (and " + std::to_string(further) + (further == 1 ? " more line)" : " more lines)");
+}
+
+// The line as shown: control characters other than tabs become blanks, so that they neither
+// move the cursor nor hide what follows.
+std::string ShownSource(std::string_view source) {
+  std::string shown(source);
+  for (char& c : shown) {
+    if (c != '\t' && IsControl(static_cast<unsigned char>(c))) {
+      c = ' ';
+    }
+  }
+  return shown;
+}
+
+// Blanks up to the column, a tab where the line has one, one blank per character; then "^".
+std::string CaretLine(std::string_view source, std::size_t column) {
+  std::string caret;
+  std::size_t end = std::min(column - 1, source.size());
+  for (std::size_t at = 0; at < end;) {
+    caret += source[at] == '\t' ? '\t' : ' ';
+    std::size_t length = Utf8SequenceLength(source, at);
+    at += length == 0 ? 1 : length;
+  }
+  caret.append(column - 1 - end, ' ');
+  return caret + "^";
+}
+
+std::string TextFinding(std::string_view file, const Finding& f) {
+  std::string place(file);
+  if (f.line != 0) {
+    place += ":" + std::to_string(f.line);
+  }
+  std::string text = place + ": " + std::string(SeverityText(f.kind.severity)) + ": " + f.message +
+                     FurtherLinesText(f.furtherLines) + " [" + std::string(f.kind.code) + "]\n";
+  if (f.line != 0) {
+    text += ShownSource(f.source) + "\n";
+    text += CaretLine(f.source, f.column) + "\n";
+  }
+  return text;
+}
+
+// A JSON string: valid UTF-8 stays as it is, any other byte is taken as Windows-1252.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = Utf8SequenceLength(text, at);
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (length == 0) {
+      out += Cp1252ToUtf8(text.substr(at, 1));
+      length = 1;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (IsControl(c)) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  out += '"';
+}
+
+std::string JsonFinding(std::string_view file, const Finding& f) {
+  std::string json = "{\"file\":";
+  AppendJsonString(json, file);
+  json += ",\"line\":" + std::to_string(f.line) + ",\"column\":" + std::to_string(f.column) +
+          ",\"severity\":\"" + std::string(SeverityText(f.kind.severity)) + "\",\"code\":\"" +
+          std::string(f.kind.code) + "\",\"message\":";
+  AppendJsonString(json, f.message);
+  json += ",\"source\":";
+  AppendJsonString(json, f.source);
+  json += ",\"further_lines\":" + std::to_string(f.furtherLines) + "}\n";
+  return json;
+}
+
+}  // namespace
+
+void WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
+                   OutputFormat format) {
+  for (const Finding& finding : findings) {
+    std::string text =
+        format == OutputFormat::Json ? JsonFinding(file, finding) : TextFinding(file, finding);
+    std::fwrite(text.data(), 1, text.size(), out);
+  }
+}
+
+}  // namespace kaltrovin::check

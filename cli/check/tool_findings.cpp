@@ -1,0 +1,230 @@
+#include "cli/check/tool_findings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/check/drill_line.h"
+#include "cli/check/kinds.h"
+#include "cli/check/line_findings.h"
+#include "cli/check/silent_platform.h"
+#include "cli/check/text_util.h"
+#include "text/scan.h"
+#include "translate/read_line.h"
+#include "translate/run_observer.h"
+#include "translate/tool_table.h"
+
+namespace kaltrovin::check {
+namespace {
+
+// A unit written behind a diameter, and the ddmUnit that turns it into millimetres.
+struct DiameterUnit {
+  std::string_view written;
+  std::string_view name;
+  double millimetres;
+};
+constexpr DiameterUnit kDiameterUnits[] = {
+    {"mm", "millimetres", 1}, {"in", "inches", 25.4},  {"inch", "inches", 25.4},
+    {"mil", "mil", 0.0254},   {"mils", "mil", 0.0254},
+};
+
+bool SameFactor(double a, double b) {
+  return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
+}
+
+bool InRadiusTable(std::int32_t toolNo) {
+  return toolNo >= 0 && toolNo <= kMaxToolNo;
+}
+
+std::string ToolText(std::int32_t toolNo) {
+  return "tool " + std::to_string(toolNo);
+}
+
+// The unit word right behind a diameter (blanks between are allowed), if it is one we know.
+const DiameterUnit* UnitBehind(std::string_view line, std::size_t at, std::size_t& unitAt) {
+  unitAt = line.find_first_not_of(" \t", at);
+  if (unitAt == std::string_view::npos) {
+    return nullptr;
+  }
+  std::size_t end = unitAt;
+  std::string word;
+  while (end < line.size() && IsLetter(line[end])) {
+    word += Lower(line[end++]);
+  }
+  for (const DiameterUnit& unit : kDiameterUnits) {
+    if (word == unit.written) {
+      return &unit;
+    }
+  }
+  return nullptr;
+}
+
+// Half a unit of the last written digit: how far a written diameter may lie from the one it
+// rounds.
+double RoundingOf(std::string_view number) {
+  std::size_t point = number.find('.');
+  std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
+  return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
+}
+
+class DefinedTools final : public RunObserver {
+ public:
+  explicit DefinedTools(std::set<std::int32_t>& defined) : defined_(defined) {}
+  void ToolDefined(std::int32_t toolNo, double /*radius*/) override { defined_.insert(toolNo); }
+
+ private:
+  std::set<std::int32_t>& defined_;
+};
+
+void CheckDefinition(const SourceLine& line, const ToolTableLine& scanned, ToolTableFacts& facts,
+                     FindingList& findings) {
+  std::int32_t toolNo = *scanned.toolNo;
+  if (!InRadiusTable(toolNo)) {
+    findings.Add(FindingAt(kinds::kToolNumberRange, line, 1,
+                           ToolText(toolNo) +
+                               " lies outside 0 to 100: the conversion shows an error box for "
+                               "this line, and for each line after it up to the next tool number"));
+    return;
+  }
+  if (!scanned.diameter) {
+    return;
+  }
+  std::size_t numberAt = line.text.find_first_not_of(" \t", ToolNumberEnd(line.text, 0));
+  WrittenDiameter diameter{*scanned.diameter,
+                           std::string(line.text.substr(numberAt, scanned.diameterEnd - numberAt)),
+                           MarkOf(line, numberAt)};
+  if (auto earlier = facts.written.find(toolNo);
+      earlier != facts.written.end() && earlier->second.value != diameter.value) {
+    findings.Add(FindingAt(kinds::kTableDuplicate, line, numberAt,
+                           ToolText(toolNo) + " is defined again with " + diameter.text + ", and " +
+                               LineText(earlier->second.mark.line) + " gave " +
+                               earlier->second.text + ": the later line wins"));
+  }
+  std::size_t unitAt = 0;
+  if (const DiameterUnit* unit = UnitBehind(line.text, scanned.diameterEnd, unitAt);
+      unit && !SameFactor(facts.ddmUnit, unit->millimetres)) {
+    findings.Add(FindingAt(kinds::kTableUnit, line, unitAt,
+                           "the diameter is written in " + std::string(unit->name) +
+                               ", which need ddmUnit " + NumberText(unit->millimetres) +
+                               " for a program in millimetres; ddmUnit is " +
+                               NumberText(facts.ddmUnit)));
+  }
+  facts.written[toolNo] = std::move(diameter);
+}
+
+void CheckTableLine(const SourceLine& line, ToolTableFacts& facts, FindingList& findings) {
+  CheckLineEnd(line, findings);
+  ToolTableLine scanned = ScanToolTableLine(line.text);
+  if (scanned.toolNo) {
+    CheckDefinition(line, scanned, facts, findings);
+    return;
+  }
+  std::size_t start = FirstNonBlank(line.text);
+  ToolTableLine indented = ScanToolTableLine(line.text.substr(start));
+  if (start > 0 && indented.toolNo && indented.diameter) {
+    findings.Add(FindingAt(kinds::kTableNotFirstColumn, line, start,
+                           "this line does not begin with \"T\" in its first column, so it "
+                           "defines no tool"));
+  }
+}
+
+}  // namespace
+
+ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList& findings) {
+  ToolTableFacts facts;
+  facts.ddmUnit = ddmUnit;
+  ForEachLine(table, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
+  // The radii come from the conversion's own reading of the table.
+  std::rewind(table);
+  LineReader reader(table);
+  SilentPlatform platform;
+  DefinedTools defined(facts.defined);
+  ReadToolTable(reader, ddmUnit, facts.radius, platform, &defined);
+  if (facts.defined.empty()) {
+    findings.Add(FileFinding(kinds::kTableEmpty,
+                             "the tool table defines no tool: every tool line carries the radius "
+                             "0, or one left from an earlier conversion"));
+  }
+  return facts;
+}
+
+void DrillTools::ToolChanged(const SourceLine& line, std::size_t at, std::int32_t toolNo) {
+  tool_ = toolNo;
+  changedAt_ = MarkOf(line, at);
+}
+
+void DrillTools::Hole(const SourceLine& line) {
+  if (!used_.contains(tool_)) {
+    used_.emplace(tool_, changedAt_ ? Use{*changedAt_, false} : Use{MarkOf(line, 0), true});
+  }
+}
+
+void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
+                          std::optional<UnitSystem> system, FindingList& findings) {
+  if (!InRadiusTable(toolNo)) {
+    findings.Add(FindingAt(kinds::kToolNumberRange, line, at,
+                           ToolText(toolNo) +
+                               " lies outside the radius table (0 to 100): its tool lines carry "
+                               "the radius 0"));
+    return;
+  }
+  // A definition gives the diameter behind "C", among the other parameters of the tool.
+  std::size_t numberEnd = ToolNumberEnd(line.text, at);
+  std::size_t c = line.text.find('C', numberEnd);
+  if (c == std::string_view::npos || line.text.find(';', numberEnd) < c) {
+    return;
+  }
+  double diameter = 0;
+  const char* diameterEnd =
+      ScanDecimal(line.text.data() + c + 1, line.text.data() + line.text.size(), diameter);
+  if (diameterEnd && !definitions_.contains(toolNo)) {
+    std::string text(line.text.data() + c + 1, diameterEnd);
+    definitions_.emplace(toolNo, Definition{{diameter, text, MarkOf(line, c)}, system});
+  }
+}
+
+void DrillTools::Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
+                        FindingList& findings) const {
+  if (!table || table->defined.empty()) {
+    return;  // without a tool table there is nothing to compare; an empty one has its finding
+  }
+  for (const auto& [toolNo, use] : used_) {
+    if (!InRadiusTable(toolNo) || table->defined.contains(toolNo)) {
+      continue;
+    }
+    std::string missing = ToolText(toolNo) + ", which the tool table does not define";
+    findings.Add(FindingAt(kinds::kToolNotInTable, use.mark,
+                           use.beforeToolLines
+                               ? "holes before any tool line are drilled with " + missing
+                               : "holes from here on are drilled with " + missing +
+                                     ": its tool lines carry the radius 0, or one left from an "
+                                     "earlier conversion"));
+  }
+  for (const auto& [toolNo, definition] : definitions_) {
+    std::optional<UnitSystem> system = definition.system ? definition.system : fileSystem;
+    auto written = table->written.find(toolNo);
+    if (!system || !table->defined.contains(toolNo) || written == table->written.end()) {
+      continue;
+    }
+    const WrittenDiameter& here = definition.diameter;
+    double millimetres = here.value * MillimetresPer(*system);
+    double program = 2 * table->radius[toolNo];
+    // Two writings of one diameter differ by at most the coarser of their roundings.
+    double tolerance = std::max(RoundingOf(here.text) * MillimetresPer(*system),
+                                RoundingOf(written->second.text) * std::abs(table->ddmUnit)) +
+                       1e-9;
+    if (std::abs(millimetres - program) <= tolerance) {
+      continue;
+    }
+    std::string size = here.text + " " + std::string(UnitName(*system));
+    if (*system == UnitSystem::Inch) {
+      size += " (" + NumberText(millimetres) + " mm)";
+    }
+    findings.Add(FindingAt(kinds::kToolDiameter, here.mark,
+                           ToolText(toolNo) + " is " + size + " here, but the tool table's " +
+                               written->second.text + " (" + LineText(written->second.mark.line) +
+                               ") times ddmUnit " + NumberText(table->ddmUnit) + " gives " +
+                               NumberText(program) + " mm"));
+  }
+}
+
+}  // namespace kaltrovin::check

@@ -1,0 +1,65 @@
+// Tools: the tool table as the conversion reads it, the tools a drill file defines and uses,
+// and the findings where the two do not fit.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "cli/check/declarations.h"
+#include "cli/check/finding.h"
+#include "translate/module_state.h"
+
+namespace kaltrovin::check {
+
+// A diameter as a file writes it.
+struct WrittenDiameter {
+  double value = 0;
+  std::string text;
+  Mark mark;
+};
+
+struct ToolTableFacts {
+  double ddmUnit = 1;
+  ToolRadii radius{};                               // as the conversion fills toolRadius
+  std::set<std::int32_t> defined;                   // the tools the conversion gives a radius
+  std::map<std::int32_t, WrittenDiameter> written;  // the last line with a diameter, per tool
+};
+
+// Reads the tool table from the start of the stream and adds the findings about it.
+ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList& findings);
+
+// The tools of one drill file.
+class DrillTools {
+ public:
+  // The translation changes to toolNo at position at of the line.
+  void ToolChanged(const SourceLine& line, std::size_t at, std::int32_t toolNo);
+  // A line that the file means as a hole and the translation writes as a coordinate line.
+  void Hole(const SourceLine& line);
+  // A line that selects or defines toolNo with the "T" at position at; system: the unit system
+  // declared so far.
+  void ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
+                std::optional<UnitSystem> system, FindingList& findings);
+  // The findings that need the whole file and the tool table (if one is given).
+  void Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
+              FindingList& findings) const;
+
+ private:
+  struct Definition {
+    WrittenDiameter diameter;
+    std::optional<UnitSystem> system;
+  };
+  struct Use {
+    Mark mark;  // where the tool became current, or the first hole before any tool line
+    bool beforeToolLines;
+  };
+  std::optional<Mark> changedAt_;  // where the current tool became current
+  std::int32_t tool_ = 0;
+  std::map<std::int32_t, Use> used_;                // the tools that drill, each at its first use
+  std::map<std::int32_t, Definition> definitions_;  // the first definition of each tool
+};
+
+}  // namespace kaltrovin::check

@@ -1,0 +1,158 @@
+#include "format/exact_fixed.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kaltrovin {
+namespace {
+
+constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> PowersOf(std::uint64_t base) {
+  std::array<std::uint64_t, kMaxExactFixedPrecision + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= base;
+  }
+  return powers;
+}
+
+constexpr std::uint64_t kMaxUnits = std::numeric_limits<std::uint64_t>::max();
+
+constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> kPowersOfFive = PowersOf(5);
+constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> kPowersOfTen = PowersOf(10);
+
+// The largest significand that can be multiplied by 5^precision in 64 bits; a table, as a
+// division costs more than the rest of the conversion.
+constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> kMaxSignificands = [] {
+  std::array<std::uint64_t, kMaxExactFixedPrecision + 1> limits{};
+  for (int p = 0; p <= kMaxExactFixedPrecision; ++p) {
+    limits[p] = kMaxUnits / kPowersOfFive[p];
+  }
+  return limits;
+}();
+
+// value = significand * 2^exponent.
+struct BinaryValue {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// For a non-negative finite value.
+BinaryValue Decompose(double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const int biased = static_cast<int>(bits >> 52);
+  return biased == 0 ? BinaryValue{fraction, -1074}
+                     : BinaryValue{fraction | std::uint64_t{1} << 52, biased - 1075};
+}
+
+// value * 10^precision rounded to an integer, ties to even, where every step fits in 64 bits;
+// false otherwise.
+bool ScaledUnits(double value, int precision, std::uint64_t& units) {
+  const BinaryValue v = Decompose(value);
+  if (v.significand > kMaxSignificands[precision]) {
+    return false;
+  }
+  // value * 10^precision = significand * 5^precision * 2^(exponent + precision), exactly.
+  const std::uint64_t scaled = v.significand * kPowersOfFive[precision];
+  const int shift = -(v.exponent + precision);
+  if (shift <= 0) {
+    // A whole number of units.
+    if (-shift > 63 || scaled > kMaxUnits >> -shift) {
+      return false;
+    }
+    units = scaled << -shift;
+    return true;
+  }
+  if (shift >= 64) {
+    // Less than one unit, zero included: it rounds up only above the half, which needs 64.
+    units = shift == 64 && scaled > std::uint64_t{1} << 63 ? 1 : 0;
+    return true;
+  }
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t rest = scaled & ((half << 1) - 1);
+  units = scaled >> shift;
+  // Rounds up above the half, and at the half to even; in arithmetic rather than a branch on a
+  // rest that is as good as random from line to line.
+  units += static_cast<std::uint64_t>(rest > half) |
+           (static_cast<std::uint64_t>(rest == half) & units & 1);
+  return true;
+}
+
+// The number of decimal digits of value, at least 1; without a loop or a branch on a length that
+// changes from line to line.
+int DigitCount(std::uint64_t value) {
+  const int bits = 64 - std::countl_zero(value | 1);
+  const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just below log10(2)
+  // One more where value >= 10^guess: then the difference wraps around and sets the top bit.
+  return guess + static_cast<int>((kPowersOfTen[guess] - 1 - value) >> 63);
+}
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the last count digits of value in front of last, two at a time, takes them off value,
+// and returns where they begin.
+char* WriteDigitsBackwards(char* last, std::uint64_t& value, int count) {
+  for (; count >= 2; count -= 2) {
+    const std::size_t pair = 2 * (value % 100);
+    *--last = kDigitPairs[pair + 1];
+    *--last = kDigitPairs[pair];
+    value /= 100;
+  }
+  if (count == 1) {
+    *--last = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return last;
+}
+
+// ExactFixed, kept here so that WriteFixed gets it without a call.
+char* FixedDigits(char* first, double value, int precision) {
+  std::uint64_t units;
+  if (precision > kMaxExactFixedPrecision || !ScaledUnits(value, precision, units)) {
+    return nullptr;
+  }
+  // The digits of units, at least one in front of the point, written from the last one back.
+  const int digits = std::max(DigitCount(units), precision + 1);
+  char* const last = first + digits + (precision > 0 ? 1 : 0);
+  char* digit = WriteDigitsBackwards(last, units, precision);
+  if (precision > 0) {
+    *--digit = '.';
+  }
+  WriteDigitsBackwards(digit, units, digits - precision);
+  return last;
+}
+
+}  // namespace
+
+char* ExactFixed(char* first, double value, int precision) {
+  return FixedDigits(first, value, precision);
+}
+
+char* WriteFixed(char* first, const ConversionSpec& spec, const FormatArg& arg) {
+  const double value = arg.doubleValue;
+  const int precision = spec.precision < 0 ? kDefaultPrecision : spec.precision;
+  const bool negative = std::signbit(value);
+  if (std::isfinite(value)) {
+    if (char* last = FixedDigits(first + (negative ? 1 : 0), std::fabs(value), precision)) {
+      if (negative) {
+        *first = '-';
+      }
+      return last;
+    }
+  }
+  return WriteFloating(first, spec, arg);
+}
+
+}  // namespace kaltrovin

@@ -1,0 +1,92 @@
+// The command line of `kaltrovin check` and its exit status.
+#include <gtest/gtest.h>
+
+#include "check/check_harness.h"
+#include "support/test_files.h"
+
+namespace kaltrovin::test {
+namespace {
+
+TEST(CheckCommand, ExitStatusTellsTheGravestFinding) {
+  TempDir dir;
+  EXPECT_EQ(RunCheckCommand({dir.Write("clean.drl", "T1\nX1Y1\n")}).status, 0);
+  CheckOutput notes = RunCheckCommand({dir.Write("notes.drl", "M48\nMETRIC\n%\n")});
+  EXPECT_EQ(notes.status, 0);
+  EXPECT_NE(notes.out.find(": note: "), std::string::npos);
+  EXPECT_EQ(RunCheckCommand({dir.Write("slot.drl", "T1\nX1Y1G85X2Y1\n")}).status, 1);
+}
+
+TEST(CheckCommand, AFileThatCannotBeReadGivesTwo) {
+  TempDir dir;
+  std::string drill = dir.Write("d.drl", "T1\nX1Y1G85X2Y1\n");
+  std::string missing = dir.File("missing.drl");
+  CheckOutput output = RunCheckCommand({missing, drill});
+  EXPECT_EQ(output.status, 2);
+  EXPECT_EQ(output.err, "kaltrovin check: error: cannot read '" + missing + "'\n");
+  EXPECT_NE(output.out.find(drill + ":2: warning:"), std::string::npos) << output.out;
+  for (const std::string option : {"-t", "-s"}) {
+    CheckOutput without = RunCheckCommand({option, missing, drill});
+    EXPECT_EQ(without.status, 2) << option;
+    EXPECT_EQ(without.out, "") << option;
+  }
+  EXPECT_EQ(RunCheckCommand({dir.path().string()}).status, 2);  // a directory
+}
+
+TEST(CheckCommand, UsageErrorsGiveSixtyFour) {
+  const std::vector<std::string> wrong[] = {
+      {}, {"-x", "d.drl"}, {"--format=xml", "d.drl"}, {"d.drl", "-t"}, {"--tools"},
+  };
+  for (const auto& args : wrong) {
+    CheckOutput output = RunCheckCommand(args);
+    EXPECT_EQ(output.status, 64) << ::testing::PrintToString(args);
+    EXPECT_NE(output.err.find("Usage: kaltrovin check"), std::string::npos);
+    EXPECT_EQ(output.out, "");
+  }
+  CheckOutput help = RunCheckCommand({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: kaltrovin check"), std::string::npos);
+}
+
+TEST(CheckCommand, OptionsTakeTheirValueInTheNextArgumentOrBehindAnEqualsSign) {
+  TempDir dir;
+  std::string drill = dir.Write("d.drl", "INCH,TZ\nT1\nX16910Y10810\nX1691Y1081\n");
+  std::string profile = dir.Write("p.ini", "[Drill]\ndrillCoordFix=5\n");
+  std::string table = dir.Write("t.txt", "T2 0.8\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--format", "json", "-s", profile, "-t", table, drill},
+           {"--format=json", "--settings=" + profile, "--tools=" + table, "--", drill},
+       }) {
+    CheckOutput output = RunCheckCommand(args);
+    EXPECT_EQ(output.Of("suppressed-leading-zeros").size(), 1u) << output.out;
+    EXPECT_EQ(output.Of("tool-not-in-table").size(), 1u) << output.out;
+  }
+}
+
+TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
+  TempDir dir;
+  std::string table = dir.Write("t.txt", "T1 0.8\nT1 0.9\n");
+  std::string a = dir.Write("a.drl", "T1\nX1Y1\nT2\nX1Y1\n");
+  std::string b = dir.Write("b.drl", "T3\nX1Y1\n");
+  CheckOutput output = RunCheckCommand({"--format=json", "-t", table, a, b});
+  ASSERT_EQ(output.findings.size(), 3u) << output.out;
+  EXPECT_EQ(output.findings[0].file, "t.txt");
+  EXPECT_EQ(output.findings[0].code, "table-duplicate");
+  EXPECT_EQ(output.findings[1].file, "a.drl");
+  EXPECT_EQ(output.findings[2].file, "b.drl");
+  EXPECT_EQ(output.findings[2].code, "tool-not-in-table");
+}
+
+TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
+  const std::string examples = KALTROVIN_EXAMPLES_DIR;
+  CheckOutput output = RunCheckCommand({"--format=json", "-t", examples + "/board-tools.txt", "-s",
+                                        examples + "/plova.ini", examples + "/board.drl"});
+  EXPECT_EQ(output.status, 0) << output.out;
+  ASSERT_EQ(output.findings.size(), 1u) << output.out;
+  EXPECT_EQ(output.findings[0].code, "header-tool-lines");
+  // Without the profile the defaults misread it.
+  CheckOutput defaults = RunCheckCommand({"--format=json", examples + "/board.drl"});
+  EXPECT_EQ(defaults.Of("suppressed-trailing-zeros").size(), 1u) << defaults.out;
+}
+
+}  // namespace
+}  // namespace kaltrovin::test

@@ -1,0 +1,79 @@
+// How findings are written: as a compiler writes diagnostics, and as JSON lines.
+#include <gtest/gtest.h>
+
+#include "check/check_harness.h"
+#include "support/test_files.h"
+
+namespace kaltrovin::test {
+namespace {
+
+CheckOutput CheckText(const TempDir& dir, const std::string& name, const std::string& drill) {
+  return RunCheckCommand({dir.Write(name, drill)});
+}
+
+TEST(CheckReport, WritesEachFindingWithItsLineAndACaret) {
+  TempDir dir;
+  CheckOutput output = CheckText(dir, "slot.drl", "T1\n\tX1Y1G85X2Y1\n");
+  EXPECT_EQ(output.out, dir.File("slot.drl") +
+                            ":2: warning: G85 cuts a slot between two points; the translation "
+                            "drills one hole instead [slot]\n"
+                            "\tX1Y1G85X2Y1\n"
+                            "\t    ^\n");
+}
+
+TEST(CheckReport, PutsTheCaretUnderCharactersNotBytes) {
+  TempDir dir;
+  CheckOutput output = CheckText(dir, "umlaut.drl",
+                                 ";Gr\xC3\xB6\xC3\x9F"
+                                 "e X\n");
+  EXPECT_NE(output.out.find("\n;Gr\xC3\xB6\xC3\x9F"
+                            "e X\n       ^\n"),
+            std::string::npos)
+      << output.out;
+}
+
+TEST(CheckReport, ShowsControlCharactersAsBlanks) {
+  TempDir dir;
+  CheckOutput output = CheckText(dir, "cr.drl", "T1\nX1Y1\rX2Y2\n");
+  EXPECT_NE(output.out.find("\nX1Y1 X2Y2\n    ^\n"), std::string::npos) << output.out;
+}
+
+TEST(CheckReport, FoldsLinesWithTheSameFinding) {
+  TempDir dir;
+  std::string drill = "T1\nG00X1Y1\nM15\nG01X2\nM16\n";
+  CheckOutput text = CheckText(dir, "route.drl", drill);
+  EXPECT_NE(text.out.find("at its points (and 3 more lines) [routing]\nG00X1Y1\n^\n"),
+            std::string::npos)
+      << text.out;
+  CheckOutput json = CheckFiles({drill});
+  ASSERT_EQ(json.Of("routing").size(), 1u);
+  EXPECT_EQ(json.Of("routing")[0].furtherLines, 3u);
+}
+
+TEST(CheckReport, WritesFindingsAboutAWholeFileWithoutALine) {
+  TempDir dir;
+  std::string table = dir.Write("tools.txt", "Tool Size\n");
+  CheckOutput output = RunCheckCommand({"-t", table, dir.Write("d.drl", "T1\nX1Y1\n")});
+  EXPECT_EQ(output.out, table +
+                            ": warning: the tool table defines no tool: every tool line carries "
+                            "the radius 0, or one left from an earlier conversion [table-empty]\n");
+}
+
+TEST(CheckReport, WritesJsonLines) {
+  TempDir dir;
+  std::string drill = dir.Write("j.drl", ";say \"hi\" \\\t\xF6 X\n");
+  CheckOutput output = RunCheckCommand({"--format=json", drill});
+  std::string source = "\"source\":\";say \\\"hi\\\" \\\\\\u0009\xC3\xB6 X\"";
+  EXPECT_EQ(output.out,
+            "{\"file\":\"" + drill +
+                "\",\"line\":1,\"column\":13,\"severity\":\"note\",\"code\":\"comment-encoding\","
+                "\"message\":\"this comment is not valid UTF-8\"," +
+                source + ",\"further_lines\":0}\n{\"file\":\"" + drill +
+                "\",\"line\":1,\"column\":15,\"severity\":\"warning\",\"code\":\"stray-"
+                "coordinate\",\"message\":\"the translation reads this \\\"X\\\" in a comment as a "
+                "coordinate and writes a coordinate line\"," +
+                source + ",\"further_lines\":0}\n");
+}
+
+}  // namespace
+}  // namespace kaltrovin::test

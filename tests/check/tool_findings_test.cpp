@@ -1,0 +1,149 @@
+// The tool table, and the tools of a drill file against it.
+#include <gtest/gtest.h>
+
+#include "check/check_harness.h"
+
+namespace kaltrovin::test {
+namespace {
+
+const std::string kMetricTool1 = "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\n";
+
+TEST(CheckTools, FindsToolsThatDoNotFitTheTable) {
+  const FindingCase cases[] = {
+      {"a millimetre diameter",
+       {kMetricTool1, "T1 0.9\n"},
+       "tool-diameter",
+       3,
+       3,
+       "tool 1 is 0.8 mm here, but the tool table's 0.9 (line 1) times ddmUnit 1 gives 0.9 mm"},
+      {"an inch diameter",
+       {"M48\nINCH\nT1C0.0240\n%\nT1\nX1.0Y1.0\n", "T1 0.51mm\n"},
+       "tool-diameter",
+       3,
+       3,
+       "tool 1 is 0.0240 inch (0.6096 mm) here"},
+      {"a tool the table lacks",
+       {"T1\nX1Y1\nT2\nX2Y2\nT0\nM30\n", "T1 0.8\n"},
+       "tool-not-in-table",
+       3,
+       1,
+       "holes from here on are drilled with tool 2, which the tool "
+       "table does not define"},
+      {"holes before any tool line",
+       {"X1Y1\nT1\nX2Y2\n", "T1 0.8\n"},
+       "tool-not-in-table",
+       1,
+       1,
+       "holes before any tool line are drilled with tool 0"},
+      {"a tool number beyond the radius table",
+       {"T101\nX1Y1\n"},
+       "tool-number-range",
+       1,
+       1,
+       "tool 101 lies outside the radius table (0 to 100)"},
+  };
+  for (const FindingCase& c : cases) {
+    ExpectFinding(c);
+  }
+}
+
+TEST(CheckTools, AcceptsToolsThatFitTheTable) {
+  const QuietCase cases[] = {
+      {"diameters that differ by their rounding",
+       {"M48\nINCH\nT1C0.02362\n%\nT1\nX1Y1\n", "T1 0.0236inch\n", "ddmUnit=25.4\n"},
+       "tool-diameter"},
+      {"an inch header and a millimetre table",
+       {"M48\nINCH\nT1C0.0240\n%\nT1\nX1Y1\n", "T1 0.61mm\n"},
+       "tool-diameter"},
+      {"no unit system declared", {"M48\nT1C0.0240\n%\nT1\nX1Y1\n", "T1 0.61\n"}, "tool-diameter"},
+      {"a tool selected without holes", {"T1\nX1Y1\nT0\nM30\n", "T1 0.8\n"}, "tool-not-in-table"},
+      {"no tool table given", {"T1\nX1Y1\n"}, "tool-not-in-table"},
+      {"a table with no definition", {"T1\nX1Y1\n", "Tool  Size\n"}, "tool-not-in-table"},
+  };
+  for (const QuietCase& c : cases) {
+    ExpectNoFinding(c);
+  }
+}
+
+TEST(CheckTools, FindsTableLinesThatDoNotDefineWhatTheyShow) {
+  const std::string drill = "T1\nX1Y1\n";
+  const FindingCase cases[] = {
+      {"a tool number beyond the radius table",
+       {drill, "T101 1.0\n"},
+       "tool-number-range",
+       1,
+       2,
+       "the conversion shows an error box for this line",
+       "tools.txt"},
+      {"a definition behind a blank",
+       {drill, " T01   0.0236inch   102\n"},
+       "table-not-first-column",
+       1,
+       2,
+       "does not begin with \"T\" in its first column",
+       "tools.txt"},
+      {"inches with the default ddmUnit",
+       {drill, "T1 0.024in\n"},
+       "table-unit",
+       1,
+       9,
+       "written in inches, which need ddmUnit 25.4 for a program in millimetres; ddmUnit is 1",
+       "tools.txt"},
+      {"mil",
+       {drill, "T1  16mil (0.4mm)\n"},
+       "table-unit",
+       1,
+       7,
+       "written in mil, which need "
+       "ddmUnit 0.0254",
+       "tools.txt"},
+      {"millimetres with an inch factor",
+       {drill, "T1 0.8 mm\n", "ddmUnit=25.4\n"},
+       "table-unit",
+       1,
+       8,
+       "ddmUnit 1 for a program in millimetres; ddmUnit is 25.4",
+       "tools.txt"},
+      {"no definition at all",
+       {drill, "Tool  Size\n T1 0.8\n"},
+       "table-empty",
+       0,
+       0,
+       "the tool table defines no tool",
+       "tools.txt"},
+      {"one tool with two diameters",
+       {drill, "T3 0.8\nT3 1.0\n"},
+       "table-duplicate",
+       2,
+       4,
+       "tool 3 is defined again with 1.0, and line 1 gave 0.8: the later line wins",
+       "tools.txt"},
+      {"no line break at the end",
+       {drill, "T1 0.8"},
+       "missing-line-break",
+       1,
+       7,
+       "ends without a line break",
+       "tools.txt"},
+  };
+  for (const FindingCase& c : cases) {
+    ExpectFinding(c);
+  }
+}
+
+TEST(CheckTools, AcceptsTableLinesThatDefineTools) {
+  const std::string drill = "T1\nX1Y1\n";
+  const QuietCase cases[] = {
+      {"millimetres", {drill, "T1 0.8mm\n"}, "table-unit"},
+      {"inches with their factor", {drill, "T1 0.024in\n", "ddmUnit=25.4\n"}, "table-unit"},
+      {"a word that is no unit", {drill, "T1 0.8 Round\n"}, "table-unit"},
+      {"the same diameter written twice", {drill, "T3 0.8\nT3 0.80\n"}, "table-duplicate"},
+      {"a commented-out definition", {drill, "T1 0.8\n#T2 0.9\n"}, "table-not-first-column"},
+  };
+  for (const QuietCase& c : cases) {
+    ExpectNoFinding(c);
+  }
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
