@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <limits>
 
 namespace kaltrovin {
@@ -61,6 +62,30 @@ bool Overflowed(const char* p, const char* end) {
   return position + exponent > 0;
 }
 
+// Reads digits and appends them to digits, an integer that wraps beyond 19 digits.
+const char* TakeDigits(const char* p, const char* end, std::uint64_t& digits) {
+  for (; p != end && IsDigit(*p); ++p) {
+    digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  }
+  return p;
+}
+
+// A number without exponent, given as its count digits as one integer and how many of them are
+// decimals. Where the integer is at most 2^53 (and did not wrap) and there are at most 22
+// decimals, integer and power of ten are both exact doubles, so their quotient is the correctly
+// rounded value: the one from_chars gives. Sets magnitude to it, or returns false.
+bool ExactQuotient(std::uint64_t digits, std::ptrdiff_t count, std::ptrdiff_t decimals,
+                   double& magnitude) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (count > 19 || digits > std::uint64_t{1} << 53 || decimals > 22) {
+    return false;
+  }
+  magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return true;
+}
+
 }  // namespace
 
 const char* ScanDecimal(const char* p, const char* end, double& value) {
@@ -71,17 +96,19 @@ const char* ScanDecimal(const char* p, const char* end, double& value) {
     ++p;
   }
   const char* start = p;
-  const char* intEnd = SkipDigits(p, end);
+  std::uint64_t digits = 0;
+  const char* intEnd = TakeDigits(p, end, digits);
   const char* q = intEnd;
-  bool hasDigits = intEnd != start;
+  std::ptrdiff_t decimals = 0;
   if (q != end && *q == '.') {
-    const char* fracEnd = SkipDigits(q + 1, end);
-    hasDigits = hasDigits || fracEnd != q + 1;
-    q = fracEnd;
+    q = TakeDigits(q + 1, end, digits);
+    decimals = q - (intEnd + 1);
   }
-  if (!hasDigits) {
+  std::ptrdiff_t count = (intEnd - start) + decimals;
+  if (count == 0) {
     return nullptr;
   }
+  const char* mantissaEnd = q;
   if (q != end && (*q == 'e' || *q == 'E')) {
     const char* e = q + 1;
     if (e != end && (*e == '+' || *e == '-')) {
@@ -92,10 +119,13 @@ const char* ScanDecimal(const char* p, const char* end, double& value) {
       q = expEnd;
     }
   }
+  // Plain decimals, the usual coordinates, take the exact division; all else goes to from_chars.
   double magnitude = 0;
-  auto [ptr, ec] = std::from_chars(start, q, magnitude, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    magnitude = Overflowed(start, q) ? std::numeric_limits<double>::infinity() : 0.0;
+  if (q != mantissaEnd || !ExactQuotient(digits, count, decimals, magnitude)) {
+    auto [ptr, ec] = std::from_chars(start, q, magnitude, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+      magnitude = Overflowed(start, q) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
   }
   value = negative ? -magnitude : magnitude;
   return q;

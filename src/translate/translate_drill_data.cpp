@@ -1,5 +1,7 @@
 #include "translate/translate_drill_data.h"
 
+#include <algorithm>
+
 #include "format/format.h"
 #include "settings/drill_settings.h"
 #include "text/scan.h"
@@ -30,17 +32,28 @@ bool TakeCoord(std::string_view line, std::size_t at, std::int16_t drillCoordFix
 }  // namespace
 
 LineLetters FindLineLetters(std::string_view line) {
+  constexpr std::size_t npos = std::string_view::npos;
+  // One pass finds the first "T", "X" and "Y", and whether some "X" has a "Y" right behind it.
   LineLetters letters;
-  letters.tool = line.find('T');
-  if (letters.tool != std::string_view::npos) {
+  std::size_t x = npos;
+  std::size_t y = npos;
+  bool xy = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    letters.tool = c == 'T' ? std::min(letters.tool, i) : letters.tool;
+    x = c == 'X' ? std::min(x, i) : x;
+    y = c == 'Y' ? std::min(y, i) : y;
+    xy = xy || (c == 'X' && i + 1 < line.size() && line[i + 1] == 'Y');
+  }
+  if (letters.tool != npos) {
     std::int32_t toolNo = 0;
     if (ScanInt32(line.data() + letters.tool + 1, line.data() + line.size(), toolNo)) {
       letters.toolNo = toolNo;
     }
   }
-  if (line.find("XY") == std::string_view::npos) {
-    letters.x = line.find('X');
-    letters.y = line.find('Y');
+  if (!xy) {
+    letters.x = x;
+    letters.y = y;
   }
   return letters;
 }

@@ -1,0 +1,90 @@
+// A whole run on drill data, tool table and profile made from one input:
+//   profile 0xFF tool table 0xFF drill data
+// (a part whose separator is missing is empty). Besides what the sanitizers see, the run must
+// write as many tool and coordinate lines as the drill data calls for.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "entry/run.h"
+#include "fuzz/expected_body.h"
+#include "fuzz/memory_platform.h"
+
+namespace kaltrovin::fuzz {
+namespace {
+
+std::string_view TakePart(std::string_view& input) {
+  std::size_t end = input.find('\xFF');
+  std::string_view part = input.substr(0, end);
+  input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+  return part;
+}
+
+// A file in memory, rewritten for every input, under a name that fopen accepts.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const char* name)
+      : fd_(memfd_create(name, 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {
+    if (fd_ < 0) {
+      std::perror("memfd_create");
+      __builtin_trap();
+    }
+  }
+  void Set(std::string_view bytes) {
+    if (ftruncate(fd_, 0) != 0 ||
+        pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+      std::perror("memory file");
+      __builtin_trap();
+    }
+  }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+class LineCounter : public RunObserver {
+ public:
+  void ToolLine(std::int32_t, double) override { ++counts.toolLines; }
+  void CoordinateLine(double, double) override { ++counts.coordinateLines; }
+  BodyCounts counts;
+};
+
+}  // namespace
+}  // namespace kaltrovin::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kaltrovin;
+  using namespace kaltrovin::fuzz;
+  static MemoryFile drillFile("drill");
+  static MemoryFile toolTableFile("tools");
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view profile = TakePart(input);
+  std::string_view toolTable = TakePart(input);
+  std::string_view drillData = input;
+  drillFile.Set(drillData);
+  toolTableFile.Set(toolTable);
+
+  MemoryPlatform platform(profile);
+  ModuleState state;
+  LineCounter lines;
+  Run({drillFile.path(), "/dev/null", toolTableFile.path(), "profile.ini"}, platform, state,
+      &lines);
+  BodyCounts expected = ExpectedBody(drillData);
+  if (platform.fileErrors != 0 || lines.counts != expected) {
+    std::fprintf(stderr,
+                 "file errors %d; tool lines %llu, expected %llu; coordinate lines %llu, "
+                 "expected %llu\n",
+                 platform.fileErrors, static_cast<unsigned long long>(lines.counts.toolLines),
+                 static_cast<unsigned long long>(expected.toolLines),
+                 static_cast<unsigned long long>(lines.counts.coordinateLines),
+                 static_cast<unsigned long long>(expected.coordinateLines));
+    __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,29 @@
+// A platform for the robustness runs: the profile is a text in memory, error boxes are counted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace kaltrovin::fuzz {
+
+class MemoryPlatform final : public Platform {
+ public:
+  explicit MemoryPlatform(std::string_view profile) : profile_(profile) {}
+
+  // As the POSIX platform reads a profile file, but from the text given (the file name is not
+  // used).
+  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
+                                const char* file) override;
+  void ShowError(const ErrorMessage& message) override;
+
+  int fileErrors = 0;  // files that could not be opened or written
+  int toolTableErrors = 0;
+  std::string lastMessage;
+
+ private:
+  std::string_view profile_;
+};
+
+}  // namespace kaltrovin::fuzz
