@@ -33,9 +33,10 @@ std::string OnLine(const Mark& mark) {
 
 // The digits that the fixed-width reading makes of a number.
 std::string FixedReading(std::string_view number, std::int16_t drillCoordFix) {
-  std::string digitBuf(static_cast<std::size_t>(drillCoordFix) + 1, '\0');
-  DecodeCoord(number, drillCoordFix, digitBuf);
-  return digitBuf.substr(0, static_cast<std::size_t>(drillCoordFix));
+  const auto width = static_cast<std::size_t>(drillCoordFix);
+  std::string digits(number.substr(0, KeptDigits(number, width)));
+  digits.resize(width, '0');
+  return digits;
 }
 
 // What the free-form reading makes of digits alone: the whole number they spell.

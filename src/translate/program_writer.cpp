@@ -1,5 +1,7 @@
 #include "translate/program_writer.h"
 
+#include <cstring>
+
 namespace kaltrovin {
 namespace {
 
@@ -12,16 +14,36 @@ ProgramWriter::ProgramWriter(std::FILE* stream) : stream_(stream) {
 }
 
 void ProgramWriter::Write(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  while (!text.empty()) {
-    std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos) {
-      buffer_.append(text);
-      break;
+  const std::size_t start = buffer_.size();
+  buffer_.append(text);
+  FinishPiece(start);
+}
+
+void ProgramWriter::Write(const CompiledFormat& format, std::span<const FormatArg> args) {
+  const std::size_t start = buffer_.size();
+  format.AppendTo(buffer_, args);
+  FinishPiece(start);
+}
+
+void ProgramWriter::FinishPiece(std::size_t start) {
+  const char* piece = buffer_.data() + start;
+  if (const void* zero = std::memchr(piece, '\0', buffer_.size() - start)) {
+    buffer_.resize(static_cast<const char*>(zero) - buffer_.data());
+  }
+  const std::size_t lf = buffer_.find('\n', start);
+  if (lf != std::string::npos && lf + 1 == buffer_.size()) {
+    // The usual piece: one line feed, at its end.
+    buffer_.back() = '\r';
+    buffer_.push_back('\n');
+  } else if (lf != std::string::npos) {
+    std::string text = buffer_.substr(start);
+    buffer_.resize(start);
+    for (char c : text) {
+      if (c == '\n') {
+        buffer_.push_back('\r');
+      }
+      buffer_.push_back(c);
     }
-    buffer_.append(text.data(), lf);
-    buffer_.append("\r\n", 2);
-    text.remove_prefix(lf + 1);
   }
   if (buffer_.size() >= kFlushSize) {
     Drain();

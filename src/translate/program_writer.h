@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "format/format.h"
 
 namespace kaltrovin {
 
@@ -14,11 +17,16 @@ class ProgramWriter {
   // Writes text up to its first zero byte, if any: a piece of the program is a zero-terminated
   // text.
   void Write(std::string_view text);
+  // Writes the format's text for args, by the same rule.
+  void Write(const CompiledFormat& format, std::span<const FormatArg> args);
 
   // Hands everything to the stream; false if any write has failed.
   bool Flush();
 
  private:
+  // Makes the piece appended from start on what the program holds: cut at its first zero byte,
+  // every line feed as CR LF.
+  void FinishPiece(std::size_t start);
   void Drain();
 
   std::FILE* stream_;

@@ -11,12 +11,11 @@ constexpr char kCtrlZ = 0x1A;
 // return that ends it.
 constexpr std::size_t kRawLineLength = kMaxLineLength + 1;
 
-std::string_view LineText(std::string_view raw, bool complete) {
+std::string_view LineText(std::string_view raw, bool complete, bool mayHoldZero) {
   if (complete && !raw.empty() && raw.back() == '\r') {
     raw.remove_suffix(1);
   }
-  raw = raw.substr(0, std::min(raw.find('\0'), kMaxLineLength));
-  return raw;
+  return raw.substr(0, std::min(mayHoldZero ? raw.find('\0') : raw.size(), kMaxLineLength));
 }
 
 }  // namespace
@@ -34,6 +33,7 @@ bool LineReader::Refill() {
     end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
     inputEnded_ = true;
   }
+  holdsZero_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
   return end_ != 0;
 }
 
@@ -51,7 +51,7 @@ bool LineReader::ReadLine(std::string_view& line) {
     std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
     std::string_view raw(data + begin_, lineEnd - begin_);
     begin_ = lineEnd + 1;
-    line = LineText(raw, raw.size() <= kRawLineLength);
+    line = LineText(raw, raw.size() <= kRawLineLength, holdsZero_);
     NoteLine(raw.size(), !raw.empty() && raw.back() == '\r', true);
     return true;
   }
@@ -77,7 +77,7 @@ bool LineReader::ReadLine(std::string_view& line) {
       break;
     }
   }
-  line = LineText(longLine_, rawLength <= kRawLineLength);
+  line = LineText(longLine_, rawLength <= kRawLineLength, true);
   NoteLine(rawLength, endsWithCr, ended);
   return true;
 }

@@ -37,7 +37,8 @@ class LineReader {
   std::size_t begin_ = 0;  // unread data is [begin_, end_)
   std::size_t end_ = 0;
   bool inputEnded_ = false;
-  std::string longLine_;  // a line that does not lie whole in the buffer
+  bool holdsZero_ = false;  // the buffer holds a zero byte somewhere
+  std::string longLine_;    // a line that does not lie whole in the buffer
   std::size_t lastLength_ = 0;
   bool lastEnded_ = false;
 };

@@ -1,6 +1,7 @@
 #include "translate/translate_drill_data.h"
 
 #include <algorithm>
+#include <array>
 
 #include "format/format.h"
 #include "settings/drill_settings.h"
@@ -14,6 +15,16 @@ namespace kaltrovin {
 namespace {
 
 constexpr std::int32_t kLineFeed = 10;
+// 10^0 to 10^19: every integer of up to 19 decimal digits fits in 64 bits.
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -39,11 +50,18 @@ LineLetters FindLineLetters(std::string_view line) {
   std::size_t y = npos;
   bool xy = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    letters.tool = c == 'T' ? std::min(letters.tool, i) : letters.tool;
-    x = c == 'X' ? std::min(x, i) : x;
-    y = c == 'Y' ? std::min(y, i) : y;
-    xy = xy || (c == 'X' && i + 1 < line.size() && line[i + 1] == 'Y');
+    const char c = line[i];
+    if (c < 'T' || c > 'Y') {
+      continue;  // most bytes are digits, signs and points
+    }
+    if (c == 'T') {
+      letters.tool = std::min(letters.tool, i);
+    } else if (c == 'X') {
+      x = std::min(x, i);
+      xy = xy || (i + 1 < line.size() && line[i + 1] == 'Y');
+    } else if (c == 'Y') {
+      y = std::min(y, i);
+    }
   }
   if (letters.tool != npos) {
     std::int32_t toolNo = 0;
@@ -58,17 +76,32 @@ LineLetters FindLineLetters(std::string_view line) {
   return letters;
 }
 
+std::size_t KeptDigits(std::string_view text, std::size_t width) {
+  const auto end = text.begin() + std::min(width, text.size());
+  return static_cast<std::size_t>(std::find_if_not(text.begin(), end, IsDigit) - text.begin());
+}
+
 double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf) {
   if (drillCoordFix <= 0) {
     return LeadingDecimal(text);
   }
-  std::size_t next = 0;
-  for (std::int16_t i = 0; i < drillCoordFix; ++i) {
-    bool digit = next < text.size() && IsDigit(text[next]);
-    digitBuf[i] = digit ? text[next++] : '0';
+  const auto width = static_cast<std::size_t>(drillCoordFix);
+  if (width < kPowersOfTen.size()) {
+    // The padded digits form an integer below 10^19: converting it rounds exactly as reading
+    // its decimal text would.
+    const std::size_t end = std::min(width, text.size());
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; digits < end && IsDigit(text[digits]); ++digits) {
+      value = value * 10 + static_cast<unsigned>(text[digits] - '0');
+    }
+    return static_cast<double>(value * kPowersOfTen[width - digits]);
   }
-  digitBuf[drillCoordFix] = '\0';
-  return LeadingDecimal(std::string_view(digitBuf.data(), drillCoordFix));
+  const std::size_t digits = KeptDigits(text, width);
+  std::copy_n(text.begin(), digits, digitBuf.begin());
+  std::fill(digitBuf.begin() + digits, digitBuf.begin() + width, '0');
+  digitBuf[width] = '\0';
+  return LeadingDecimal(std::string_view(digitBuf.data(), width));
 }
 
 void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const DrillSettings& settings,
@@ -78,7 +111,6 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
   ModalState& modal = state.modal;
   modal = ModalState{};
   std::string digitBuf(static_cast<std::size_t>(settings.drillCoordFix) + 1, '\0');
-  std::string text;
   std::string_view line;
   while (drillData.ReadLine(line)) {
     const LineLetters letters = FindLineLetters(line);
@@ -94,9 +126,7 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
       double radius = inTable ? state.toolRadius[modal.toolNo] : 0.0;
       const FormatArg args[] = {FormatArg::Int(modal.toolNo), FormatArg::Double(radius),
                                 FormatArg::Int(kLineFeed)};
-      text.clear();
-      toolFormat.AppendTo(text, args);
-      target.Write(text);
+      target.Write(toolFormat, args);
       if (observer) {
         observer->ToolLine(modal.toolNo, radius);
       }
@@ -106,9 +136,7 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
       double y = modal.posY * settings.unit + settings.ofsY;
       const FormatArg args[] = {FormatArg::Double(x), FormatArg::Double(y),
                                 FormatArg::Int(kLineFeed)};
-      text.clear();
-      lineFormat.AppendTo(text, args);
-      target.Write(text);
+      target.Write(lineFormat, args);
       if (observer) {
         observer->CoordinateLine(x, y);
       }

@@ -32,4 +32,8 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
 // the right to drillCoordFix digits (in digitBuf, which holds drillCoordFix + 1 characters).
 double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf);
 
+// How many digits of a fixed-width coordinate come from text: its leading run of digits, at most
+// width of them. Zeros fill the rest of the width.
+std::size_t KeptDigits(std::string_view text, std::size_t width);
+
 }  // namespace kaltrovin

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "entry/run.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
+#include "text/scan.h"
 #include "translate/translate_drill_data.h"
 
 namespace kaltrovin {
@@ -29,6 +31,24 @@ TEST(DecodeCoord, FreeFormAndFixedWidth) {
     std::string digitBuf(static_cast<size_t>(c.drillCoordFix) + 1, '\0');
     EXPECT_EQ(DecodeCoord(c.text, c.drillCoordFix, digitBuf), c.value)
         << c.text << " with " << c.drillCoordFix;
+  }
+}
+
+TEST(DecodeCoord, FixedWidthReadsAsItsPaddedDecimalText) {
+  // Whatever the width, the value is that of the padded digits read as a decimal number.
+  std::mt19937_64 random(7);
+  for (int16_t width = 1; width <= 25; ++width) {
+    for (int i = 0; i < 2000; ++i) {
+      std::string text;
+      for (auto n = random() % 30; n > 0; --n) {
+        text += random() % 8 == 0 ? 'Y' : static_cast<char>('0' + random() % 10);
+      }
+      std::string padded = text.substr(0, KeptDigits(text, static_cast<size_t>(width)));
+      padded.resize(static_cast<size_t>(width), '0');
+      std::string digitBuf(static_cast<size_t>(width) + 1, '\0');
+      ASSERT_EQ(DecodeCoord(text, width, digitBuf), LeadingDecimal(padded))
+          << text << " with " << width;
+    }
   }
 }
 
