@@ -16,6 +16,7 @@
 #include "cli/preview.h"
 #include "cli/summary.h"
 #include "entry/run.h"
+#include "platform/platform.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
@@ -35,18 +36,14 @@ void UseBinaryStandardOutput() {
 }
 
 bool CanRead(const std::string& file) {
-  std::FILE* f = OpenForReading(file.c_str());
-  if (f) {
-    std::fclose(f);
-  }
-  return f != nullptr;
+  return File(OpenForReading(file.c_str())) != nullptr;
 }
 
 void WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
-  std::FILE* f = OpenForWriting(file.c_str());
-  bool written = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+  File f(OpenForWriting(file.c_str()));
+  bool written = f && std::fwrite(svg.data(), 1, svg.size(), f.get()) == svg.size();
   if (f) {
-    written = std::fclose(f) == 0 && written;
+    written = std::fclose(f.release()) == 0 && written;
   }
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});

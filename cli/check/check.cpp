@@ -1,7 +1,6 @@
 #include "cli/check/check.h"
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,11 +42,6 @@ struct CheckOptions {
   bool help = false;
   std::vector<std::string> drillFiles;
 };
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ std::optional<FileIdentity> IdentifyFile(const char* path);
 // Binary streams. Reading fails for a directory, as it does on Windows.
 std::FILE* OpenForReading(const char* path);
 std::FILE* OpenForWriting(const char* path);
+
+// A stream that closes itself.
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace kaltrovin
 

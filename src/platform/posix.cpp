@@ -13,17 +13,16 @@ namespace {
 constexpr std::size_t kProfileValueLength = 198;
 
 std::optional<std::string> ReadWholeFile(const char* path) {
-  std::FILE* f = OpenForReading(path);
+  File f(OpenForReading(path));
   if (!f) {
     return std::nullopt;
   }
   std::string content;
   char chunk[16 * 1024];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
     content.append(chunk, n);
   }
-  std::fclose(f);
   return content;
 }
 
@@ -65,13 +64,12 @@ std::optional<FileIdentity> IdentifyFile(const char* path) {
 }
 
 std::FILE* OpenForReading(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
+  File f(std::fopen(path, "rb"));
   struct stat st;
-  if (f && (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
+  if (f && (::fstat(fileno(f.get()), &st) != 0 || S_ISDIR(st.st_mode))) {
     return nullptr;
   }
-  return f;
+  return f.release();
 }
 
 std::FILE* OpenForWriting(const char* path) {
