@@ -24,10 +24,6 @@ namespace {
 
 constexpr char kPreviewNotWritten[] = "Preview '%s' cannot be written";
 
-void Print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
 // The program's line ends are CR LF already: standard output must not change them.
 void UseBinaryStandardOutput() {
 #ifdef _WIN32
@@ -41,7 +37,7 @@ bool CanRead(const std::string& file) {
 
 void WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
   File f(OpenForWriting(file.c_str()));
-  bool written = f && std::fwrite(svg.data(), 1, svg.size(), f.get()) == svg.size();
+  bool written = f && Print(f.get(), svg);
   if (f) {
     written = std::fclose(f.release()) == 0 && written;
   }

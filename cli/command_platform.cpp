@@ -15,7 +15,7 @@ void CommandPlatform::ShowError(const ErrorMessage& message) {
   std::string text = Cp1252ToUtf8(message.text);
   std::string line =
       "kaltrovin: error: " + ComposeMessage({text, message.argument, message.failure}) + "\n";
-  std::fwrite(line.data(), 1, line.size(), errors_);
+  Print(errors_, line);
   std::fflush(errors_);
 }
 

@@ -43,10 +43,6 @@ struct CheckOptions {
   std::vector<std::string> drillFiles;
 };
 
-void Print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
 // Sets format to the one named; returns the usage error, if any.
 std::optional<std::string> SetFormat(std::string_view name, OutputFormat& format) {
   if (name == "text") {

@@ -43,7 +43,7 @@ class PosixPlatform final : public Platform {
     std::string text = Cp1252ToUtf8(message.text);
     std::string line = ComposeMessage({text, message.argument, message.failure});
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    Print(stderr, line);
     std::fflush(stderr);
   }
 };
