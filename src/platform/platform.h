@@ -73,4 +73,8 @@ namespace kaltrovin {
 // The message's text with its one conversion replaced by the argument, in Windows-1252.
 std::string ComposeMessage(const ErrorMessage& message);
 
+// The error box of a terminal: prefix and the message as one line, its text in UTF-8 and the
+// argument, a file name, the bytes it was given as; flushed at once.
+void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message);
+
 }  // namespace kaltrovin

@@ -4,7 +4,6 @@
 
 #include "platform/platform.h"
 #include "platform/profile_reader.h"
-#include "text/cp1252.h"
 
 namespace kaltrovin {
 namespace {
@@ -39,13 +38,7 @@ class PosixPlatform final : public Platform {
     return text;
   }
 
-  void ShowError(const ErrorMessage& message) override {
-    std::string text = Cp1252ToUtf8(message.text);
-    std::string line = ComposeMessage({text, message.argument, message.failure});
-    line += '\n';
-    Print(stderr, line);
-    std::fflush(stderr);
-  }
+  void ShowError(const ErrorMessage& message) override { PrintErrorLine(stderr, "", message); }
 };
 
 }  // namespace
