@@ -31,10 +31,6 @@ void UseBinaryStandardOutput() {
 #endif
 }
 
-bool CanRead(const std::string& file) {
-  return File(OpenForReading(file.c_str())) != nullptr;
-}
-
 void WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
   File f(OpenForWriting(file.c_str()));
   bool written = f && Print(f.get(), svg);
@@ -71,7 +67,7 @@ void ConvertOne(const Conversion& conversion, const Options& options, CommandPla
 }
 
 int Convert(const Options& options) {
-  if (options.settingsFile && !CanRead(*options.settingsFile)) {
+  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
     Print(stderr, std::string(kWarningPrefix) + "settings file '" + *options.settingsFile +
                       "' cannot be read: every key takes its default\n");
   }

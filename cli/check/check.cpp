@@ -86,7 +86,7 @@ std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE
     SilentPlatform defaults;
     return ReadDrillSettings(defaults, nullptr);
   }
-  if (!File(OpenForReading(options.settings->c_str()))) {
+  if (!CanRead(options.settings->c_str())) {
     CannotRead(err, *options.settings);
     return std::nullopt;
   }

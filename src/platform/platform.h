@@ -61,6 +61,11 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Whether the file exists and can be opened for reading.
+inline bool CanRead(const char* path) {
+  return File(OpenForReading(path)) != nullptr;
+}
+
 // Writes the text to the stream as it stands; whether all of it was written.
 inline bool Print(std::FILE* stream, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
