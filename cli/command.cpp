@@ -16,16 +16,13 @@
 #include "cli/preview.h"
 #include "cli/summary.h"
 #include "entry/run.h"
+#include "platform/platform.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
 namespace {
 
 constexpr char kPreviewNotWritten[] = "Preview '%s' cannot be written";
-
-void Print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
 
 // The program's line ends are CR LF already: standard output must not change them.
 void UseBinaryStandardOutput() {
@@ -34,19 +31,11 @@ void UseBinaryStandardOutput() {
 #endif
 }
 
-bool CanRead(const std::string& file) {
-  std::FILE* f = OpenForReading(file.c_str());
-  if (f) {
-    std::fclose(f);
-  }
-  return f != nullptr;
-}
-
 void WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
-  std::FILE* f = OpenForWriting(file.c_str());
-  bool written = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+  File f(OpenForWriting(file.c_str()));
+  bool written = f && Print(f.get(), svg);
   if (f) {
-    written = std::fclose(f) == 0 && written;
+    written = std::fclose(f.release()) == 0 && written;
   }
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});
@@ -78,7 +67,7 @@ void ConvertOne(const Conversion& conversion, const Options& options, CommandPla
 }
 
 int Convert(const Options& options) {
-  if (options.settingsFile && !CanRead(*options.settingsFile)) {
+  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
     Print(stderr, std::string(kWarningPrefix) + "settings file '" + *options.settingsFile +
                       "' cannot be read: every key takes its default\n");
   }

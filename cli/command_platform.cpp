@@ -1,7 +1,5 @@
 #include "cli/command_platform.h"
 
-#include "text/cp1252.h"
-
 namespace kaltrovin {
 
 std::string CommandPlatform::ReadProfileString(const char* section, const char* key,
@@ -11,12 +9,7 @@ std::string CommandPlatform::ReadProfileString(const char* section, const char* 
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
   ++shown_[static_cast<std::size_t>(message.failure)];
-  // The text becomes UTF-8; the argument, a file name, stays the bytes it was given as.
-  std::string text = Cp1252ToUtf8(message.text);
-  std::string line =
-      "kaltrovin: error: " + ComposeMessage({text, message.argument, message.failure}) + "\n";
-  std::fwrite(line.data(), 1, line.size(), errors_);
-  std::fflush(errors_);
+  PrintErrorLine(errors_, "kaltrovin: error: ", message);
 }
 
 int CommandPlatform::ExitStatus() const {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "cli/arguments.h"
+
 namespace kaltrovin {
 namespace {
 
@@ -18,81 +20,24 @@ struct Given {
   std::vector<std::string> drillFiles;
 };
 
-// An option sets either a file name or a flag.
-struct OptionSpec {
-  std::string_view shortName;  // empty: long form only
-  std::string_view longName;
-  std::optional<std::string> Given::*file = nullptr;
-  bool Given::*flag = nullptr;
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"-t", "--tools", &Given::tools},
-    {"-s", "--settings", &Given::settings},
-    {"-o", "--output", &Given::output},
-    {"", "--preview", &Given::preview},
-    {"-q", "--quiet", nullptr, &Given::quiet},
-    {"", "--help", nullptr, &Given::help},
-    {"", "--version", nullptr, &Given::version},
-};
-
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
-    if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) {
-      return &option;
-    }
-  }
-  return nullptr;
-}
-
 CommandLine UsageError(std::string error) {
   return {Action::UsageError, {}, std::move(error)};
 }
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 // Reads the arguments into given; returns the usage error, if any.
 std::optional<std::string> ReadArguments(const std::vector<std::string_view>& args, Given& given) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-      given.drillFiles.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // "--name=value" gives the value in the same argument.
-    std::optional<std::string_view> value;
-    std::size_t equals = arg.find('=');
-    if (arg.starts_with("--") && equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-    }
-    const OptionSpec* option = FindOption(arg);
-    if (!option) {
-      return "unknown option " + Quoted(arg);
-    }
-    if (option->flag) {
-      if (value) {
-        return "option " + Quoted(arg) + " takes no value";
-      }
-      given.*option->flag = true;
-      continue;
-    }
-    if (!value) {
-      if (i + 1 == args.size()) {
-        return "option " + Quoted(arg) + " needs a file name";
-      }
-      value = args[++i];
-    }
-    given.*option->file = std::string(*value);
-  }
-  return std::nullopt;
+  constexpr std::string_view kFileName = "a file name";
+  const OptionSpec options[] = {
+      {"-t", "--tools", kFileName, StoreValue(given.tools)},
+      {"-s", "--settings", kFileName, StoreValue(given.settings)},
+      {"-o", "--output", kFileName, StoreValue(given.output)},
+      {"", "--preview", kFileName, StoreValue(given.preview)},
+      {"-q", "--quiet", {}, SetFlag(given.quiet)},
+      {"", "--help", {}, SetFlag(given.help)},
+      {"", "--version", {}, SetFlag(given.version)},
+  };
+  return ScanArguments(args, options,
+                       [&](std::string_view file) { given.drillFiles.emplace_back(file); });
 }
 
 // The targets of the drill files; returns the usage error, if any.
@@ -108,7 +53,7 @@ std::optional<std::string> PlanConversions(const Given& given, std::vector<Conve
   for (const std::string& drillFile : given.drillFiles) {
     std::string target = given.output.value_or(DefaultTarget(drillFile));
     if (target != kStandardOutput && !targets.insert(target).second) {
-      return "two drill files would be written to " + Quoted(target);
+      return "two drill files would be written to " + QuotedArgument(target);
     }
     plan.push_back({drillFile, std::move(target)});
   }

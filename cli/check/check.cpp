@@ -1,10 +1,10 @@
 #include "cli/check/check.h"
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/check/check_run.h"
 #include "cli/check/drill_check.h"
 #include "cli/check/report.h"
@@ -43,21 +43,14 @@ struct CheckOptions {
   std::vector<std::string> drillFiles;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-void Print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-std::optional<OutputFormat> FormatNamed(std::string_view name) {
+// Sets format to the one named; returns the usage error, if any.
+std::optional<std::string> SetFormat(std::string_view name, OutputFormat& format) {
   if (name == "text") {
-    return OutputFormat::Text;
-  }
-  if (name == "json") {
-    return OutputFormat::Json;
+    format = OutputFormat::Text;
+  } else if (name == "json") {
+    format = OutputFormat::Json;
+  } else {
+    return "unknown format " + QuotedArgument(name) + " (text or json)";
   }
   return std::nullopt;
 }
@@ -65,46 +58,17 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
 // Reads the arguments into options; returns the usage error, if any.
 std::optional<std::string> ParseArguments(const std::vector<std::string_view>& args,
                                           CheckOptions& options) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-      options.drillFiles.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      continue;
-    }
-    // "--name=value" gives the value in the same argument, otherwise the next argument does.
-    std::optional<std::string_view> value;
-    if (std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
-      value = arg.substr(equals + 1);
-      arg = arg.substr(0, equals);
-    }
-    std::optional<std::string>* file = arg == "-t" || arg == "--tools"      ? &options.tools
-                                       : arg == "-s" || arg == "--settings" ? &options.settings
-                                                                            : nullptr;
-    if (!file && arg != "--format") {
-      return "unknown option '" + std::string(arg) + "'";
-    }
-    if (!value) {
-      if (i + 1 == args.size()) {
-        return "option '" + std::string(arg) + "' needs a value";
-      }
-      value = args[++i];
-    }
-    if (file) {
-      *file = std::string(*value);
-    } else if (std::optional<OutputFormat> format = FormatNamed(*value)) {
-      options.format = *format;
-    } else {
-      return "unknown format '" + std::string(*value) + "' (text or json)";
-    }
+  constexpr std::string_view kValue = "a value";
+  auto setFormat = [&options](std::string_view name) { return SetFormat(name, options.format); };
+  const OptionSpec specs[] = {
+      {"-t", "--tools", kValue, StoreValue(options.tools)},
+      {"-s", "--settings", kValue, StoreValue(options.settings)},
+      {"", "--format", kValue, setFormat},
+      {"-h", "--help", {}, SetFlag(options.help)},
+  };
+  if (std::optional<std::string> error = ScanArguments(
+          args, specs, [&](std::string_view file) { options.drillFiles.emplace_back(file); })) {
+    return error;
   }
   if (!options.help && options.drillFiles.empty()) {
     return "no drill file given";
@@ -122,7 +86,7 @@ std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE
     SilentPlatform defaults;
     return ReadDrillSettings(defaults, nullptr);
   }
-  if (!File(OpenForReading(options.settings->c_str()))) {
+  if (!CanRead(options.settings->c_str())) {
     CannotRead(err, *options.settings);
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/check/text_util.h"
+#include "platform/platform.h"
 #include "text/cp1252.h"
 
 namespace kaltrovin::check {
@@ -107,7 +108,7 @@ void WriteFindings(std::FILE* out, std::string_view file, const std::vector<Find
   for (const Finding& finding : findings) {
     std::string text =
         format == OutputFormat::Json ? JsonFinding(file, finding) : TextFinding(file, finding);
-    std::fwrite(text.data(), 1, text.size(), out);
+    Print(out, text);
   }
 }
 

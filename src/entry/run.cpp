@@ -1,6 +1,5 @@
 #include "entry/run.h"
 
-#include <memory>
 #include <optional>
 
 #include "entry/error_box.h"
@@ -13,11 +12,6 @@
 
 namespace kaltrovin {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 const char* NameOrEmpty(const char* name) {
   return name ? name : "";

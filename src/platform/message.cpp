@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "text/cp1252.h"
+
 namespace kaltrovin {
 
 std::string ComposeMessage(const ErrorMessage& message) {
@@ -14,6 +16,15 @@ std::string ComposeMessage(const ErrorMessage& message) {
   out.append(message.argument);
   out.append(text.substr(conversion + 2));
   return out;
+}
+
+void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message) {
+  std::string text = Cp1252ToUtf8(message.text);
+  std::string line =
+      std::string(prefix) + ComposeMessage({text, message.argument, message.failure});
+  line += '\n';
+  Print(stream, line);
+  std::fflush(stream);
 }
 
 }  // namespace kaltrovin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,11 +55,31 @@ std::optional<FileIdentity> IdentifyFile(const char* path);
 std::FILE* OpenForReading(const char* path);
 std::FILE* OpenForWriting(const char* path);
 
+// A stream that closes itself.
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Whether the file exists and can be opened for reading.
+inline bool CanRead(const char* path) {
+  return File(OpenForReading(path)) != nullptr;
+}
+
+// Writes the text to the stream as it stands; whether all of it was written.
+inline bool Print(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
 }  // namespace kaltrovin
 
 namespace kaltrovin {
 
 // The message's text with its one conversion replaced by the argument, in Windows-1252.
 std::string ComposeMessage(const ErrorMessage& message);
+
+// The error box of a terminal: prefix and the message as one line, its text in UTF-8 and the
+// argument, a file name, the bytes it was given as; flushed at once.
+void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message);
 
 }  // namespace kaltrovin

@@ -4,7 +4,6 @@
 
 #include "platform/platform.h"
 #include "platform/profile_reader.h"
-#include "text/cp1252.h"
 
 namespace kaltrovin {
 namespace {
@@ -13,17 +12,16 @@ namespace {
 constexpr std::size_t kProfileValueLength = 198;
 
 std::optional<std::string> ReadWholeFile(const char* path) {
-  std::FILE* f = OpenForReading(path);
+  File f(OpenForReading(path));
   if (!f) {
     return std::nullopt;
   }
   std::string content;
   char chunk[16 * 1024];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
     content.append(chunk, n);
   }
-  std::fclose(f);
   return content;
 }
 
@@ -40,13 +38,7 @@ class PosixPlatform final : public Platform {
     return text;
   }
 
-  void ShowError(const ErrorMessage& message) override {
-    std::string text = Cp1252ToUtf8(message.text);
-    std::string line = ComposeMessage({text, message.argument, message.failure});
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-  }
+  void ShowError(const ErrorMessage& message) override { PrintErrorLine(stderr, "", message); }
 };
 
 }  // namespace
@@ -65,13 +57,12 @@ std::optional<FileIdentity> IdentifyFile(const char* path) {
 }
 
 std::FILE* OpenForReading(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
+  File f(std::fopen(path, "rb"));
   struct stat st;
-  if (f && (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
+  if (f && (::fstat(fileno(f.get()), &st) != 0 || S_ISDIR(st.st_mode))) {
     return nullptr;
   }
-  return f;
+  return f.release();
 }
 
 std::FILE* OpenForWriting(const char* path) {

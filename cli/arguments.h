@@ -1,0 +1,40 @@
+// The command-line rule that `kaltrovin` and `kaltrovin check` share: options may stand anywhere,
+// "--" ends them, and "-" or an argument that does not start with '-' is an operand.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaltrovin {
+
+// What a command does with an option's value ("" for a flag); returns the usage error, if any.
+using OptionAction = std::function<std::optional<std::string>(std::string_view value)>;
+
+struct OptionSpec {
+  std::string_view shortName;  // empty: long form only
+  std::string_view longName;
+  // What the value is, for the usage error when it is missing ("a file name"); empty: a flag,
+  // which takes no value.
+  std::string_view valueName;
+  OptionAction action;
+};
+
+// Scans args in order, calling the action of each option and onOperand for each operand. An
+// option's value stands behind '=' in "--name=value", otherwise in the next argument. Stops at the
+// first usage error and returns it.
+std::optional<std::string> ScanArguments(const std::vector<std::string_view>& args,
+                                         std::span<const OptionSpec> options,
+                                         const std::function<void(std::string_view)>& onOperand);
+
+// The actions that keep the value, or set the flag.
+OptionAction StoreValue(std::optional<std::string>& target);
+OptionAction SetFlag(bool& flag);
+
+// An argument as usage errors quote it: 'text'.
+std::string QuotedArgument(std::string_view text);
+
+}  // namespace kaltrovin
