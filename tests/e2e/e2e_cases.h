@@ -28,6 +28,8 @@ struct E2eCase {
 const std::vector<E2eCase>& EndToEndCases();
 
 // Test output names a case by its name.
-inline void PrintTo(const E2eCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const E2eCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 }  // namespace kaltrovin::test
