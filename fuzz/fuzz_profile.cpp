@@ -4,16 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fuzz/take_part.h"
 #include "platform/profile_reader.h"
 
 namespace {
-
-std::string_view TakeLine(std::string_view& input) {
-  std::size_t lf = input.find('\n');
-  std::string_view line = input.substr(0, lf);
-  input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
-  return line;
-}
 
 bool IsUtf16(std::string_view content) {
   return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
@@ -28,8 +22,8 @@ bool IsUtf16(std::string_view content) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::string_view section = TakeLine(input);
-  std::string_view key = TakeLine(input);
+  std::string_view section = kaltrovin::fuzz::TakePart(input, '\n');
+  std::string_view key = kaltrovin::fuzz::TakePart(input, '\n');
   std::optional<std::string> value = kaltrovin::FindProfileValue(input, section, key);
   if (!value) {
     return 0;

@@ -13,16 +13,13 @@
 #include "entry/run.h"
 #include "fuzz/expected_body.h"
 #include "fuzz/memory_platform.h"
+#include "fuzz/take_part.h"
 
 namespace kaltrovin::fuzz {
 namespace {
 
-std::string_view TakePart(std::string_view& input) {
-  std::size_t end = input.find('\xFF');
-  std::string_view part = input.substr(0, end);
-  input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-  return part;
-}
+// Profile, tool table and drill data stand in the input in that order, each ended by this byte.
+constexpr char kPartEnd = '\xFF';
 
 // A file in memory, rewritten for every input, under a name that fopen accepts.
 class MemoryFile {
@@ -64,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MemoryFile drillFile("drill");
   static MemoryFile toolTableFile("tools");
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::string_view profile = TakePart(input);
-  std::string_view toolTable = TakePart(input);
+  std::string_view profile = TakePart(input, kPartEnd);
+  std::string_view toolTable = TakePart(input, kPartEnd);
   std::string_view drillData = input;
   drillFile.Set(drillData);
   toolTableFile.Set(toolTable);
