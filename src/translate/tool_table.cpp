@@ -1,5 +1,6 @@
 #include "translate/tool_table.h"
 
+#include <string>
 #include <string_view>
 
 #include "entry/error_box.h"
@@ -47,7 +48,7 @@ void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius,
       continue;
     }
     if (*toolNo < 0 || *toolNo > kMaxToolNo) {
-      ErrorBox(platform, Failure::ToolTable, kTooManyDiameters, "100");
+      ErrorBox(platform, Failure::ToolTable, kTooManyDiameters, std::to_string(kMaxToolNo));
       continue;
     }
     if (diameter) {
