@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kaltrovin {
@@ -101,43 +102,39 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// Writes the last count digits of value in front of last, two at a time, takes them off value,
-// and returns where they begin.
-char* WriteDigitsBackwards(char* last, std::uint64_t& value, int count) {
-  for (; count >= 2; count -= 2) {
-    const std::size_t pair = 2 * (value % 100);
-    *--last = kDigitPairs[pair + 1];
-    *--last = kDigitPairs[pair];
+// The most decimal digits of a 64-bit value.
+constexpr int kMaxUnitDigits = 20;
+
+// Writes the last count digits of value in front of last, two at a time: for an odd count, one
+// more digit goes in front of them.
+void WriteDigitPairs(char* last, std::uint64_t value, int count) {
+  for (; count > 0; count -= 2) {
+    last -= 2;
+    std::memcpy(last, &kDigitPairs[2 * (value % 100)], 2);
     value /= 100;
   }
-  if (count == 1) {
-    *--last = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  return last;
-}
-
-// ExactFixed, kept here so that WriteFixed gets it without a call.
-inline char* FixedDigits(char* first, double value, int precision) {
-  std::uint64_t units;
-  if (precision > kMaxExactFixedPrecision || !ScaledUnits(value, precision, units)) {
-    return nullptr;
-  }
-  // The digits of units, at least one in front of the point, written from the last one back.
-  const int digits = std::max(DigitCount(units), precision + 1);
-  char* const last = first + digits + (precision > 0 ? 1 : 0);
-  char* digit = WriteDigitsBackwards(last, units, precision);
-  if (precision > 0) {
-    *--digit = '.';
-  }
-  WriteDigitsBackwards(digit, units, digits - precision);
-  return last;
 }
 
 }  // namespace
 
 char* ExactFixed(char* first, double value, int precision) {
-  return FixedDigits(first, value, precision);
+  std::uint64_t units;
+  if (precision > kMaxExactFixedPrecision || !ScaledUnits(value, precision, units)) {
+    return nullptr;
+  }
+  // At least one digit in front of the point.
+  const int digits = std::max(DigitCount(units), precision + 1);
+  // The digits of units, right-aligned in a block with a spare byte in front for an odd count and
+  // room behind for short copies.
+  char block[1 + kMaxUnitDigits + kCopyBlock] = {};
+  char* const end = block + 1 + kMaxUnitDigits;
+  WriteDigitPairs(end, units, digits);
+  char* last = CopyShort(first, end - digits, digits - precision);
+  if (precision > 0) {
+    *last++ = '.';
+    last = CopyShort(last, end - precision, precision);
+  }
+  return last;
 }
 
 char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg) {
@@ -145,7 +142,7 @@ char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg
   const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
   const bool negative = std::signbit(value);
   if (std::isfinite(value)) {
-    if (char* last = FixedDigits(first + (negative ? 1 : 0), std::fabs(value), precision)) {
+    if (char* last = ExactFixed(first + (negative ? 1 : 0), std::fabs(value), precision)) {
       if (negative) {
         *first = '-';
       }

@@ -58,21 +58,10 @@ std::size_t MaxFieldLength(const Conversion& conversion) {
   return 0;
 }
 
-// Lines up to this long are written on the stack and appended at once.
-constexpr std::size_t kStackLineCapacity = 1024;
-
-// Literal runs up to this long are copied as one block of this size, which compiles to a single
-// move, where a call to copy a few bytes costs as much as a conversion. The source has spare
-// bytes behind it (literals_), and so has the destination (the room of every line).
-constexpr std::size_t kCopyBlock = 16;
-
+// A literal run, copied as a short copy where it is short: literals_ has kCopyBlock spare bytes
+// behind it, and MaxLength counts them for the destination.
 char* CopyLiteral(char* first, const char* literal, const char* end) {
-  const std::size_t length = end - literal;
-  if (length > kCopyBlock) {
-    return std::copy(literal, end, first);
-  }
-  std::memcpy(first, literal, kCopyBlock);
-  return first + length;
+  return CopyShort(first, literal, end - literal);
 }
 
 bool HasFlagsOrWidth(const Conversion& conversion) {
@@ -142,8 +131,16 @@ CompiledFormat::Writer CompiledFormat::WriterFor(const Conversion& conversion) {
   }
 }
 
-// Inline, so that both ways of AppendTo take it in.
-inline char* CompiledFormat::Write(char* first, std::span<const FormatArg> args) const {
+std::size_t CompiledFormat::MaxLength(std::span<const FormatArg> args) const {
+  // Every text argument counted, whether an s conversion takes it or not.
+  std::size_t length = maxLengthWithoutTexts_;
+  for (const FormatArg& arg : args) {
+    length += arg.textValue.size();
+  }
+  return length;
+}
+
+char* CompiledFormat::Write(char* first, std::span<const FormatArg> args) const {
   const char* literal = literals_.data();
   for (const Piece& piece : pieces_) {
     first = CopyLiteral(first, literal, literals_.data() + piece.literalEnd);
@@ -155,20 +152,9 @@ inline char* CompiledFormat::Write(char* first, std::span<const FormatArg> args)
 }
 
 void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args) const {
-  // Every text argument counted, whether an s conversion takes it or not.
-  std::size_t room = maxLengthWithoutTexts_;
-  for (const FormatArg& arg : args) {
-    room += arg.textValue.size();
-  }
-  if (room <= kStackLineCapacity) {
-    char line[kStackLineCapacity];
-    const char* last = Write(line, args);
-    assert(static_cast<std::size_t>(last - line) <= room);
-    out.append(line, last - line);
-    return;
-  }
   // Grows out by the most the text can take, writes it in place, and drops the rest.
   const std::size_t start = out.size();
+  const std::size_t room = MaxLength(args);
   out.resize(start + room);
   const char* last = Write(out.data() + start, args);
   assert(static_cast<std::size_t>(last - out.data()) <= start + room);

@@ -37,8 +37,14 @@ class CompiledFormat {
   // Parses text once against the argument list it will be applied with.
   CompiledFormat(std::string_view text, std::span<const ArgType> signature);
 
-  // Appends the formatted text to out. args must match the signature given at compile time.
-  // Allocates nothing once out has room.
+  // The most characters Write puts down for args, spare bytes included.
+  std::size_t MaxLength(std::span<const FormatArg> args) const;
+
+  // Writes the formatted text at first, which has room for MaxLength(args), and returns its end.
+  // args must match the signature given at compile time. Allocates nothing.
+  char* Write(char* first, std::span<const FormatArg> args) const;
+
+  // Appends the formatted text to out.
   void AppendTo(std::string& out, std::span<const FormatArg> args) const;
 
  private:
@@ -55,9 +61,6 @@ class CompiledFormat {
 
   // The writer for a valid conversion.
   static Writer WriterFor(const Conversion& conversion);
-
-  // Writes the text at first, which has room for the most it can take; returns the end.
-  char* Write(char* first, std::span<const FormatArg> args) const;
 
   // Everything the format writes unchanged, in order: its plain text, the "%" of each "%%", and
   // the own text of every conversion that is cut off or invalid; then spare zero bytes, so that

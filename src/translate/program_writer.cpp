@@ -1,61 +1,71 @@
 #include "translate/program_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kaltrovin {
 namespace {
 
-constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Turns every line feed of [first, last) into CR LF, in place, from the back; the room behind
+// last takes the text's growth. Returns the new end.
+char* ExpandLineFeeds(char* first, char* last) {
+  char* out = last + std::count(first, last, '\n');
+  char* const end = out;
+  while (last != first) {
+    const char c = *--last;
+    *--out = c;
+    if (c == '\n') {
+      *--out = '\r';
+    }
+  }
+  return end;
+}
 
 }  // namespace
 
-ProgramWriter::ProgramWriter(std::FILE* stream) : stream_(stream) {
-  buffer_.reserve(kFlushSize + 1024);
-}
+ProgramWriter::ProgramWriter(std::FILE* stream) : stream_(stream), buffer_(kBufferSize, '\0') {}
 
 void ProgramWriter::Write(std::string_view text) {
-  const std::size_t start = buffer_.size();
-  buffer_.append(text);
-  FinishPiece(start);
+  char* start = Room(text.size());
+  FinishPiece(start, std::copy(text.begin(), text.end(), start));
 }
 
 void ProgramWriter::Write(const CompiledFormat& format, std::span<const FormatArg> args) {
-  const std::size_t start = buffer_.size();
-  format.AppendTo(buffer_, args);
-  FinishPiece(start);
+  char* start = Room(format.MaxLength(args));
+  FinishPiece(start, format.Write(start, args));
 }
 
-void ProgramWriter::FinishPiece(std::size_t start) {
-  const char* piece = buffer_.data() + start;
-  if (const void* zero = std::memchr(piece, '\0', buffer_.size() - start)) {
-    buffer_.resize(static_cast<const char*>(zero) - buffer_.data());
-  }
-  const std::size_t lf = buffer_.find('\n', start);
-  if (lf != std::string::npos && lf + 1 == buffer_.size()) {
-    // The usual piece: one line feed, at its end.
-    buffer_.back() = '\r';
-    buffer_.push_back('\n');
-  } else if (lf != std::string::npos) {
-    std::string text = buffer_.substr(start);
-    buffer_.resize(start);
-    for (char c : text) {
-      if (c == '\n') {
-        buffer_.push_back('\r');
-      }
-      buffer_.push_back(c);
-    }
-  }
-  if (buffer_.size() >= kFlushSize) {
+char* ProgramWriter::Room(std::size_t length) {
+  const std::size_t room = 2 * length;
+  if (buffer_.size() - used_ < room) {
     Drain();
+    buffer_.resize(std::max(buffer_.size(), room));
   }
+  return buffer_.data() + used_;
+}
+
+void ProgramWriter::FinishPiece(char* start, char* end) {
+  if (void* zero = std::memchr(start, '\0', end - start)) {
+    end = static_cast<char*>(zero);
+  }
+  char* lf = static_cast<char*>(std::memchr(start, '\n', end - start));
+  if (lf != nullptr && lf + 1 == end) {
+    // The usual piece: one line feed, at its end.
+    *lf = '\r';
+    *end++ = '\n';
+  } else if (lf != nullptr) {
+    end = ExpandLineFeeds(lf, end);
+  }
+  used_ = end - buffer_.data();
 }
 
 void ProgramWriter::Drain() {
-  if (!buffer_.empty() &&
-      std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
+  if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, stream_) != used_) {
     failed_ = true;
   }
-  buffer_.clear();
+  used_ = 0;
 }
 
 bool ProgramWriter::Flush() {

@@ -24,13 +24,17 @@ class ProgramWriter {
   bool Flush();
 
  private:
-  // Makes the piece appended from start on what the program holds: cut at its first zero byte,
-  // every line feed as CR LF.
-  void FinishPiece(std::size_t start);
+  // Where a piece of at most length characters goes, with room for it to grow to twice that
+  // when each of them is a line feed.
+  char* Room(std::size_t length);
+  // Makes the piece [start, end) written at Room what the program holds: cut at its first zero
+  // byte, every line feed as CR LF.
+  void FinishPiece(char* start, char* end);
   void Drain();
 
   std::FILE* stream_;
-  std::string buffer_;
+  std::string buffer_;  // its first used_ characters are the program not yet handed on
+  std::size_t used_ = 0;
   bool failed_ = false;
 };
 
