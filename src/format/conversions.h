@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "format/conversion.h"
@@ -40,20 +39,6 @@ std::size_t MaxTextLength(const Conversion& conversion);
 char* WriteText(char* first, const Conversion& conversion, const FormatArg& arg);
 
 // The parts that every conversion shares.
-
-// Copies of at most this many bytes are made as one block of this size, which compiles to a
-// single move, where a call to copy a few bytes costs as much as a whole conversion.
-inline constexpr std::size_t kCopyBlock = 16;
-
-// Copies length bytes from from to first and returns the end. A short copy takes kCopyBlock
-// bytes, so from must have that many to read and first that much room.
-inline char* CopyShort(char* first, const char* from, std::size_t length) {
-  if (length > kCopyBlock) {
-    return std::copy_n(from, length, first);
-  }
-  std::memcpy(first, from, kCopyBlock);
-  return first + length;
-}
 
 // The sign a signed conversion writes in front of its digits: "-", or "+" or " " by the flags.
 inline std::string_view SignPrefix(const Conversion& conversion, bool negative) {

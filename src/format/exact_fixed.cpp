@@ -87,7 +87,9 @@ bool ScaledUnits(double value, int precision, std::uint64_t& units) {
 // The number of decimal digits of value, at least 1; without a loop or a branch on a length that
 // changes from line to line.
 int DigitCount(std::uint64_t value) {
-  const int bits = 64 - std::countl_zero(value | 1);
+  // value | 1 has the digits of value, and one for 0.
+  value |= 1;
+  const int bits = 64 - std::countl_zero(value);
   const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just below log10(2)
   // One more where value >= 10^guess: then the difference wraps around and sets the top bit.
   return guess + static_cast<int>((kPowersOfTen[guess] - 1 - value) >> 63);
@@ -102,16 +104,17 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// The most decimal digits of a 64-bit value.
-constexpr int kMaxUnitDigits = 20;
-
-// Writes the last count digits of value in front of last, two at a time: for an odd count, one
-// more digit goes in front of them.
-void WriteDigitPairs(char* last, std::uint64_t value, int count) {
-  for (; count > 0; count -= 2) {
+// Writes value as count digits that end at last, with leading zeros; value has at most count
+// digits. Two at a time, straight into place: a copy from a scratch block would read back bytes
+// just stored, which stalls the processor.
+void WriteDigits(char* last, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2) {
     last -= 2;
     std::memcpy(last, &kDigitPairs[2 * (value % 100)], 2);
     value /= 100;
+  }
+  if (count == 1) {
+    last[-1] = static_cast<char>('0' + value);
   }
 }
 
@@ -122,17 +125,21 @@ char* ExactFixed(char* first, double value, int precision) {
   if (precision > kMaxExactFixedPrecision || !ScaledUnits(value, precision, units)) {
     return nullptr;
   }
-  // At least one digit in front of the point.
-  const int digits = std::max(DigitCount(units), precision + 1);
-  // The digits of units, right-aligned in a block with a spare byte in front for an odd count and
-  // room behind for short copies.
-  char block[1 + kMaxUnitDigits + kCopyBlock] = {};
-  char* const end = block + 1 + kMaxUnitDigits;
-  WriteDigitPairs(end, units, digits);
-  char* last = CopyShort(first, end - digits, digits - precision);
+  // units = whole * 10^precision + fraction. The whole part is the truncated value, or one more
+  // where the rounding carries into it; so no division is needed.
+  const std::uint64_t scale = kPowersOfTen[precision];
+  std::uint64_t whole = static_cast<std::uint64_t>(value);
+  std::uint64_t fraction = units - whole * scale;
+  if (fraction >= scale) {
+    ++whole;
+    fraction -= scale;
+  }
+  char* last = first + DigitCount(whole);
+  WriteDigits(last, whole, static_cast<int>(last - first));
   if (precision > 0) {
-    *last++ = '.';
-    last = CopyShort(last, end - precision, precision);
+    *last = '.';
+    last += 1 + precision;
+    WriteDigits(last, fraction, precision);
   }
   return last;
 }

@@ -58,10 +58,23 @@ std::size_t MaxFieldLength(const Conversion& conversion) {
   return 0;
 }
 
-// A literal run, copied as a short copy where it is short: literals_ has kCopyBlock spare bytes
-// behind it, and MaxLength counts them for the destination.
+// Literal runs up to this long are copied as one block of this size, which compiles to a single
+// move, where a call to copy a few bytes costs as much as a conversion. The source has spare
+// bytes behind it (literals_), and MaxLength counts them for the destination.
+constexpr std::size_t kCopyBlock = 16;
+
 char* CopyLiteral(char* first, const char* literal, const char* end) {
-  return CopyShort(first, literal, end - literal);
+  const std::size_t length = end - literal;
+  if (length > kCopyBlock) {
+    return std::copy(literal, end, first);
+  }
+  std::memcpy(first, literal, kCopyBlock);
+  return first + length;
+}
+
+// Whether a conversion may write a line feed or a zero byte.
+bool MayWriteControl(const Conversion& conversion) {
+  return conversion.kind == ConversionKind::Character || conversion.kind == ConversionKind::Text;
 }
 
 bool HasFlagsOrWidth(const Conversion& conversion) {
@@ -102,6 +115,7 @@ CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> s
     }
   }
   literalsLength_ = literals_.size();
+  plainPieces_ = CountPlainPieces();
   literals_.append(kCopyBlock, '\0');
   maxLengthWithoutTexts_ += literalsLength_ + kCopyBlock;
 }
@@ -140,15 +154,42 @@ std::size_t CompiledFormat::MaxLength(std::span<const FormatArg> args) const {
   return length;
 }
 
-char* CompiledFormat::Write(char* first, std::span<const FormatArg> args) const {
+std::size_t CompiledFormat::CountPlainPieces() const {
+  const std::string_view literals(literals_.data(), literalsLength_);
+  std::size_t literalStart = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    const std::string_view before = literals.substr(literalStart, piece.literalEnd - literalStart);
+    if (before.find('\n') != std::string_view::npos || MayWriteControl(piece.conversion)) {
+      return i;
+    }
+    literalStart = piece.literalEnd;
+  }
+  const bool plainTail = literals.find('\n', literalStart) == std::string_view::npos;
+  return pieces_.size() + (plainTail ? 1 : 0);
+}
+
+char* CompiledFormat::Write(char* first, std::span<const FormatArg> args, char*& plainEnd) const {
   const char* literal = literals_.data();
-  for (const Piece& piece : pieces_) {
+  std::size_t i = 0;
+  for (; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    if (i == plainPieces_) {
+      plainEnd = first;
+    }
     first = CopyLiteral(first, literal, literals_.data() + piece.literalEnd);
     literal = literals_.data() + piece.literalEnd;
     assert(piece.argIndex < args.size());
     first = piece.write(first, piece.conversion, args[piece.argIndex]);
   }
-  return CopyLiteral(first, literal, literals_.data() + literalsLength_);
+  if (i == plainPieces_) {
+    plainEnd = first;
+  }
+  first = CopyLiteral(first, literal, literals_.data() + literalsLength_);
+  if (i < plainPieces_) {
+    plainEnd = first;
+  }
+  return first;
 }
 
 void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args) const {
@@ -156,7 +197,8 @@ void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args)
   const std::size_t start = out.size();
   const std::size_t room = MaxLength(args);
   out.resize(start + room);
-  const char* last = Write(out.data() + start, args);
+  char* plainEnd;
+  const char* last = Write(out.data() + start, args, plainEnd);
   assert(static_cast<std::size_t>(last - out.data()) <= start + room);
   out.resize(last - out.data());
 }

@@ -41,8 +41,10 @@ class CompiledFormat {
   std::size_t MaxLength(std::span<const FormatArg> args) const;
 
   // Writes the formatted text at first, which has room for MaxLength(args), and returns its end.
-  // args must match the signature given at compile time. Allocates nothing.
-  char* Write(char* first, std::span<const FormatArg> args) const;
+  // args must match the signature given at compile time. Allocates nothing. Sets plainEnd to
+  // where the text may begin to hold a line feed or a zero byte: none comes before it, as only
+  // literal line feeds and c and s conversions write them.
+  char* Write(char* first, std::span<const FormatArg> args, char*& plainEnd) const;
 
   // Appends the formatted text to out.
   void AppendTo(std::string& out, std::span<const FormatArg> args) const;
@@ -62,12 +64,18 @@ class CompiledFormat {
   // The writer for a valid conversion.
   static Writer WriterFor(const Conversion& conversion);
 
+  // The count kept in plainPieces_.
+  std::size_t CountPlainPieces() const;
+
   // Everything the format writes unchanged, in order: its plain text, the "%" of each "%%", and
   // the own text of every conversion that is cut off or invalid; then spare zero bytes, so that
   // short runs can be copied in whole blocks.
   std::string literals_;
   std::size_t literalsLength_ = 0;  // without the spare bytes
   std::vector<Piece> pieces_;
+  // How many pieces write neither a line feed nor a zero byte; more than pieces_.size() when the
+  // text after the last piece does not either.
+  std::size_t plainPieces_ = 0;
   // The most characters the text takes, less the lengths of the text arguments.
   std::size_t maxLengthWithoutTexts_ = 0;
 };

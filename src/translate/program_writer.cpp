@@ -1,7 +1,6 @@
 #include "translate/program_writer.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kaltrovin {
 namespace {
@@ -33,8 +32,9 @@ void ProgramWriter::Write(std::string_view text) {
 }
 
 void ProgramWriter::Write(const CompiledFormat& format, std::span<const FormatArg> args) {
-  char* start = Room(format.MaxLength(args));
-  FinishPiece(start, format.Write(start, args));
+  char* plainEnd;
+  char* end = format.Write(Room(format.MaxLength(args)), args, plainEnd);
+  FinishPiece(plainEnd, end);
 }
 
 char* ProgramWriter::Room(std::size_t length) {
@@ -46,16 +46,15 @@ char* ProgramWriter::Room(std::size_t length) {
   return buffer_.data() + used_;
 }
 
-void ProgramWriter::FinishPiece(char* start, char* end) {
-  if (void* zero = std::memchr(start, '\0', end - start)) {
-    end = static_cast<char*>(zero);
-  }
-  char* lf = static_cast<char*>(std::memchr(start, '\n', end - start));
-  if (lf != nullptr && lf + 1 == end) {
+void ProgramWriter::FinishPiece(char* plainEnd, char* end) {
+  // Mostly a few characters, or only the line feed of a %c: a loop costs less than a call.
+  end = std::find(plainEnd, end, '\0');
+  char* lf = std::find(plainEnd, end, '\n');
+  if (lf + 1 == end) {
     // The usual piece: one line feed, at its end.
     *lf = '\r';
     *end++ = '\n';
-  } else if (lf != nullptr) {
+  } else if (lf != end) {
     end = ExpandLineFeeds(lf, end);
   }
   used_ = end - buffer_.data();

@@ -27,9 +27,10 @@ class ProgramWriter {
   // Where a piece of at most length characters goes, with room for it to grow to twice that
   // when each of them is a line feed.
   char* Room(std::size_t length);
-  // Makes the piece [start, end) written at Room what the program holds: cut at its first zero
-  // byte, every line feed as CR LF.
-  void FinishPiece(char* start, char* end);
+  // Makes the piece written at Room, which ends at end and holds neither a line feed nor a zero
+  // byte before plainEnd, what the program holds: cut at its first zero byte, every line feed as
+  // CR LF.
+  void FinishPiece(char* plainEnd, char* end);
   void Drain();
 
   std::FILE* stream_;

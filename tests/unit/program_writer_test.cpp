@@ -51,18 +51,33 @@ TEST(ProgramWriter, TakesPiecesLargerThanItsBuffer) {
 }
 
 TEST(ProgramWriter, WritesFormatsByTheSameRules) {
-  test::TempDir dir;
-  const std::string name = dir.File("program");
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  ProgramWriter writer(f);
-  const CompiledFormat line("X%.1f\nY%.1f%c", kLineSignature);
-  const FormatArg lineFeed[] = {FormatArg::Double(1.5), FormatArg::Double(2), FormatArg::Int(10)};
-  const FormatArg zeroByte[] = {FormatArg::Double(3), FormatArg::Double(4), FormatArg::Int(256)};
-  writer.Write(line, lineFeed);
-  writer.Write(line, zeroByte);
-  EXPECT_TRUE(writer.Flush());
-  std::fclose(f);
-  EXPECT_EQ(test::ReadBytes(name), "X1.5\r\nY2.0\r\nX3.0\r\nY4.0");
+  // Tool 3 of radius 1.5, or the tool number whose %c is a zero byte, and a line feed.
+  const FormatArg tool[] = {FormatArg::Int(3), FormatArg::Double(1.5), FormatArg::Int(10)};
+  const FormatArg zeroTool[] = {FormatArg::Int(256), FormatArg::Double(1.5), FormatArg::Int(10)};
+  const struct {
+    const char* format;
+    std::span<const FormatArg> args;
+    std::string program;
+  } cases[] = {
+      {"T%d R%.1f%c", tool, "T3 R1.5\r\n"},
+      {"T%d\nR%.1f%c", tool, "T3\r\nR1.5\r\n"},      // a line feed in the text
+      {"T%d R%.1f|\n\n", tool, "T3 R1.5|\r\n\r\n"},  // and at its end
+      {"%c R%.1f%c", tool, "\x03 R1.5\r\n"},
+      {"[%c] R%.1f%c", zeroTool, "["},  // the zero byte of a %c ends the piece
+      {"T%d R%.1f%5c", tool, "T3 R1.5    \r\n"},
+      {"T%d R%.1f%-3c", tool, "T3 R1.5\r\n  "},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string name = dir.File("program");
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ProgramWriter writer(f);
+    writer.Write(CompiledFormat(c.format, kToolSignature), c.args);
+    writer.Write("|");
+    EXPECT_TRUE(writer.Flush());
+    std::fclose(f);
+    EXPECT_EQ(test::ReadBytes(name), c.program + "|") << c.format;
+  }
 }
 
 }  // namespace
