@@ -106,16 +106,18 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 
 // Writes value as count digits that end at last, with leading zeros; value has at most count
 // digits. Two at a time, straight into place: a copy from a scratch block would read back bytes
-// just stored, which stalls the processor.
+// just stored, which stalls the processor. The digit counts change from line to line, so the
+// digit left for an odd count is placed without a branch: for an even count it is a 0 written at
+// last, where the caller writes next.
 void WriteDigits(char* last, std::uint64_t value, int count) {
-  for (; count >= 2; count -= 2) {
-    last -= 2;
-    std::memcpy(last, &kDigitPairs[2 * (value % 100)], 2);
+  char* pair = last;
+  for (int pairs = count / 2; pairs > 0; --pairs) {
+    pair -= 2;
+    std::memcpy(pair, &kDigitPairs[2 * (value % 100)], 2);
     value /= 100;
   }
-  if (count == 1) {
-    last[-1] = static_cast<char>('0' + value);
-  }
+  char* single = count % 2 != 0 ? pair - 1 : last;
+  *single = static_cast<char>('0' + value);
 }
 
 }  // namespace
@@ -147,12 +149,11 @@ char* ExactFixed(char* first, double value, int precision) {
 char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg) {
   const double value = arg.doubleValue;
   const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
-  const bool negative = std::signbit(value);
   if (std::isfinite(value)) {
-    if (char* last = ExactFixed(first + (negative ? 1 : 0), std::fabs(value), precision)) {
-      if (negative) {
-        *first = '-';
-      }
+    // The sign is written in any case, and the digits over it where there is none: the signs of
+    // coordinates change from line to line.
+    *first = '-';
+    if (char* last = ExactFixed(first + std::signbit(value), std::fabs(value), precision)) {
       return last;
     }
   }

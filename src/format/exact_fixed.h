@@ -9,7 +9,7 @@ namespace kaltrovin {
 // The most decimals ExactFixed takes: 10^19 is the largest power of ten below 2^64.
 inline constexpr int kMaxExactFixedPrecision = 19;
 
-// The most characters ExactFixed writes.
+// The room ExactFixed needs: it writes at most 21 characters, and may write one more behind them.
 inline constexpr int kExactFixedCapacity = 40;
 
 // Writes the non-negative finite value with precision digits after the point (no point for 0),
