@@ -30,50 +30,62 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Sets value to the coordinate behind the letter at position at; false if there is none (npos).
-bool TakeCoord(std::string_view line, std::size_t at, std::int16_t drillCoordFix,
-               std::string& digitBuf, double& value) {
-  if (at == std::string_view::npos) {
-    return false;
+// Reads the tool number behind the "T" that ends at from, if any; returns where the search for
+// letters goes on.
+std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& letters) {
+  std::int32_t toolNo = 0;
+  const char* end = line.data() + line.size();
+  const char* numberEnd = ScanInt32(line.data() + from, end, toolNo);
+  if (numberEnd == nullptr) {
+    return from;
   }
-  value = DecodeCoord(line.substr(at + 1), drillCoordFix, digitBuf);
-  return true;
+  letters.toolNo = toolNo;
+  return static_cast<std::size_t>(numberEnd - line.data());
 }
 
 }  // namespace
 
-LineLetters FindLineLetters(std::string_view line) {
+DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::string& digitBuf) {
   constexpr std::size_t npos = std::string_view::npos;
-  // One pass finds the first "T", "X" and "Y", and whether some "X" has a "Y" right behind it.
-  LineLetters letters;
+  DrillLine result;
+  LineLetters& letters = result.letters;
   std::size_t x = npos;
   std::size_t y = npos;
   bool xy = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i++];
     if (c < 'T' || c > 'Y') {
-      continue;  // most bytes are digits, signs and points
+      continue;  // outside numbers, most bytes are other letters, signs and spaces
     }
-    if (c == 'T') {
-      letters.tool = std::min(letters.tool, i);
+    if (c == 'T' && letters.tool == npos) {
+      letters.tool = i - 1;
+      i = TakeToolNo(line, i, letters);
     } else if (c == 'X') {
-      x = std::min(x, i);
-      xy = xy || (i + 1 < line.size() && line[i + 1] == 'Y');
-    } else if (c == 'Y') {
-      y = std::min(y, i);
-    }
-  }
-  if (letters.tool != npos) {
-    std::int32_t toolNo = 0;
-    if (ScanInt32(line.data() + letters.tool + 1, line.data() + line.size(), toolNo)) {
-      letters.toolNo = toolNo;
+      xy = xy || (i < line.size() && line[i] == 'Y');
+      if (x == npos) {
+        x = i - 1;
+        const Coord coord = DecodeCoord(line.substr(i), drillCoordFix, digitBuf);
+        result.x = coord.value;
+        i += coord.length;
+      }
+    } else if (c == 'Y' && y == npos) {
+      y = i - 1;
+      const Coord coord = DecodeCoord(line.substr(i), drillCoordFix, digitBuf);
+      result.y = coord.value;
+      i += coord.length;
     }
   }
   if (!xy) {
     letters.x = x;
     letters.y = y;
   }
-  return letters;
+  return result;
+}
+
+LineLetters FindLineLetters(std::string_view line) {
+  std::string noDigitBuf;
+  return ReadDrillLine(line, 0, noDigitBuf).letters;
 }
 
 std::size_t KeptDigits(std::string_view text, std::size_t width) {
@@ -81,9 +93,11 @@ std::size_t KeptDigits(std::string_view text, std::size_t width) {
   return static_cast<std::size_t>(std::find_if_not(text.begin(), end, IsDigit) - text.begin());
 }
 
-double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf) {
+Coord DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf) {
   if (drillCoordFix <= 0) {
-    return LeadingDecimal(text);
+    double value = 0;
+    const char* end = ScanDecimal(text.data(), text.data() + text.size(), value);
+    return {value, end == nullptr ? 0 : static_cast<std::size_t>(end - text.data())};
   }
   const auto width = static_cast<std::size_t>(drillCoordFix);
   if (width < kPowersOfTen.size()) {
@@ -95,13 +109,13 @@ double DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::strin
     for (; digits < end && IsDigit(text[digits]); ++digits) {
       value = value * 10 + static_cast<unsigned>(text[digits] - '0');
     }
-    return static_cast<double>(value * kPowersOfTen[width - digits]);
+    return {static_cast<double>(value * kPowersOfTen[width - digits]), digits};
   }
   const std::size_t digits = KeptDigits(text, width);
   std::copy_n(text.begin(), digits, digitBuf.begin());
   std::fill(digitBuf.begin() + digits, digitBuf.begin() + width, '0');
   digitBuf[width] = '\0';
-  return LeadingDecimal(std::string_view(digitBuf.data(), width));
+  return {LeadingDecimal(std::string_view(digitBuf.data(), width)), digits};
 }
 
 void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const DrillSettings& settings,
@@ -113,14 +127,17 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
   std::string digitBuf(static_cast<std::size_t>(settings.drillCoordFix) + 1, '\0');
   std::string_view line;
   while (drillData.ReadLine(line)) {
-    const LineLetters letters = FindLineLetters(line);
+    const DrillLine fields = ReadDrillLine(line, settings.drillCoordFix, digitBuf);
+    const LineLetters& letters = fields.letters;
     bool toolLine = letters.tool != std::string_view::npos;
     if (letters.toolNo) {
       modal.toolNo = *letters.toolNo;
     }
-    bool coordLine = false;
-    coordLine |= TakeCoord(line, letters.x, settings.drillCoordFix, digitBuf, modal.posX);
-    coordLine |= TakeCoord(line, letters.y, settings.drillCoordFix, digitBuf, modal.posY);
+    const bool hasX = letters.x != std::string_view::npos;
+    const bool hasY = letters.y != std::string_view::npos;
+    modal.posX = hasX ? fields.x : modal.posX;
+    modal.posY = hasY ? fields.y : modal.posY;
+    const bool coordLine = hasX || hasY;
     if (toolLine) {
       bool inTable = modal.toolNo >= 0 && modal.toolNo <= kMaxToolNo;
       double radius = inTable ? state.toolRadius[modal.toolNo] : 0.0;

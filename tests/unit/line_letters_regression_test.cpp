@@ -1,5 +1,6 @@
-// FindLineLetters finds its letters in one pass over the line. Its answer must be the one of the
-// plain definition: the first "T", and the first "X" and "Y" unless the line holds "XY".
+// ReadDrillLine finds its letters in one pass over the line, which reads each number on the way
+// and goes on behind it. Its answer must be the one of the plain definition: the first "T", and
+// the first "X" and "Y" unless the line holds "XY", with the coordinates read right behind them.
 #include <random>
 #include <string>
 #include <string_view>
@@ -15,10 +16,24 @@ constexpr std::size_t npos = std::string_view::npos;
 
 void ExpectAsDefined(const std::string& line) {
   bool xy = line.find("XY") != npos;
-  LineLetters letters = FindLineLetters(line);
-  EXPECT_EQ(letters.tool, line.find('T')) << line;
-  EXPECT_EQ(letters.x, xy ? npos : line.find('X')) << line;
-  EXPECT_EQ(letters.y, xy ? npos : line.find('Y')) << line;
+  const std::size_t x = xy ? npos : line.find('X');
+  const std::size_t y = xy ? npos : line.find('Y');
+  for (std::int16_t drillCoordFix : {0, 1, 3}) {
+    std::string digitBuf(static_cast<std::size_t>(drillCoordFix) + 1, '\0');
+    const DrillLine read = ReadDrillLine(line, drillCoordFix, digitBuf);
+    EXPECT_EQ(read.letters.tool, line.find('T')) << line;
+    EXPECT_EQ(read.letters.x, x) << line;
+    EXPECT_EQ(read.letters.y, y) << line;
+    auto coordBehind = [&](std::size_t at) {
+      return DecodeCoord(std::string_view(line).substr(at + 1), drillCoordFix, digitBuf).value;
+    };
+    if (x != npos) {
+      EXPECT_EQ(read.x, coordBehind(x)) << line << " with " << drillCoordFix;
+    }
+    if (y != npos) {
+      EXPECT_EQ(read.y, coordBehind(y)) << line << " with " << drillCoordFix;
+    }
+  }
 }
 
 TEST(LineLettersRegression, RepeatedLettersAndXYAnywhere) {
@@ -30,7 +45,7 @@ TEST(LineLettersRegression, RepeatedLettersAndXYAnywhere) {
 
 TEST(LineLettersRegression, RandomLines) {
   std::mt19937 random(6);
-  const std::string_view alphabet = "TXY1.- ";
+  const std::string_view alphabet = "TXY15.-+e ";
   for (int i = 0; i < 100000; ++i) {
     std::string line(random() % 12, ' ');
     for (char& c : line) {

@@ -21,16 +21,19 @@ TEST(DecodeCoord, FreeFormAndFixedWidth) {
     std::string text;
     int16_t drillCoordFix;
     double value;
+    std::size_t length;
   };
   const Case cases[] = {
-      {"12Y5", 0, 12},      {"-1.5Y2", 0, -1.5}, {"", 0, 0},  {"Y", 0, 0},   {"12Y5", 3, 120},
-      {"1234", 3, 123},     {"-5", 3, 0},        {"", 3, 0},  {" 12", 3, 0}, {"1.5", 3, 100},
-      {"012345", 6, 12345}, {"0123", 6, 12300},  {"7", 1, 7},
+      {"12Y5", 0, 12, 2},    {"-1.5Y2", 0, -1.5, 4}, {"", 0, 0, 0},       {"Y", 0, 0, 0},
+      {" 2e1Y", 0, 20, 4},   {"12Y5", 3, 120, 2},    {"1234", 3, 123, 3}, {"-5", 3, 0, 0},
+      {"", 3, 0, 0},         {" 12", 3, 0, 0},       {"1.5", 3, 100, 1},  {"012345", 6, 12345, 6},
+      {"0123", 6, 12300, 4}, {"7", 1, 7, 1},
   };
   for (const Case& c : cases) {
     std::string digitBuf(static_cast<size_t>(c.drillCoordFix) + 1, '\0');
-    EXPECT_EQ(DecodeCoord(c.text, c.drillCoordFix, digitBuf), c.value)
-        << c.text << " with " << c.drillCoordFix;
+    const Coord coord = DecodeCoord(c.text, c.drillCoordFix, digitBuf);
+    EXPECT_EQ(coord.value, c.value) << c.text << " with " << c.drillCoordFix;
+    EXPECT_EQ(coord.length, c.length) << c.text << " with " << c.drillCoordFix;
   }
 }
 
@@ -46,7 +49,7 @@ TEST(DecodeCoord, FixedWidthReadsAsItsPaddedDecimalText) {
       std::string padded = text.substr(0, KeptDigits(text, static_cast<size_t>(width)));
       padded.resize(static_cast<size_t>(width), '0');
       std::string digitBuf(static_cast<size_t>(width) + 1, '\0');
-      ASSERT_EQ(DecodeCoord(text, width, digitBuf), LeadingDecimal(padded))
+      ASSERT_EQ(DecodeCoord(text, width, digitBuf).value, LeadingDecimal(padded))
           << text << " with " << width;
     }
   }
@@ -54,7 +57,7 @@ TEST(DecodeCoord, FixedWidthReadsAsItsPaddedDecimalText) {
 
 TEST(DecodeCoord, WideFixedWidthOverflowsToInfinity) {
   std::string digitBuf(4465, '\0');
-  EXPECT_TRUE(std::isinf(DecodeCoord("1", 4464, digitBuf)));
+  EXPECT_TRUE(std::isinf(DecodeCoord("1", 4464, digitBuf).value));
 }
 
 // Records the events of a run.
