@@ -84,7 +84,8 @@ bool HasFlagsOrWidth(const Conversion& conversion) {
 
 }  // namespace
 
-CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> signature) {
+CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> signature)
+    : takesTexts_(std::find(signature.begin(), signature.end(), ArgType::Text) != signature.end()) {
   // A format is a zero-terminated text.
   text = text.substr(0, text.find('\0'));
   std::size_t nextArg = 0;
@@ -145,15 +146,6 @@ CompiledFormat::Writer CompiledFormat::WriterFor(const Conversion& conversion) {
   }
 }
 
-std::size_t CompiledFormat::MaxLength(std::span<const FormatArg> args) const {
-  // Every text argument counted, whether an s conversion takes it or not.
-  std::size_t length = maxLengthWithoutTexts_;
-  for (const FormatArg& arg : args) {
-    length += arg.textValue.size();
-  }
-  return length;
-}
-
 std::size_t CompiledFormat::CountPlainPieces() const {
   const std::string_view literals(literals_.data(), literalsLength_);
   std::size_t literalStart = 0;
@@ -170,23 +162,28 @@ std::size_t CompiledFormat::CountPlainPieces() const {
 }
 
 char* CompiledFormat::Write(char* first, std::span<const FormatArg> args, char*& plainEnd) const {
-  const char* literal = literals_.data();
+  // Held in locals: the writers are called through pointers, so members would be read again
+  // after every call.
+  const char* const literals = literals_.data();
+  const std::span<const Piece> pieces(pieces_);
+  const std::size_t plainPieces = plainPieces_;
+  const char* literal = literals;
   std::size_t i = 0;
-  for (; i < pieces_.size(); ++i) {
-    const Piece& piece = pieces_[i];
-    if (i == plainPieces_) {
+  for (; i < pieces.size(); ++i) {
+    const Piece& piece = pieces[i];
+    if (i == plainPieces) {
       plainEnd = first;
     }
-    first = CopyLiteral(first, literal, literals_.data() + piece.literalEnd);
-    literal = literals_.data() + piece.literalEnd;
+    first = CopyLiteral(first, literal, literals + piece.literalEnd);
+    literal = literals + piece.literalEnd;
     assert(piece.argIndex < args.size());
     first = piece.write(first, piece.conversion, args[piece.argIndex]);
   }
-  if (i == plainPieces_) {
+  if (i == plainPieces) {
     plainEnd = first;
   }
-  first = CopyLiteral(first, literal, literals_.data() + literalsLength_);
-  if (i < plainPieces_) {
+  first = CopyLiteral(first, literal, literals + literalsLength_);
+  if (i < plainPieces) {
     plainEnd = first;
   }
   return first;

@@ -38,7 +38,14 @@ class CompiledFormat {
   CompiledFormat(std::string_view text, std::span<const ArgType> signature);
 
   // The most characters Write puts down for args, spare bytes included.
-  std::size_t MaxLength(std::span<const FormatArg> args) const;
+  std::size_t MaxLength(std::span<const FormatArg> args) const {
+    std::size_t length = maxLengthWithoutTexts_;
+    // Every text argument counted, whether an s conversion takes it or not.
+    for (std::size_t i = 0; takesTexts_ && i < args.size(); ++i) {
+      length += args[i].textValue.size();
+    }
+    return length;
+  }
 
   // Writes the formatted text at first, which has room for MaxLength(args), and returns its end.
   // args must match the signature given at compile time. Allocates nothing. Sets plainEnd to
@@ -78,6 +85,7 @@ class CompiledFormat {
   std::size_t plainPieces_ = 0;
   // The most characters the text takes, less the lengths of the text arguments.
   std::size_t maxLengthWithoutTexts_ = 0;
+  bool takesTexts_;  // the signature has a text argument
 };
 
 }  // namespace kaltrovin

@@ -37,13 +37,9 @@ void ProgramWriter::Write(const CompiledFormat& format, std::span<const FormatAr
   FinishPiece(plainEnd, end);
 }
 
-char* ProgramWriter::Room(std::size_t length) {
-  const std::size_t room = 2 * length;
-  if (buffer_.size() - used_ < room) {
-    Drain();
-    buffer_.resize(std::max(buffer_.size(), room));
-  }
-  return buffer_.data() + used_;
+void ProgramWriter::MakeRoom(std::size_t room) {
+  Drain();
+  buffer_.resize(std::max(buffer_.size(), room));
 }
 
 void ProgramWriter::FinishPiece(char* plainEnd, char* end) {

@@ -26,7 +26,14 @@ class ProgramWriter {
  private:
   // Where a piece of at most length characters goes, with room for it to grow to twice that
   // when each of them is a line feed.
-  char* Room(std::size_t length);
+  char* Room(std::size_t length) {
+    if (buffer_.size() - used_ < 2 * length) {
+      MakeRoom(2 * length);
+    }
+    return buffer_.data() + used_;
+  }
+  // Hands the program on, and grows the buffer where it is smaller than room.
+  void MakeRoom(std::size_t room);
   // Makes the piece written at Room, which ends at end and holds neither a line feed nor a zero
   // byte before plainEnd, what the program holds: cut at its first zero byte, every line feed as
   // CR LF.
