@@ -62,14 +62,6 @@ bool Overflowed(const char* p, const char* end) {
   return position + exponent > 0;
 }
 
-// Reads digits and appends them to digits, an integer that wraps beyond 19 digits.
-const char* TakeDigits(const char* p, const char* end, std::uint64_t& digits) {
-  for (; p != end && IsDigit(*p); ++p) {
-    digits = digits * 10 + static_cast<unsigned>(*p - '0');
-  }
-  return p;
-}
-
 // A number without exponent, given as its count digits as one integer and how many of them are
 // decimals. Where the integer is at most 2^53 (and did not wrap) and there are at most 22
 // decimals, integer and power of ten are both exact doubles, so their quotient is the correctly

@@ -12,6 +12,19 @@ namespace kaltrovin {
 // number and sets value, or returns nullptr (value unchanged) when no number begins there.
 const char* ScanDecimal(const char* p, const char* end, double& value);
 
+// Reads the leading digits of [p, end) onto digits, an integer that wraps beyond 19 digits, and
+// returns where they end. Inline: it is the innermost loop of reading coordinates.
+inline const char* TakeDigits(const char* p, const char* end, std::uint64_t& digits) {
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) {
+      break;
+    }
+    digits = digits * 10 + digit;
+  }
+  return p;
+}
+
 // The leading decimal integer of [p, end): white space, optional sign, digits. A value beyond 32
 // bits is held at the nearest 32-bit limit. Returns the position behind it, or nullptr.
 const char* ScanInt32(const char* p, const char* end, std::int32_t& value);

@@ -103,12 +103,10 @@ Coord DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string
   if (width < kPowersOfTen.size()) {
     // The padded digits form an integer below 10^19: converting it rounds exactly as reading
     // its decimal text would.
-    const std::size_t end = std::min(width, text.size());
     std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (; digits < end && IsDigit(text[digits]); ++digits) {
-      value = value * 10 + static_cast<unsigned>(text[digits] - '0');
-    }
+    const char* first = text.data();
+    const auto digits = static_cast<std::size_t>(
+        TakeDigits(first, first + std::min(width, text.size()), value) - first);
     return {static_cast<double>(value * kPowersOfTen[width - digits]), digits};
   }
   const std::size_t digits = KeptDigits(text, width);
