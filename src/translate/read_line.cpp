@@ -51,8 +51,12 @@ bool LineReader::ReadLine(std::string_view& line) {
     std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
     std::string_view raw(data + begin_, lineEnd - begin_);
     begin_ = lineEnd + 1;
-    line = LineText(raw, raw.size() <= kRawLineLength, holdsZero_);
-    NoteLine(raw.size(), !raw.empty() && raw.back() == '\r', true);
+    const bool endsWithCr = !raw.empty() && raw.back() == '\r';
+    NoteLine(raw.size(), endsWithCr, true);
+    // The usual line: short, in a buffer without zero bytes, so only its carriage return goes.
+    line = lastLength_ <= kMaxLineLength && !holdsZero_
+               ? raw.substr(0, lastLength_)
+               : LineText(raw, raw.size() <= kRawLineLength, holdsZero_);
     return true;
   }
   // The line runs past the buffer: keep its first raw bytes and skip the rest up to the line feed.
