@@ -33,6 +33,9 @@ char* WriteFloating(char* first, const Conversion& conversion, const FormatArg& 
 std::size_t MaxCharacterLength(const Conversion& conversion);
 char* WriteCharacter(char* first, const Conversion& conversion, const FormatArg& arg);
 
+// The same with no flags and no width: the line feed at the end of every line.
+char* WritePlainCharacter(char* first, const Conversion& conversion, const FormatArg& arg);
+
 // s: the text, cut to the precision. The Max function counts the field without the text, which
 // adds at most its own length.
 std::size_t MaxTextLength(const Conversion& conversion);

@@ -134,6 +134,9 @@ CompiledFormat::Writer CompiledFormat::WriterFor(const Conversion& conversion) {
       conversion.precision <= kMaxExactFixedPrecision) {
     return WriteFixed;
   }
+  if (plain && conversion.kind == ConversionKind::Character) {
+    return WritePlainCharacter;
+  }
   switch (conversion.kind) {
     case ConversionKind::Integer:
       return WriteInteger;

@@ -17,8 +17,12 @@ std::size_t MaxCharacterLength(const Conversion& conversion) {
 }
 
 char* WriteCharacter(char* first, const Conversion& conversion, const FormatArg& arg) {
+  return PadField(first, first, WritePlainCharacter(first, conversion, arg), conversion, false);
+}
+
+char* WritePlainCharacter(char* first, const Conversion&, const FormatArg& arg) {
   *first = static_cast<char>(static_cast<unsigned char>(arg.intValue));
-  return PadField(first, first, first + 1, conversion, false);
+  return first + 1;
 }
 
 std::size_t MaxTextLength(const Conversion& conversion) {

@@ -43,6 +43,15 @@ std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& let
   return static_cast<std::size_t>(numberEnd - line.data());
 }
 
+// A fixed-width coordinate of 20 digits or more, read as the text of its padded digits.
+Coord DecodeWideCoord(std::string_view text, std::size_t width, std::string& digitBuf) {
+  const std::size_t digits = KeptDigits(text, width);
+  std::copy_n(text.begin(), digits, digitBuf.begin());
+  std::fill(digitBuf.begin() + digits, digitBuf.begin() + width, '0');
+  digitBuf[width] = '\0';
+  return {LeadingDecimal(std::string_view(digitBuf.data(), width)), digits};
+}
+
 }  // namespace
 
 DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::string& digitBuf) {
@@ -109,11 +118,7 @@ Coord DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string
         TakeDigits(first, first + std::min(width, text.size()), value) - first);
     return {static_cast<double>(value * kPowersOfTen[width - digits]), digits};
   }
-  const std::size_t digits = KeptDigits(text, width);
-  std::copy_n(text.begin(), digits, digitBuf.begin());
-  std::fill(digitBuf.begin() + digits, digitBuf.begin() + width, '0');
-  digitBuf[width] = '\0';
-  return {LeadingDecimal(std::string_view(digitBuf.data(), width)), digits};
+  return DecodeWideCoord(text, width, digitBuf);
 }
 
 void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const DrillSettings& settings,
