@@ -43,8 +43,10 @@ std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& let
   return static_cast<std::size_t>(numberEnd - line.data());
 }
 
-// A fixed-width coordinate of 20 digits or more, read as the text of its padded digits.
-Coord DecodeWideCoord(std::string_view text, std::size_t width, std::string& digitBuf) {
+// A fixed-width coordinate of 20 digits or more, read as the text of its padded digits. Kept out
+// of line, so that DecodeCoord stays small enough to be taken into the line's reading.
+[[gnu::noinline]] Coord DecodeWideCoord(std::string_view text, std::size_t width,
+                                        std::string& digitBuf) {
   const std::size_t digits = KeptDigits(text, width);
   std::copy_n(text.begin(), digits, digitBuf.begin());
   std::fill(digitBuf.begin() + digits, digitBuf.begin() + width, '0');
