@@ -78,6 +78,17 @@ bool ExactQuotient(std::uint64_t digits, std::ptrdiff_t count, std::ptrdiff_t de
   return true;
 }
 
+// The unsigned number [first, last) by from_chars, with its range errors resolved. Kept out of
+// line, so that ScanDecimal needs no stack of its own on the usual path.
+[[gnu::noinline]] double GeneralMagnitude(const char* first, const char* last) {
+  double magnitude = 0;
+  auto [ptr, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    magnitude = Overflowed(first, last) ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return magnitude;
+}
+
 }  // namespace
 
 const char* ScanDecimal(const char* p, const char* end, double& value) {
@@ -114,10 +125,7 @@ const char* ScanDecimal(const char* p, const char* end, double& value) {
   // Plain decimals, the usual coordinates, take the exact division; all else goes to from_chars.
   double magnitude = 0;
   if (q != mantissaEnd || !ExactQuotient(digits, count, decimals, magnitude)) {
-    auto [ptr, ec] = std::from_chars(start, q, magnitude, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-      magnitude = Overflowed(start, q) ? std::numeric_limits<double>::infinity() : 0.0;
-    }
+    magnitude = GeneralMagnitude(start, q);
   }
   value = negative ? -magnitude : magnitude;
   return q;
