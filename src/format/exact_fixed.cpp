@@ -53,7 +53,7 @@ BinaryValue Decompose(double value) {
 
 // value * 10^precision rounded to an integer, ties to even, where every step fits in 64 bits;
 // false otherwise.
-bool ScaledUnits(double value, int precision, std::uint64_t& units) {
+[[gnu::always_inline]] inline bool ScaledUnits(double value, int precision, std::uint64_t& units) {
   const BinaryValue v = Decompose(value);
   if (v.significand > kMaxSignificands[precision]) {
     return false;
@@ -120,9 +120,8 @@ void WriteDigits(char* last, std::uint64_t value, int count) {
   *single = static_cast<char>('0' + value);
 }
 
-}  // namespace
-
-char* ExactFixed(char* first, double value, int precision) {
+// ExactFixed, taken whole into WriteFixed, the writer of every coordinate, which so makes no call.
+[[gnu::always_inline]] inline char* FixedDigits(char* first, double value, int precision) {
   std::uint64_t units;
   if (precision > kMaxExactFixedPrecision || !ScaledUnits(value, precision, units)) {
     return nullptr;
@@ -146,6 +145,12 @@ char* ExactFixed(char* first, double value, int precision) {
   return last;
 }
 
+}  // namespace
+
+char* ExactFixed(char* first, double value, int precision) {
+  return FixedDigits(first, value, precision);
+}
+
 char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg) {
   const double value = arg.doubleValue;
   const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
@@ -153,7 +158,7 @@ char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg
     // The sign is written in any case, and the digits over it where there is none: the signs of
     // coordinates change from line to line.
     *first = '-';
-    if (char* last = ExactFixed(first + std::signbit(value), std::fabs(value), precision)) {
+    if (char* last = FixedDigits(first + std::signbit(value), std::fabs(value), precision)) {
       return last;
     }
   }
