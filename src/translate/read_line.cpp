@@ -37,11 +37,6 @@ bool LineReader::Refill() {
   return end_ != 0;
 }
 
-void LineReader::NoteLine(std::size_t rawLength, bool endsWithCr, bool ended) {
-  lastLength_ = endsWithCr ? rawLength - 1 : rawLength;
-  lastEnded_ = ended;
-}
-
 bool LineReader::ReadLine(std::string_view& line) {
   if (begin_ == end_ && !Refill()) {
     return false;
@@ -59,7 +54,12 @@ bool LineReader::ReadLine(std::string_view& line) {
                : LineText(raw, raw.size() <= kRawLineLength, holdsZero_);
     return true;
   }
+  return ReadLongLine(line);
+}
+
+bool LineReader::ReadLongLine(std::string_view& line) {
   // The line runs past the buffer: keep its first raw bytes and skip the rest up to the line feed.
+  const char* data = buffer_.get();
   longLine_.clear();
   std::size_t rawLength = 0;
   bool endsWithCr = false;

@@ -30,7 +30,13 @@ class LineReader {
 
  private:
   bool Refill();
-  void NoteLine(std::size_t rawLength, bool endsWithCr, bool ended);
+  // The rare line that does not lie whole in the buffer; out of line, so that the usual one needs
+  // no registers saved.
+  [[gnu::noinline]] bool ReadLongLine(std::string_view& line);
+  void NoteLine(std::size_t rawLength, bool endsWithCr, bool ended) {
+    lastLength_ = endsWithCr ? rawLength - 1 : rawLength;
+    lastEnded_ = ended;
+  }
 
   std::FILE* stream_;
   std::unique_ptr<char[]> buffer_;
