@@ -44,7 +44,7 @@ std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& let
 }
 
 // A fixed-width coordinate of 20 digits or more, read as the text of its padded digits. Kept out
-// of line, so that DecodeCoord stays small enough to be taken into the line's reading.
+// of line, so that the reading of every line stays small.
 [[gnu::noinline]] Coord DecodeWideCoord(std::string_view text, std::size_t width,
                                         std::string& digitBuf) {
   const std::size_t digits = KeptDigits(text, width);
@@ -52,6 +52,27 @@ std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& let
   std::fill(digitBuf.begin() + digits, digitBuf.begin() + width, '0');
   digitBuf[width] = '\0';
   return {LeadingDecimal(std::string_view(digitBuf.data(), width)), digits};
+}
+
+// DecodeCoord, taken whole into the reading of every line.
+[[gnu::always_inline]] inline Coord ReadCoord(std::string_view text, std::int16_t drillCoordFix,
+                                              std::string& digitBuf) {
+  if (drillCoordFix <= 0) {
+    double value = 0;
+    const char* end = ScanDecimal(text.data(), text.data() + text.size(), value);
+    return {value, end == nullptr ? 0 : static_cast<std::size_t>(end - text.data())};
+  }
+  const auto width = static_cast<std::size_t>(drillCoordFix);
+  if (width < kPowersOfTen.size()) {
+    // The padded digits form an integer below 10^19: converting it rounds exactly as reading
+    // its decimal text would.
+    std::uint64_t value = 0;
+    const char* first = text.data();
+    const auto digits = static_cast<std::size_t>(
+        TakeDigits(first, first + std::min(width, text.size()), value) - first);
+    return {static_cast<double>(value * kPowersOfTen[width - digits]), digits};
+  }
+  return DecodeWideCoord(text, width, digitBuf);
 }
 
 }  // namespace
@@ -76,13 +97,13 @@ DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::
       xy = xy || (i < line.size() && line[i] == 'Y');
       if (x == npos) {
         x = i - 1;
-        const Coord coord = DecodeCoord(line.substr(i), drillCoordFix, digitBuf);
+        const Coord coord = ReadCoord(line.substr(i), drillCoordFix, digitBuf);
         result.x = coord.value;
         i += coord.length;
       }
     } else if (c == 'Y' && y == npos) {
       y = i - 1;
-      const Coord coord = DecodeCoord(line.substr(i), drillCoordFix, digitBuf);
+      const Coord coord = ReadCoord(line.substr(i), drillCoordFix, digitBuf);
       result.y = coord.value;
       i += coord.length;
     }
@@ -105,22 +126,7 @@ std::size_t KeptDigits(std::string_view text, std::size_t width) {
 }
 
 Coord DecodeCoord(std::string_view text, std::int16_t drillCoordFix, std::string& digitBuf) {
-  if (drillCoordFix <= 0) {
-    double value = 0;
-    const char* end = ScanDecimal(text.data(), text.data() + text.size(), value);
-    return {value, end == nullptr ? 0 : static_cast<std::size_t>(end - text.data())};
-  }
-  const auto width = static_cast<std::size_t>(drillCoordFix);
-  if (width < kPowersOfTen.size()) {
-    // The padded digits form an integer below 10^19: converting it rounds exactly as reading
-    // its decimal text would.
-    std::uint64_t value = 0;
-    const char* first = text.data();
-    const auto digits = static_cast<std::size_t>(
-        TakeDigits(first, first + std::min(width, text.size()), value) - first);
-    return {static_cast<double>(value * kPowersOfTen[width - digits]), digits};
-  }
-  return DecodeWideCoord(text, width, digitBuf);
+  return ReadCoord(text, drillCoordFix, digitBuf);
 }
 
 void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const DrillSettings& settings,
