@@ -42,8 +42,7 @@ void ProgramWriter::MakeRoom(std::size_t room) {
   buffer_.resize(std::max(buffer_.size(), room));
 }
 
-void ProgramWriter::FinishPiece(char* plainEnd, char* end) {
-  // Mostly a few characters, or only the line feed of a %c: a loop costs less than a call.
+void ProgramWriter::FinishAnyPiece(char* plainEnd, char* end) {
   end = std::find(plainEnd, end, '\0');
   char* lf = std::find(plainEnd, end, '\n');
   if (lf + 1 == end) {

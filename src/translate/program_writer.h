@@ -37,7 +37,17 @@ class ProgramWriter {
   // Makes the piece written at Room, which ends at end and holds neither a line feed nor a zero
   // byte before plainEnd, what the program holds: cut at its first zero byte, every line feed as
   // CR LF.
-  void FinishPiece(char* plainEnd, char* end);
+  void FinishPiece(char* plainEnd, char* end) {
+    if (end - plainEnd == 1 && *plainEnd == '\n') {
+      // The usual piece, a line whose one line feed is the %c at its end: taken here, inline.
+      *plainEnd = '\r';
+      *end = '\n';
+      used_ = end + 1 - buffer_.data();
+    } else {
+      FinishAnyPiece(plainEnd, end);
+    }
+  }
+  void FinishAnyPiece(char* plainEnd, char* end);
   void Drain();
 
   std::FILE* stream_;
