@@ -31,12 +31,6 @@ void ProgramWriter::Write(std::string_view text) {
   FinishPiece(start, std::copy(text.begin(), text.end(), start));
 }
 
-void ProgramWriter::Write(const CompiledFormat& format, std::span<const FormatArg> args) {
-  char* plainEnd;
-  char* end = format.Write(Room(format.MaxLength(args)), args, plainEnd);
-  FinishPiece(plainEnd, end);
-}
-
 void ProgramWriter::MakeRoom(std::size_t room) {
   Drain();
   buffer_.resize(std::max(buffer_.size(), room));

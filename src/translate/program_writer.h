@@ -17,8 +17,12 @@ class ProgramWriter {
   // Writes text up to its first zero byte, if any: a piece of the program is a zero-terminated
   // text.
   void Write(std::string_view text);
-  // Writes the format's text for args, by the same rule.
-  void Write(const CompiledFormat& format, std::span<const FormatArg> args);
+  // Writes the format's text for args, by the same rule. Inline: every line is one of these.
+  void Write(const CompiledFormat& format, std::span<const FormatArg> args) {
+    char* plainEnd;
+    char* end = format.Write(Room(format.MaxLength(args)), args, plainEnd);
+    FinishPiece(plainEnd, end);
+  }
 
   // Hands everything to the stream; false if any write has failed.
   bool Flush();
