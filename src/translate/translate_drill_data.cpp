@@ -75,9 +75,10 @@ std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& let
   return DecodeWideCoord(text, width, digitBuf);
 }
 
-}  // namespace
-
-DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::string& digitBuf) {
+// ReadDrillLine, taken whole into the translation's loop.
+[[gnu::always_inline]] inline DrillLine ReadFields(std::string_view line,
+                                                   std::int16_t drillCoordFix,
+                                                   std::string& digitBuf) {
   constexpr std::size_t npos = std::string_view::npos;
   DrillLine result;
   LineLetters& letters = result.letters;
@@ -115,6 +116,12 @@ DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::
   return result;
 }
 
+}  // namespace
+
+DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::string& digitBuf) {
+  return ReadFields(line, drillCoordFix, digitBuf);
+}
+
 LineLetters FindLineLetters(std::string_view line) {
   std::string noDigitBuf;
   return ReadDrillLine(line, 0, noDigitBuf).letters;
@@ -138,7 +145,7 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
   std::string digitBuf(static_cast<std::size_t>(settings.drillCoordFix) + 1, '\0');
   std::string_view line;
   while (drillData.ReadLine(line)) {
-    const DrillLine fields = ReadDrillLine(line, settings.drillCoordFix, digitBuf);
+    const DrillLine fields = ReadFields(line, settings.drillCoordFix, digitBuf);
     const LineLetters& letters = fields.letters;
     bool toolLine = letters.tool != std::string_view::npos;
     if (letters.toolNo) {
