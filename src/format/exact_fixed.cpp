@@ -109,7 +109,8 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 // just stored, which stalls the processor. The digit counts change from line to line, so the
 // digit left for an odd count is placed without a branch: for an even count it is a 0 written at
 // last, where the caller writes next.
-void WriteDigits(char* last, std::uint64_t value, int count) {
+template <typename Unsigned>
+[[gnu::always_inline]] inline void WriteDigits(char* last, Unsigned value, int count) {
   char* pair = last;
   for (int pairs = count / 2; pairs > 0; --pairs) {
     pair -= 2;
@@ -136,11 +137,22 @@ void WriteDigits(char* last, std::uint64_t value, int count) {
     fraction -= scale;
   }
   char* last = first + DigitCount(whole);
-  WriteDigits(last, whole, static_cast<int>(last - first));
+  const int wholeDigits = static_cast<int>(last - first);
+  // In 32 bits where both parts fit, as coordinates do: dividing by 100 is cheaper there.
+  const bool narrow = whole <= std::numeric_limits<std::uint32_t>::max() && precision <= 9;
+  if (narrow) {
+    WriteDigits(last, static_cast<std::uint32_t>(whole), wholeDigits);
+  } else {
+    WriteDigits(last, whole, wholeDigits);
+  }
   if (precision > 0) {
     *last = '.';
     last += 1 + precision;
-    WriteDigits(last, fraction, precision);
+    if (narrow) {
+      WriteDigits(last, static_cast<std::uint32_t>(fraction), precision);
+    } else {
+      WriteDigits(last, fraction, precision);
+    }
   }
   return last;
 }
