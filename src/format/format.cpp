@@ -58,20 +58,6 @@ std::size_t MaxFieldLength(const Conversion& conversion) {
   return 0;
 }
 
-// Literal runs up to this long are copied as one block of this size, which compiles to a single
-// move, where a call to copy a few bytes costs as much as a conversion. The source has spare
-// bytes behind it (literals_), and MaxLength counts them for the destination.
-constexpr std::size_t kCopyBlock = 16;
-
-char* CopyLiteral(char* first, const char* literal, const char* end) {
-  const std::size_t length = end - literal;
-  if (length > kCopyBlock) {
-    return std::copy(literal, end, first);
-  }
-  std::memcpy(first, literal, kCopyBlock);
-  return first + length;
-}
-
 // Whether a conversion may write a line feed or a zero byte.
 bool MayWriteControl(const Conversion& conversion) {
   return conversion.kind == ConversionKind::Character || conversion.kind == ConversionKind::Text;
@@ -162,34 +148,6 @@ std::size_t CompiledFormat::CountPlainPieces() const {
   }
   const bool plainTail = literals.find('\n', literalStart) == std::string_view::npos;
   return pieces_.size() + (plainTail ? 1 : 0);
-}
-
-char* CompiledFormat::Write(char* first, std::span<const FormatArg> args, char*& plainEnd) const {
-  // Held in locals: the writers are called through pointers, so members would be read again
-  // after every call.
-  const char* const literals = literals_.data();
-  const std::span<const Piece> pieces(pieces_);
-  const std::size_t plainPieces = plainPieces_;
-  const char* literal = literals;
-  std::size_t i = 0;
-  for (; i < pieces.size(); ++i) {
-    const Piece& piece = pieces[i];
-    if (i == plainPieces) {
-      plainEnd = first;
-    }
-    first = CopyLiteral(first, literal, literals + piece.literalEnd);
-    literal = literals + piece.literalEnd;
-    assert(piece.argIndex < args.size());
-    first = piece.write(first, piece.conversion, args[piece.argIndex]);
-  }
-  if (i == plainPieces) {
-    plainEnd = first;
-  }
-  first = CopyLiteral(first, literal, literals + literalsLength_);
-  if (i < plainPieces) {
-    plainEnd = first;
-  }
-  return first;
 }
 
 void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args) const {

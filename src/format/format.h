@@ -3,7 +3,10 @@
 // checked against the argument it would take, and formatted by our own code without the locale.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +54,7 @@ class CompiledFormat {
   // args must match the signature given at compile time. Allocates nothing. Sets plainEnd to
   // where the text may begin to hold a line feed or a zero byte: none comes before it, as only
   // literal line feeds and c and s conversions write them.
+  // Inline: every line of the program is one of these.
   char* Write(char* first, std::span<const FormatArg> args, char*& plainEnd) const;
 
   // Appends the formatted text to out.
@@ -74,6 +78,19 @@ class CompiledFormat {
   // The count kept in plainPieces_.
   std::size_t CountPlainPieces() const;
 
+  // Literal runs up to this long are copied as one block of this size, which compiles to a
+  // single move, where a call to copy a few bytes costs as much as a conversion. The source has
+  // spare bytes behind it (literals_), and MaxLength counts them for the destination.
+  static constexpr std::size_t kCopyBlock = 16;
+  static char* CopyLiteral(char* first, const char* literal, const char* end) {
+    const std::size_t length = end - literal;
+    if (length > kCopyBlock) {
+      return std::copy(literal, end, first);
+    }
+    std::memcpy(first, literal, kCopyBlock);
+    return first + length;
+  }
+
   // Everything the format writes unchanged, in order: its plain text, the "%" of each "%%", and
   // the own text of every conversion that is cut off or invalid; then spare zero bytes, so that
   // short runs can be copied in whole blocks.
@@ -87,5 +104,35 @@ class CompiledFormat {
   std::size_t maxLengthWithoutTexts_ = 0;
   bool takesTexts_;  // the signature has a text argument
 };
+
+inline char* CompiledFormat::Write(char* first, std::span<const FormatArg> args,
+                                   char*& plainEnd) const {
+  // Held in locals: the writers are called through pointers, so members would be read again
+  // after every call.
+  const char* const literals = literals_.data();
+  const std::span<const Piece> pieces(pieces_);
+  const std::size_t plainPieces = plainPieces_;
+  const char* literal = literals;
+  plainEnd = first;
+  std::size_t i = 0;
+  for (; i < pieces.size(); ++i) {
+    const Piece& piece = pieces[i];
+    if (i == plainPieces) {
+      plainEnd = first;
+    }
+    first = CopyLiteral(first, literal, literals + piece.literalEnd);
+    literal = literals + piece.literalEnd;
+    assert(piece.argIndex < args.size());
+    first = piece.write(first, piece.conversion, args[piece.argIndex]);
+  }
+  if (i == plainPieces) {
+    plainEnd = first;
+  }
+  first = CopyLiteral(first, literal, literals + literalsLength_);
+  if (i < plainPieces) {
+    plainEnd = first;
+  }
+  return first;
+}
 
 }  // namespace kaltrovin
