@@ -58,6 +58,9 @@ std::size_t MaxFieldLength(const Conversion& conversion) {
   return 0;
 }
 
+// Texts up to this long are written on the stack by AppendTo.
+constexpr std::size_t kStackLineCapacity = 1024;
+
 // Whether a conversion may write a line feed or a zero byte.
 bool MayWriteControl(const Conversion& conversion) {
   return conversion.kind == ConversionKind::Character || conversion.kind == ConversionKind::Text;
@@ -151,11 +154,19 @@ std::size_t CompiledFormat::CountPlainPieces() const {
 }
 
 void CompiledFormat::AppendTo(std::string& out, std::span<const FormatArg> args) const {
+  const std::size_t room = MaxLength(args);
+  char* plainEnd;
+  if (room <= kStackLineCapacity) {
+    // Written on the stack and appended at once: growing out first would fill the room.
+    char line[kStackLineCapacity];
+    const char* last = Write(line, args, plainEnd);
+    assert(static_cast<std::size_t>(last - line) <= room);
+    out.append(line, static_cast<std::size_t>(last - line));
+    return;
+  }
   // Grows out by the most the text can take, writes it in place, and drops the rest.
   const std::size_t start = out.size();
-  const std::size_t room = MaxLength(args);
   out.resize(start + room);
-  char* plainEnd;
   const char* last = Write(out.data() + start, args, plainEnd);
   assert(static_cast<std::size_t>(last - out.data()) <= start + room);
   out.resize(last - out.data());
