@@ -53,8 +53,8 @@ class CompiledFormat {
   // Writes the formatted text at first, which has room for MaxLength(args), and returns its end.
   // args must match the signature given at compile time. Allocates nothing. Sets plainEnd to
   // where the text may begin to hold a line feed or a zero byte: none comes before it, as only
-  // literal line feeds and c and s conversions write them.
-  // Inline: every line of the program is one of these.
+  // literal line feeds and c and s conversions write them. Inline (below): every line of the
+  // program is one of these.
   char* Write(char* first, std::span<const FormatArg> args, char*& plainEnd) const;
 
   // Appends the formatted text to out.

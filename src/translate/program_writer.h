@@ -51,6 +51,7 @@ class ProgramWriter {
       FinishAnyPiece(plainEnd, end);
     }
   }
+  // FinishPiece for any piece: several line feeds, zero bytes, long texts.
   void FinishAnyPiece(char* plainEnd, char* end);
   void Drain();
 
