@@ -48,8 +48,8 @@ inline bool ExactQuotient(std::uint64_t digits, std::ptrdiff_t count, std::ptrdi
 }
 
 // The unsigned number [first, last) by from_chars, with its range errors resolved: all that is
-// not a plain decimal. Out of line, so that the usual path needs no stack of its own.
-[[gnu::noinline]] double GeneralMagnitude(const char* first, const char* last);
+// not a plain decimal. Defined in scan.cpp, so that the usual path needs no stack of its own.
+double GeneralMagnitude(const char* first, const char* last);
 
 }  // namespace scan_detail
 
