@@ -121,6 +121,21 @@ template <typename Unsigned>
   *single = static_cast<char>('0' + value);
 }
 
+// Writes the whole part, and the point and precision digits of the fraction where precision is
+// above 0; returns the end.
+template <typename Unsigned>
+[[gnu::always_inline]] inline char* WriteParts(char* first, Unsigned whole, Unsigned fraction,
+                                               int precision) {
+  char* last = first + DigitCount(whole);
+  WriteDigits(last, whole, static_cast<int>(last - first));
+  if (precision > 0) {
+    *last = '.';
+    last += 1 + precision;
+    WriteDigits(last, fraction, precision);
+  }
+  return last;
+}
+
 // ExactFixed, taken whole into WriteFixed, the writer of every coordinate, which so makes no call.
 [[gnu::always_inline]] inline char* FixedDigits(char* first, double value, int precision) {
   std::uint64_t units;
@@ -136,25 +151,12 @@ template <typename Unsigned>
     ++whole;
     fraction -= scale;
   }
-  char* last = first + DigitCount(whole);
-  const int wholeDigits = static_cast<int>(last - first);
   // In 32 bits where both parts fit, as coordinates do: dividing by 100 is cheaper there.
-  const bool narrow = whole <= std::numeric_limits<std::uint32_t>::max() && precision <= 9;
-  if (narrow) {
-    WriteDigits(last, static_cast<std::uint32_t>(whole), wholeDigits);
-  } else {
-    WriteDigits(last, whole, wholeDigits);
+  if (whole <= std::numeric_limits<std::uint32_t>::max() && precision <= 9) {
+    return WriteParts(first, static_cast<std::uint32_t>(whole),
+                      static_cast<std::uint32_t>(fraction), precision);
   }
-  if (precision > 0) {
-    *last = '.';
-    last += 1 + precision;
-    if (narrow) {
-      WriteDigits(last, static_cast<std::uint32_t>(fraction), precision);
-    } else {
-      WriteDigits(last, fraction, precision);
-    }
-  }
-  return last;
+  return WriteParts(first, whole, fraction, precision);
 }
 
 }  // namespace
