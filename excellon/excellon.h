@@ -1,0 +1,120 @@
+// The Excellon reader by meaning: a drill file as the EDA tool that wrote it meant it, with
+// holes and tools in millimetres, the digit format stated or inferred, and everything that did
+// not become a hole kept as a finding. The command's library; never linked into the module.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaltrovin::excellon {
+
+enum class Units { Millimetre, Inch };
+
+// Which zeros a coordinate without a decimal point keeps.
+enum class Zeros {
+  Leading,   // LZ: leading zeros kept, trailing ones left out; digits align on the left
+  Trailing,  // TZ: trailing zeros kept, leading ones left out; digits align on the right
+};
+
+// Digits before and after the decimal point of a coordinate without one.
+struct DigitFormat {
+  int integers = 0;
+  int decimals = 0;
+  friend bool operator==(const DigitFormat&, const DigitFormat&) = default;
+};
+
+// Where a part of the reading comes from.
+enum class Basis {
+  Stated,    // the drill file says so (a header line, a comment the EDA tool writes)
+  Report,    // the companion report named by the user
+  Inferred,  // worked out from the coordinates themselves
+  Override,  // given on the command line
+  Default,   // nothing said anything: the reader's default
+};
+
+// One part of the reading (units, zeros, digit format), with what it rests on.
+template <typename T>
+struct Decided {
+  T value{};
+  Basis basis = Basis::Default;
+  std::size_t line = 0;  // the source line that states it; 0 when none
+  std::string evidence;  // in a few words, for messages: "INCH,TZ", "72 % of steps are 0.1 inch"
+};
+
+// How the coordinates of the file were read.
+struct Reading {
+  Decided<Units> units;
+  Decided<Zeros> zeros;
+  Decided<DigitFormat> format;
+  bool decimalPoints = false;  // some coordinates carry a decimal point (those need no format)
+  bool digitsOnly = false;     // some coordinates carry no decimal point (those need the format)
+};
+
+struct Tool {
+  int number = 0;
+  double diameter = 0;   // millimetres
+  std::size_t line = 0;  // where it is defined: in the header or at its selection
+};
+
+struct Hole {
+  double x = 0;  // millimetres, absolute, in the file's own origin
+  double y = 0;
+  int tool = 0;          // the selected tool's number; 0 before any selection
+  std::size_t line = 0;  // the source line that drills it (a repeat code's line for each repeat)
+};
+
+// What the reader did not turn into holes, or turned into holes in another way than literally.
+enum class FindingKind {
+  Slot,          // G85 between two points: not drilled, left out
+  Route,         // routed path (G00/G01/G02/G03 with M15/M16/M17): left out
+  Repeat,        // repeat code: expanded into its holes
+  ZeroSet,       // G93: the origin moved, holes shifted back to the file's origin
+  Incremental,   // G91: coordinates made absolute
+  Comment,       // a comment line: dropped
+  UndefinedTool, // a selected tool that no definition gives a diameter
+  Unknown,       // a construct the reader does not know: dropped
+};
+
+struct Finding {
+  FindingKind kind;
+  std::size_t line = 0;   // the first line of this kind and text
+  std::size_t count = 1;  // how many lines (or holes, for Repeat) it stands for
+  std::string text;       // the line's text, or a few words about it
+};
+
+struct Drill {
+  Reading reading;
+  std::vector<Tool> tools;  // in the order of their numbers
+  std::vector<Hole> holes;  // in the order of the file
+  // Folded by kind and text, in the order of their first line; a few per kind, so that memory
+  // stays bounded whatever the file's size.
+  std::vector<Finding> findings;
+  std::size_t lines = 0;  // lines read
+};
+
+// What the user says on the command line, ahead of everything the file states.
+struct ReadOptions {
+  std::optional<DigitFormat> format;
+  std::optional<Units> units;
+  std::optional<Zeros> zeros;
+  // The text of a companion report (Eagle's .dri, Allegro's nc_param or log, Altium's .DRR),
+  // used for the digit format and units where the file does not state them, and for tool
+  // diameters the file does not define.
+  std::optional<std::string> reportText;
+};
+
+// Reads the drill file from the stream to its end.
+Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
+// The same for a text in memory.
+Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
+
+// "mm" or "inch".
+std::string_view UnitName(Units units);
+// Millimetres per unit.
+double MillimetresPer(Units units);
+
+}  // namespace kaltrovin::excellon
