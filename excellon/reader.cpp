@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
@@ -253,7 +254,7 @@ class Reader {
       } else if (code == 95) {
         inHeader_ = false;
       } else if (code >= 15 && code <= 17) {
-        findings_.AddToLast(FindingKind::Route);
+        // Tool down and up belong to the routed path they stand in.
       } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                  std::end(kQuietMCodes)) {
         findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
@@ -270,6 +271,7 @@ class Reader {
       }
     }
     tool_ = words.tool;
+    selected_.insert(tool_);
   }
 
   void Coordinates(const LineWords& words, std::string_view rawLine) {
@@ -307,7 +309,7 @@ class Reader {
       if (Has(words.gCodes, 0)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
-        findings_.AddToLast(FindingKind::Route);
+        findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       }
     }
     motions_.push_back(motion);
@@ -345,6 +347,7 @@ class Reader {
   std::vector<Motion> motions_;
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
+  std::set<int> selected_;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -424,7 +427,8 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
     DigitFormat format = *report->format;
     if (format.integers == 0) {
       // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
-      format.integers = std::max(shapes_.LongestDigits() - format.decimals, 1);
+      format.integers =
+          std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
     }
     return FromReport(format, report->formatEvidence);
   }
@@ -458,12 +462,18 @@ std::map<int, double> Reader::Diameters(Units units,
   for (const auto& [number, definition] : definitions_) {
     diameters[number] = millimetres(definition);
   }
+  // Sizes from comments and the report only for tools the file selects and does not define.
+  const auto takeSelected = [&](int number, double diameter) {
+    if (selected_.contains(number)) {
+      diameters.emplace(number, diameter);
+    }
+  };
   for (const auto& [number, definition] : holesizes_) {
-    diameters.emplace(number, definition.diameter);
+    takeSelected(number, definition.diameter);
   }
   if (report) {
     for (const ToolSize& size : report->tools) {
-      diameters.emplace(size.number, size.diameter);
+      takeSelected(size.number, size.diameter);
     }
   }
   return diameters;
