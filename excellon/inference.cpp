@@ -73,7 +73,7 @@ bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diamet
   return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
 }
 
-Judgement Judge(const std::vector<Motion>& motions, NumberReading reading, DigitFormat format,
+Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
                 const std::map<int, double>& diameters) {
   reading.format = format;
   std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
@@ -197,7 +197,7 @@ DigitFormat UsualFormat(Units units) {
   return units == Units::Inch ? DigitFormat{2, 4} : DigitFormat{3, 3};
 }
 
-Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
+Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
                                  const std::map<int, double>& diameters, int longestDigits,
                                  std::optional<int> toolDecimals) {
   std::vector<Judgement> judgements;
