@@ -124,8 +124,8 @@ double OnPitchShare(const Judgement& judgement) {
 // then the EDA tools' most usual. With trailing zeros kept the decimals decide, with leading
 // zeros kept the integers; the other part is named as the coordinates' digits leave it, or as
 // in the usual format where they leave less.
-std::vector<DigitFormat> Candidates(Units units, Zeros zeros, int longestDigits,
-                                    std::optional<int> toolDecimals) {
+std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints& hints) {
+  const int longestDigits = hints.longestDigits;
   const DigitFormat usual = UsualFormat(units);
   const bool byDecimals = zeros == Zeros::Trailing;
   std::vector<int> order;
@@ -135,11 +135,16 @@ std::vector<DigitFormat> Candidates(Units units, Zeros zeros, int longestDigits,
   } else {
     order = units == Units::Inch ? std::vector<int>{2, 3, 1, 4} : std::vector<int>{3, 4, 2, 5};
   }
-  if (toolDecimals) {
-    const int hinted = byDecimals ? *toolDecimals : longestDigits - *toolDecimals;
-    order.erase(std::remove(order.begin(), order.end(), hinted), order.end());
-    if (hinted >= 1) {
-      order.insert(order.begin(), hinted);
+  std::optional<int> hinted;
+  if (hints.amongDecimalPoints && byDecimals) {
+    hinted = 0;
+  } else if (hints.toolDecimals) {
+    hinted = byDecimals ? *hints.toolDecimals : longestDigits - *hints.toolDecimals;
+  }
+  if (hinted) {
+    order.erase(std::remove(order.begin(), order.end(), *hinted), order.end());
+    if (*hinted >= (byDecimals ? 0 : 1)) {
+      order.insert(order.begin(), *hinted);
     }
   }
   std::vector<DigitFormat> formats;
@@ -198,10 +203,9 @@ DigitFormat UsualFormat(Units units) {
 }
 
 Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
-                                 const std::map<int, double>& diameters, int longestDigits,
-                                 std::optional<int> toolDecimals) {
+                                 const std::map<int, double>& diameters, const FormatHints& hints) {
   std::vector<Judgement> judgements;
-  for (DigitFormat format : Candidates(reading.units, reading.zeros, longestDigits, toolDecimals)) {
+  for (DigitFormat format : Candidates(reading.units, reading.zeros, hints)) {
     judgements.push_back(Judge(motions, reading, format, diameters));
   }
   // The first plausible one with the most steps on a pitch; where none is plausible, the first.

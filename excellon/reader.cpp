@@ -21,9 +21,10 @@ constexpr std::string_view kSetupWords[] = {
     "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
     "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
 
-// M codes that place no hole and change nothing the reader keeps: end of program, stops, tool
-// change, message, pattern ends.
-constexpr int kQuietMCodes[] = {0, 1, 2, 6, 8, 9, 25, 30, 31, 47, 50, 51, 97, 98, 99};
+// M codes that place no hole and change nothing the reader keeps: stops and ends of program,
+// tool change, message; tool down and up, which belong to the routed path they stand in.
+// Patterns (M25, M01, M02 with an offset, M08) and canned text (M97, M98) are not among them.
+constexpr int kQuietMCodes[] = {0, 2, 6, 9, 15, 16, 17, 30, 47, 50};
 
 // Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
 // reader trusts, and it would fill memory from a few bytes.
@@ -36,6 +37,14 @@ bool IsSetupLine(std::string_view line) {
     return line.starts_with(word) &&
            (line.size() == word.size() || line[word.size()] == ',' || line[word.size()] == ' ');
   });
+}
+
+// A setting of the drilling machine in the header, such as "ICI,OFF" or "BLKD,1": a word, a comma
+// and its value.
+bool IsHeaderSetting(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  return comma != std::string_view::npos && comma > 0 &&
+         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/") >= comma;
 }
 
 struct ToolDefinition {
@@ -203,16 +212,25 @@ class Reader {
     if (line.empty()) {
       return;
     }
+    if (line.front() == ';') {
+      Comment(line, rawLine);
+      return;
+    }
+    // A comment behind the words is no part of them.
+    line = line.substr(0, line.find(';'));
+    line = line.substr(0, line.find_last_not_of(" \t") + 1);
     if (line.front() == 'X' || line.front() == 'Y') {
       Words(line, rawLine);  // most lines: only coordinates
-    } else if (line.front() == ';') {
-      Comment(line, rawLine);
     } else if (line.front() == '%') {
       inHeader_ = false;  // the end of the header, or a rewind stop
     } else if (Statement statement = ReadUnitsLine(line); statement.units) {
       State(statement, true);
       units_ = StatedOf(*statement.units);
-    } else if (!IsSetupLine(line)) {
+    } else if (line == "LZ" || line == "TZ") {
+      statement.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+      statement.word = line;
+      State(statement, true);
+    } else if (!IsSetupLine(line) && !(inHeader_ && IsHeaderSetting(line))) {
       Words(line, rawLine);
     }
   }
@@ -228,6 +246,7 @@ class Reader {
     if (std::optional<ToolSize> size = ReadHolesizeComment(line)) {
       holesizes_.emplace(size->number,
                          ToolDefinition{size->diameter, StatedUnits::Millimetre, lineNumber_});
+      (size->given == Units::Inch ? holesizesInInch_ : holesizesInMillimetres_) = true;
     }
     findings_.Add(FindingKind::Comment, lineNumber_, Trimmed(rawLine));
   }
@@ -243,7 +262,13 @@ class Reader {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    Codes(words, rawLine);
+    if (!Codes(words)) {
+      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      return;
+    }
+    if (Has(words.gCodes, static_cast<int>(GCode::Incremental))) {
+      findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+    }
     if (words.tool >= 0) {
       Tool(words);
     }
@@ -252,7 +277,9 @@ class Reader {
     }
   }
 
-  void Codes(const LineWords& words, std::string_view rawLine) {
+  // Follows the line's G and M codes. Returns false for a code the reader does not know: the
+  // line is a finding then, and its coordinates place nothing.
+  bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
       if (code >= 0 && code <= 3) {
         routing_ = true;
@@ -262,30 +289,36 @@ class Reader {
         incremental_ = false;
       } else if (code == static_cast<int>(GCode::Incremental)) {
         incremental_ = true;
-        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+      } else if (code == 70 || code == 71) {
+        SwitchUnits(code == 70 ? Units::Inch : Units::Millimetre, code == 70 ? "G70" : "G71");
       } else if (code != static_cast<int>(GCode::Slot) &&
                  code != static_cast<int>(GCode::ZeroSet)) {
-        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+        return false;
       }
     }
     for (int code : words.mCodes) {
       if (code == 71 || code == 72) {
-        units_ = code == 72 ? StatedUnits::Inch : StatedUnits::Millimetre;
-        Statement statement;
-        statement.units = code == 72 ? Units::Inch : Units::Millimetre;
-        statement.word = code == 72 ? "M72" : "M71";
-        State(statement, true);
+        SwitchUnits(code == 72 ? Units::Inch : Units::Millimetre, code == 72 ? "M72" : "M71");
       } else if (code == 48) {
         inHeader_ = true;
       } else if (code == 95) {
         inHeader_ = false;
-      } else if (code >= 15 && code <= 17) {
-        // Tool down and up belong to the routed path they stand in.
+      } else if (code == 2 && (words.x.present || words.y.present)) {
+        return false;  // a pattern repeated at an offset
       } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                  std::end(kQuietMCodes)) {
-        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+        return false;
       }
     }
+    return true;
+  }
+
+  void SwitchUnits(Units units, std::string_view word) {
+    units_ = StatedOf(units);
+    Statement statement;
+    statement.units = units;
+    statement.word = word;
+    State(statement, true);
   }
 
   void Tool(const LineWords& words) {
@@ -377,6 +410,8 @@ class Reader {
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
   std::set<int> selected_;
+  bool holesizesInInch_ = false;  // some hole size comments are in mils or inches
+  bool holesizesInMillimetres_ = false;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -409,9 +444,12 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   if (report && report->units) {
     return FromReport(*report->units, "the report's units");
   }
-  if (!holesizes_.empty()) {
-    return {Units::Inch, Basis::Inferred, holesizes_.begin()->second.line,
-            "the hole sizes of the comments; Allegro writes inches where it does not say"};
+  if (holesizesInInch_ != holesizesInMillimetres_) {
+    // Allegro writes its coordinates in the units of its hole sizes.
+    return {holesizesInInch_ ? Units::Inch : Units::Millimetre, Basis::Inferred,
+            holesizes_.begin()->second.line,
+            holesizesInInch_ ? "the hole sizes of the comments are in mils or inches"
+                             : "the hole sizes of the comments are in millimetres"};
   }
   if (!definitions_.empty()) {
     // Drills run from about 0.1 to 6 mm: diameters all below 0.3 can only be inches.
@@ -464,7 +502,8 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
   if (!shapes_.Any()) {
     return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
   }
-  return InferFormat(motions_, reading, diameters, shapes_.LongestDigits(), ToolDecimals());
+  return InferFormat(motions_, reading, diameters,
+                     {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_});
 }
 
 std::optional<int> Reader::ToolDecimals() const {
