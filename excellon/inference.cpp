@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace kaltrovin::excellon {
 namespace {
@@ -217,12 +216,6 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
     if (better) {
       best = &judgement;
       bestPlausible = true;
-    }
-  }
-  if (std::getenv("KALTROVIN_DEBUG_INFERENCE")) {
-    for (const Judgement& j : judgements) {
-      std::fprintf(stderr, "  %d.%d plausible %d onPitch %zu/%zu\n", j.format.integers,
-                   j.format.decimals, j.plausible, j.onPitch, j.steps);
     }
   }
   char text[200];

@@ -639,6 +639,44 @@ std::string_view UnitName(Units units) {
   return units == Units::Inch ? "inch" : "mm";
 }
 
+std::string_view BasisName(Basis basis) {
+  switch (basis) {
+    case Basis::Stated:
+      return "stated";
+    case Basis::Report:
+      return "report";
+    case Basis::Inferred:
+      return "inferred";
+    case Basis::Override:
+      return "override";
+    case Basis::Default:
+      return "default";
+  }
+  return "";
+}
+
+std::string_view FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::Slot:
+      return "slot (G85)";
+    case FindingKind::Route:
+      return "routed path";
+    case FindingKind::Repeat:
+      return "repeat code";
+    case FindingKind::ZeroSet:
+      return "zero set (G93)";
+    case FindingKind::Incremental:
+      return "incremental coordinates (G91)";
+    case FindingKind::Comment:
+      return "comment";
+    case FindingKind::UndefinedTool:
+      return "tool without a diameter";
+    case FindingKind::Unknown:
+      return "unknown construct";
+  }
+  return "";
+}
+
 double MillimetresPer(Units units) {
   return units == Units::Inch ? 25.4 : 1.0;
 }
