@@ -26,6 +26,9 @@ constexpr std::string_view kSetupWords[] = {
 // Patterns (M25, M01, M02 with an offset, M08) and canned text (M97, M98) are not among them.
 constexpr int kQuietMCodes[] = {0, 2, 6, 9, 15, 16, 17, 30, 47, 50};
 
+// A middle tool diameter below this is in inches; in millimetres it would be a tiny drill.
+constexpr double kLargestInchDrill = 0.15;
+
 // Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
 // reader trusts, and it would fill memory from a few bytes.
 constexpr int kMostRepeats = 999;
@@ -452,15 +455,16 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
                              : "the hole sizes of the comments are in millimetres"};
   }
   if (!definitions_.empty()) {
-    // Drills run from about 0.1 to 6 mm: diameters all below 0.3 can only be inches.
-    double largest = 0;
+    // Drills run from about 0.2 to 6 mm, or 0.008 to 0.25 inch: the middle diameter tells.
+    std::vector<double> diameters;
     for (const auto& [number, definition] : definitions_) {
-      largest = std::max(largest, definition.diameter);
+      diameters.push_back(definition.diameter);
     }
-    const bool inch = largest < 0.3;
+    std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
+    const bool inch = diameters[diameters.size() / 2] < kLargestInchDrill;
     return {inch ? Units::Inch : Units::Millimetre, Basis::Inferred,
             definitions_.begin()->second.line,
-            inch ? "tool diameters all below 0.3 are inches" : "tool diameters are millimetres"};
+            inch ? "the tool diameters are inches" : "the tool diameters are millimetres"};
   }
   return {Units::Inch, Basis::Default, 0, "nothing states the units"};
 }

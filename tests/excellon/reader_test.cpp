@@ -155,6 +155,23 @@ const FormatCase kFormatCases[] = {
      {2, 4},
      Basis::Inferred,
      {1.1 * 25.4, 1.0 * 25.4, 1}},
+    // A large mounting hole among them does not make them millimetres.
+    {"UnitsFromTheMiddleToolSize",
+     "%\nT1C.015\nT2C.028\nT3C.315\nT1\n" +
+         PinRows({"X01100Y01000", "X01200Y01000", "X01300Y01000", "X01400Y01000", "X01500Y01000"}),
+     Units::Inch,
+     Zeros::Leading,
+     {2, 4},
+     Basis::Inferred,
+     {1.1 * 25.4, 1.0 * 25.4, 1}},
+    {"MetricFromToolSizes",
+     "%\nT1C0.8\nT2C1.0\nT1\n" +
+         PinRows({"X012700Y010000", "X015240Y010000", "X017780Y010000", "X020320Y010000"}),
+     Units::Millimetre,
+     Zeros::Leading,
+     {3, 3},
+     Basis::Inferred,
+     {12.7, 10.0, 1}},
 };
 
 class FormatTest : public testing::TestWithParam<FormatCase> {};
