@@ -20,6 +20,7 @@ constexpr double kLargestBoard = 700;
 
 struct Judgement {
   DigitFormat format;
+  std::size_t holes = 0;
   bool plausible = false;
   std::size_t steps = 0;    // distances between consecutive holes along X or Y, not zero
   std::size_t onPitch = 0;  // of them, exactly a connector pitch
@@ -76,7 +77,7 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
                 const std::map<int, double>& diameters) {
   reading.format = format;
   std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
-  Judgement judgement{format};
+  Judgement judgement{format, holes.size()};
   if (holes.empty()) {
     return judgement;
   }
@@ -123,7 +124,13 @@ double OnPitchShare(const Judgement& judgement) {
 // then the EDA tools' most usual. With trailing zeros kept the decimals decide, with leading
 // zeros kept the integers; the other part is named as the coordinates' digits leave it, or as
 // in the usual format where they leave less.
-std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints& hints) {
+struct Candidates {
+  std::vector<DigitFormat> formats;
+  const char* firstReason = "the usual format";  // why the first is tried first
+};
+
+Candidates CandidatesFor(Units units, Zeros zeros, const FormatHints& hints) {
+  Candidates candidates;
   const int longestDigits = hints.longestDigits;
   const DigitFormat usual = UsualFormat(units);
   const bool byDecimals = zeros == Zeros::Trailing;
@@ -137,8 +144,10 @@ std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints&
   std::optional<int> hinted;
   if (hints.amongDecimalPoints && byDecimals) {
     hinted = 0;
+    candidates.firstReason = "whole numbers, among coordinates with decimal points";
   } else if (hints.toolDecimals) {
     hinted = byDecimals ? *hints.toolDecimals : longestDigits - *hints.toolDecimals;
+    candidates.firstReason = "the decimals of the tool diameters";
   }
   if (hinted) {
     order.erase(std::remove(order.begin(), order.end(), *hinted), order.end());
@@ -146,15 +155,14 @@ std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints&
       order.insert(order.begin(), *hinted);
     }
   }
-  std::vector<DigitFormat> formats;
   for (int digits : order) {
     if (byDecimals) {
-      formats.push_back({std::max(longestDigits - digits, usual.integers), digits});
+      candidates.formats.push_back({std::max(longestDigits - digits, usual.integers), digits});
     } else {
-      formats.push_back({digits, std::max(longestDigits - digits, usual.decimals)});
+      candidates.formats.push_back({digits, std::max(longestDigits - digits, usual.decimals)});
     }
   }
-  return formats;
+  return candidates;
 }
 
 std::string Percent(std::size_t part, std::size_t whole) {
@@ -203,8 +211,9 @@ DigitFormat UsualFormat(Units units) {
 
 Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
                                  const std::map<int, double>& diameters, const FormatHints& hints) {
+  const Candidates candidates = CandidatesFor(reading.units, reading.zeros, hints);
   std::vector<Judgement> judgements;
-  for (DigitFormat format : Candidates(reading.units, reading.zeros, hints)) {
+  for (DigitFormat format : candidates.formats) {
     judgements.push_back(Judge(motions, reading, format, diameters));
   }
   // The first plausible one with the most steps on a pitch; where none is plausible, the first.
@@ -219,15 +228,21 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
     }
   }
   char text[200];
-  if (!bestPlausible) {
-    std::snprintf(text, sizeof text, "no format gives a board of plausible size; taken the usual");
-  } else if (OnPitchShare(*best) > 0) {
+  const bool first = best == &judgements.front();
+  if (OnPitchShare(*best) > 0) {
     std::snprintf(text, sizeof text,
                   "%s steps between holes are 0.1 or 0.05 inch, 2.54, 1.27, 2 or 1 mm",
                   Percent(best->onPitch, best->steps).c_str());
+  } else if (best->holes == 0) {
+    std::snprintf(text, sizeof text, "%s; no holes to judge it by", candidates.firstReason);
+  } else if (!bestPlausible) {
+    std::snprintf(text, sizeof text, "%s: no format gives a board of plausible size",
+                  candidates.firstReason);
   } else {
-    std::snprintf(text, sizeof text,
-                  "the usual format that gives a board of plausible size; no steps on a pitch");
+    std::snprintf(
+        text, sizeof text, "%s%s; no steps between holes on a pitch",
+        first ? candidates.firstReason : "the first format to give a board of plausible size",
+        first ? ", with a board of plausible size" : "");
   }
   return {best->format, Basis::Inferred, 0, text};
 }
