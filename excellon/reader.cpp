@@ -14,9 +14,10 @@
 namespace kaltrovin::excellon {
 namespace {
 
-// Header and setup lines that place no hole and change nothing the reader keeps.
+// Header and setup lines, and operator messages (M47), that place no hole and change nothing
+// the reader keeps.
 constexpr std::string_view kSetupWords[] = {
-    "FMAT",  "ICI",    "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
+    "M47",   "FMAT",   "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
     "BLKD",  "CCW",    "CP",  "DN",     "DTMDIST", "EXDA", "FSB", "HBCK", "NCSL",
     "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
     "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
@@ -205,6 +206,10 @@ class Reader {
 
  private:
   void ReadPart(std::string_view rawLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
+      rawLine.remove_prefix(kByteOrderMark.size());
+    }
     upper_.assign(rawLine);
     for (char& c : upper_) {
       c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -233,6 +238,12 @@ class Reader {
       statement.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
       statement.word = line;
       State(statement, true);
+    } else if (line == "ICI,ON" || line == "ICI,OFF") {
+      // Incremental input of coordinates, as G91 and G90 say it.
+      incremental_ = line == "ICI,ON";
+      if (incremental_) {
+        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+      }
     } else if (!IsSetupLine(line) && !(inHeader_ && IsHeaderSetting(line))) {
       Words(line, rawLine);
     }
