@@ -34,7 +34,28 @@ constexpr double kLargestInchDrill = 0.15;
 // reader trusts, and it would fill memory from a few bytes.
 constexpr int kMostRepeats = 999;
 
-enum class GCode { Route = 0, Drill = 5, Slot = 85, Absolute = 90, Incremental = 91, ZeroSet = 93 };
+// The G codes the reader follows. G00 to G03 move in a routed path (rapid, linear, arcs).
+enum GCode : int {
+  kRapidMove = 0,
+  kLastRouteMove = 3,
+  kDrillMode = 5,
+  kInchMode = 70,
+  kMetricMode = 71,
+  kCannedDrill = 81,
+  kSlot = 85,
+  kAbsolute = 90,
+  kIncremental = 91,
+  kZeroSet = 93,
+};
+
+// The M codes the reader follows besides the quiet ones.
+enum MCode : int {
+  kPatternAtOffset = 2,  // with coordinates; without, an old end of program
+  kHeaderStart = 48,
+  kMetric = 71,
+  kInch = 72,
+  kHeaderEnd = 95,
+};
 
 bool IsSetupLine(std::string_view line) {
   return std::any_of(std::begin(kSetupWords), std::end(kSetupWords), [&](std::string_view word) {
@@ -121,7 +142,7 @@ LineWords ReadWords(std::string_view line) {
         words.diameter = number;
         break;
       case 'G':
-        if (CodeOf(number) == static_cast<int>(GCode::Slot)) {
+        if (CodeOf(number) == kSlot) {
           words.slot = true;
           words.slotX = words.x;
           words.slotY = words.y;
@@ -231,13 +252,14 @@ class Reader {
       Words(line, rawLine);  // most lines: only coordinates
     } else if (line.front() == '%') {
       inHeader_ = false;  // the end of the header, or a rewind stop
-    } else if (Statement statement = ReadUnitsLine(line); statement.units) {
-      State(statement, true);
-      units_ = StatedOf(*statement.units);
+    } else if (Statement units = ReadUnitsLine(line); units.units) {
+      State(units, true);
+      units_ = StatedOf(*units.units);
     } else if (line == "LZ" || line == "TZ") {
-      statement.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
-      statement.word = line;
-      State(statement, true);
+      Statement zeros;
+      zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+      zeros.word = line;
+      State(zeros, true);
     } else if (line == "ICI,ON" || line == "ICI,OFF") {
       // Incremental input of coordinates, as G91 and G90 say it.
       incremental_ = line == "ICI,ON";
@@ -272,15 +294,11 @@ class Reader {
 
   void Words(std::string_view line, std::string_view rawLine) {
     LineWords words = ReadWords(line);
-    if (!words.understood) {
+    if (!words.understood || !Codes(words)) {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    if (!Codes(words)) {
-      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
-      return;
-    }
-    if (Has(words.gCodes, static_cast<int>(GCode::Incremental))) {
+    if (Has(words.gCodes, kIncremental)) {
       findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
     }
     if (words.tool >= 0) {
@@ -295,30 +313,26 @@ class Reader {
   // line is a finding then, and its coordinates place nothing.
   bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
-      if (code >= 0 && code <= 3) {
+      if (code >= kRapidMove && code <= kLastRouteMove) {
         routing_ = true;
-      } else if (code == static_cast<int>(GCode::Drill) || code == 81) {
+      } else if (code == kDrillMode || code == kCannedDrill) {
         routing_ = false;
-      } else if (code == static_cast<int>(GCode::Absolute)) {
-        incremental_ = false;
-      } else if (code == static_cast<int>(GCode::Incremental)) {
-        incremental_ = true;
-      } else if (code == 70 || code == 71) {
-        SwitchUnits(code == 70 ? Units::Inch : Units::Millimetre, code == 70 ? "G70" : "G71");
-      } else if (code != static_cast<int>(GCode::Slot) &&
-                 code != static_cast<int>(GCode::ZeroSet)) {
+      } else if (code == kAbsolute || code == kIncremental) {
+        incremental_ = code == kIncremental;
+      } else if (code == kInchMode || code == kMetricMode) {
+        SwitchUnits(code == kInchMode ? Units::Inch : Units::Millimetre,
+                    code == kInchMode ? "G70" : "G71");
+      } else if (code != kSlot && code != kZeroSet) {
         return false;
       }
     }
     for (int code : words.mCodes) {
-      if (code == 71 || code == 72) {
-        SwitchUnits(code == 72 ? Units::Inch : Units::Millimetre, code == 72 ? "M72" : "M71");
-      } else if (code == 48) {
-        inHeader_ = true;
-      } else if (code == 95) {
-        inHeader_ = false;
-      } else if (code == 2 && (words.x.present || words.y.present)) {
-        return false;  // a pattern repeated at an offset
+      if (code == kMetric || code == kInch) {
+        SwitchUnits(code == kInch ? Units::Inch : Units::Millimetre, code == kInch ? "M72" : "M71");
+      } else if (code == kHeaderStart || code == kHeaderEnd) {
+        inHeader_ = code == kHeaderStart;
+      } else if (code == kPatternAtOffset && (words.x.present || words.y.present)) {
+        return false;
       } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                  std::end(kQuietMCodes)) {
         return false;
@@ -357,7 +371,7 @@ class Reader {
     motion.y = words.y;
     NoteShapes(words.x);
     NoteShapes(words.y);
-    if (Has(words.gCodes, static_cast<int>(GCode::ZeroSet))) {
+    if (Has(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
@@ -382,7 +396,7 @@ class Reader {
     } else if (routing_ || words.arc) {
       motion.kind = MotionKind::Move;
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
-      if (Has(words.gCodes, 0)) {
+      if (Has(words.gCodes, kRapidMove)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
         findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
