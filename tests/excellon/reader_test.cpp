@@ -265,7 +265,7 @@ const ReportCase kReportCases[] = {
      {{1, 0.4064}}},
     {"AllegroToolFile",
      "M48\nMETRIC\n%\nT01\nX008380Y002380\nM30\n",
-     " OUTPUT-UNITS\t\tMETRIC\n      0.50  P  T01    0.000000    0.000000\n",
+     "      0.50  P  T01    0.000000    0.000000\n      3.20  P  T02    0.000000    0.000000\n",
      Units::Millimetre,
      {3, 3},
      {8.38, 2.38, 1},
