@@ -14,9 +14,11 @@ constexpr std::size_t kSampleHoles = 20000;
 constexpr double kPitches[] = {2.54, 1.27, 2.0, 1.0};
 constexpr double kPitchTolerance = 0.002;  // mm
 
-// A board between a few millimetres and 70 cm, within as much of the origin.
+// A board spans between a few millimetres and 70 cm, and lies within 2 m of its origin (some
+// EDA tools draw far from it).
 constexpr double kSmallestBoard = 2.5;
 constexpr double kLargestBoard = 700;
+constexpr double kFarthestHole = 2000;
 
 struct Judgement {
   DigitFormat format;
@@ -36,9 +38,8 @@ double DiameterOf(const std::map<int, double>& diameters, int tool) {
   return found == diameters.end() ? 0 : found->second;
 }
 
-// How many holes stand closer to another hole than half the larger one's diameter, so that
-// the two would cut into each other: no board has many. Holes drilled twice at one place count
-// for nothing.
+// How many holes have another closer than half their own diameter, so that the two would cut
+// into each other: no board has many. Holes drilled twice at one place count for nothing.
 std::size_t OverlappingHoles(std::vector<Hole> holes, const std::map<int, double>& diameters) {
   std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
   std::size_t overlapping = 0;
@@ -60,6 +61,7 @@ std::size_t OverlappingHoles(std::vector<Hole> holes, const std::map<int, double
 bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diameters, double width,
              double height) {
   constexpr std::size_t kFewestHoles = 10;
+  constexpr double kQuarterPi = 0.7853981633974483;
   if (holes.size() < kFewestHoles) {
     return false;
   }
@@ -67,7 +69,7 @@ bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diamet
   double largest = 0;
   for (const Hole& hole : holes) {
     const double diameter = DiameterOf(diameters, hole.tool);
-    holeArea += 0.785 * diameter * diameter;
+    holeArea += kQuarterPi * diameter * diameter;
     largest = std::max(largest, diameter);
   }
   return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
@@ -102,7 +104,7 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
   const double extent = std::max(maxX - minX, maxY - minY);
   const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
-                        reach <= kLargestBoard &&
+                        reach <= kFarthestHole &&
                         !Crowded(holes, diameters, maxX - minX, maxY - minY) &&
                         OverlappingHoles(std::move(holes), diameters) * 10 <= count;
   return judgement;
