@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 namespace kaltrovin::excellon {
 namespace {
@@ -38,41 +40,44 @@ double DiameterOf(const std::map<int, double>& diameters, int tool) {
   return found == diameters.end() ? 0 : found->second;
 }
 
-// How many holes have another closer than half their own diameter, so that the two would cut
-// into each other: no board has many. Holes drilled twice at one place count for nothing.
-std::size_t OverlappingHoles(std::vector<Hole> holes, const std::map<int, double>& diameters) {
+// On real boards the median hole stands two to eight of its diameters from its nearest
+// neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
+// too large the holes are sparse, ten times too small they cut into each other. The median of
+// that ratio, or nothing where it cannot be told: fewer than five holes, or no diameters.
+std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
+                                         const std::map<int, double>& diameters) {
+  constexpr std::size_t kFewestHoles = 5;
   std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
-  std::size_t overlapping = 0;
+  std::vector<double> ratios;
   for (std::size_t i = 0; i < holes.size(); ++i) {
-    const double reach = 0.5 * DiameterOf(diameters, holes[i].tool);
-    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < reach; ++j) {
-      const double distance = std::hypot(holes[j].x - holes[i].x, holes[j].y - holes[i].y);
-      if (distance > 0 && distance < reach) {
-        ++overlapping;
-        break;
-      }
+    const double diameter = DiameterOf(diameters, holes[i].tool);
+    double nearest = std::numeric_limits<double>::infinity();
+    const auto consider = [&](const Hole& other) {
+      const double distance = std::hypot(other.x - holes[i].x, other.y - holes[i].y);
+      nearest = distance > 0 ? std::min(nearest, distance) : nearest;
+    };
+    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < nearest; ++j) {
+      consider(holes[j]);
+    }
+    for (std::size_t j = i; j-- > 0 && holes[i].x - holes[j].x < nearest;) {
+      consider(holes[j]);
+    }
+    if (diameter > 0 && std::isfinite(nearest)) {
+      ratios.push_back(nearest / diameter);
     }
   }
-  return overlapping;
+  if (ratios.size() < kFewestHoles) {
+    return std::nullopt;
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
-// Whether the holes would take more than a third of the board they span, with a margin of their
-// largest diameter: drilled away, no board would be left. Judged on ten holes or more.
-bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diameters, double width,
-             double height) {
-  constexpr std::size_t kFewestHoles = 10;
-  constexpr double kQuarterPi = 0.7853981633974483;
-  if (holes.size() < kFewestHoles) {
-    return false;
-  }
-  double holeArea = 0;
-  double largest = 0;
-  for (const Hole& hole : holes) {
-    const double diameter = DiameterOf(diameters, hole.tool);
-    holeArea += kQuarterPi * diameter * diameter;
-    largest = std::max(largest, diameter);
-  }
-  return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
+bool PlausiblySpaced(std::vector<Hole> holes, const std::map<int, double>& diameters) {
+  constexpr double kDensest = 1.2;
+  constexpr double kSparsest = 15;
+  std::optional<double> ratio = SpacingPerDiameter(std::move(holes), diameters);
+  return !ratio || (*ratio >= kDensest && *ratio <= kSparsest);
 }
 
 Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
@@ -104,9 +109,7 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
   const double extent = std::max(maxX - minX, maxY - minY);
   const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
-                        reach <= kFarthestHole &&
-                        !Crowded(holes, diameters, maxX - minX, maxY - minY) &&
-                        OverlappingHoles(std::move(holes), diameters) * 10 <= count;
+                        reach <= kFarthestHole && PlausiblySpaced(std::move(holes), diameters);
   return judgement;
 }
 
