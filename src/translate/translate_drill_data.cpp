@@ -116,6 +116,19 @@ std::size_t TakeToolNo(std::string_view line, std::size_t from, LineLetters& let
   return result;
 }
 
+// Whether the X or the Y that the line gives has no number behind it. Asked for observers only,
+// so the module's reading of a line stays as it is.
+bool HasLetterWithoutNumber(std::string_view line, const LineLetters& letters,
+                            const DrillSettings& settings, std::string& digitBuf) {
+  for (std::size_t letter : {letters.x, letters.y}) {
+    if (letter != std::string_view::npos &&
+        ReadCoord(line.substr(letter + 1), settings.drillCoordFix, digitBuf).length == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 DrillLine ReadDrillLine(std::string_view line, std::int16_t drillCoordFix, std::string& digitBuf) {
@@ -173,7 +186,7 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
                                 FormatArg::Int(kLineFeed)};
       target.Write(lineFormat, args);
       if (observer) {
-        observer->CoordinateLine(x, y);
+        observer->CoordinateLine(x, y, HasLetterWithoutNumber(line, letters, settings, digitBuf));
       }
     }
   }
