@@ -1,10 +1,13 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error, counted by what it is about.
+// box as a line on standard error, counted by what it is about. Identical messages in a row are
+// one line and a count: the module shows each, but a terminal need not repeat a million.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -24,6 +27,9 @@ class CommandPlatform final : public Platform {
   std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
                                 const char* file) override;
   void ShowError(const ErrorMessage& message) override;
+  // Ends a row of identical messages: "... and 999,999 more times" where it had repeats. Called
+  // at the end of each conversion, so that the row's count comes before its summary.
+  void EndRepeats();
 
   // How many messages about failure were shown so far.
   std::size_t Shown(Failure failure) const { return shown_[static_cast<std::size_t>(failure)]; }
@@ -33,6 +39,8 @@ class CommandPlatform final : public Platform {
  private:
   std::FILE* errors_;
   std::array<std::size_t, 2> shown_{};
+  std::optional<std::string> last_;  // the message of the current row, composed
+  std::size_t repeats_ = 0;          // of it, after the first
 };
 
 }  // namespace kaltrovin

@@ -34,6 +34,29 @@ TEST_F(CommandPlatformTest, PrintsEachMessageAsAnErrorLineInUtf8) {
             "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n");
 }
 
+TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
+  const ErrorMessage tooMany{"Zu viele Bohrdurchmesser! (max. %d)", "100", Failure::ToolTable};
+  for (int i = 0; i < 3; ++i) {
+    platform.ShowError(tooMany);
+  }
+  platform.ShowError({"Datei '%s'", "a.drl", Failure::FileAccess});
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});  // another argument
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});
+  platform.EndRepeats();
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});  // a row anew
+  platform.EndRepeats();
+  platform.EndRepeats();
+  EXPECT_EQ(Printed(),
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+            "kaltrovin: error: ... and 2 more times\n"
+            "kaltrovin: error: Datei 'a.drl'\n"
+            "kaltrovin: error: Datei 'b.drl'\n"
+            "kaltrovin: error: ... and 1 more time\n"
+            "kaltrovin: error: Datei 'b.drl'\n");
+  EXPECT_EQ(platform.Shown(Failure::ToolTable), 3u);  // each counts, for the exit status
+  EXPECT_EQ(platform.Shown(Failure::FileAccess), 4u);
+}
+
 TEST_F(CommandPlatformTest, CountsMessagesByWhatTheyAreAbout) {
   for (int i = 0; i < 3; ++i) {
     platform.ShowError({"m", "", Failure::ToolTable});
