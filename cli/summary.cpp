@@ -84,7 +84,7 @@ std::optional<std::string> ImplausibleExtent(const DrillRecord& record) {
   if (width > kWidestBoard || height > kWidestBoard) {
     return "the holes span " + DecimalText(width, kDecimals) + " by " +
            DecimalText(height, kDecimals) +
-           ", more than any board: more than 1000, a metre if the program is in millimetres";
+           ": wider than any board (1000 is a metre, if the program is in millimetres)";
   }
   if (width == 0 && height == 0 && record.HoleCount() > 1) {
     return "all " + Counted(record.HoleCount(), "hole") + " lie on one point, X " +

@@ -360,9 +360,8 @@ TEST_F(CommandTest, SummaryWarnsOfWhatTheDrillFileDidNotMean) {
        "kaltrovin: warning: drill.plv: 1 hole comes from a line whose X or Y has no number (such "
        "as a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines\n"},
       {"T1\nX1Y1\nX6001\n",
-       "kaltrovin: warning: drill.plv: the holes span 6000.000 by 0.000, more than any board: "
-       "more than 1000, a metre if the program is in millimetres; kaltrovin check shows the "
-       "lines\n"},
+       "kaltrovin: warning: drill.plv: the holes span 6000.000 by 0.000: wider than any board "
+       "(1000 is a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
       {"T1\nX1Y2\n\x1AX3\nX4\nX5\n",
        "kaltrovin: warning: drill.plv: the drill file 'drill.drl' ends early at a Ctrl-Z byte "
        "(0x1A) on line 3: the rest of that line and the 2 lines after it are not converted\n"},

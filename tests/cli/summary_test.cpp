@@ -118,12 +118,12 @@ TEST(FormatWarnings, TellWhatNoBoardHasAndWhereTheInputEndedEarly) {
        "a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines\n"},
       {{{-10, 0, false}, {5990, 20, false}},
        std::nullopt,
-       "kaltrovin: warning: b.plv: the holes span 6000.000 by 20.000, more than any board: more "
-       "than 1000, a metre if the program is in millimetres; kaltrovin check shows the lines\n"},
+       "kaltrovin: warning: b.plv: the holes span 6000.000 by 20.000: wider than any board (1000 "
+       "is a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
       {{{0, 0, false}, {0, 1000.5, false}},
        std::nullopt,
-       "kaltrovin: warning: b.plv: the holes span 0.000 by 1000.500, more than any board: more "
-       "than 1000, a metre if the program is in millimetres; kaltrovin check shows the lines\n"},
+       "kaltrovin: warning: b.plv: the holes span 0.000 by 1000.500: wider than any board (1000 is "
+       "a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
       {{{2, 3, false}, {2, 3, false}, {2, 3, false}},
        std::nullopt,
        "kaltrovin: warning: b.plv: all 3 holes lie on one point, X 2.000 Y 3.000; kaltrovin "
