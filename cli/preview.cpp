@@ -236,7 +236,8 @@ void AppendAxes(SvgOut& out, const Frame& frame) {
       << kArrow << "ZM" << x0 << " " << kMargin << "l" << -kArrow / 2 << " " << kArrow << "h"
       << kArrow << "Z\" stroke=\"none\"/>\n";
   out << "<circle cx=\"" << x0 << "\" cy=\"" << y0 << "\" r=\"3\" fill=\"none\"/>\n";
-  out << "<g stroke=\"none\"><text x=\"" << right - 12 << "\" y=\"" << y0 - 6
+  double xLabelY = y0 - kMargin > 20 ? y0 - 6 : y0 + 16;  // below the axis where it runs on top
+  out << "<g stroke=\"none\"><text x=\"" << right - 12 << "\" y=\"" << xLabelY
       << "\">X</text><text x=\"" << x0 + 8 << "\" y=\"" << kMargin + 14 << "\">Y</text><text x=\""
       << x0 - 14 << "\" y=\"" << y0 + 16 << "\">0</text></g>\n</g>\n";
 }
