@@ -20,8 +20,9 @@
 #include "cli/options.h"
 #include "cli/preview.h"
 #include "cli/summary.h"
-#include "entry/run.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "run/run.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
@@ -52,7 +53,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // What the preview would overwrite, if it names an input or a program of the run.
 std::optional<std::string_view> PreviewOverwrites(const Options& options) {
   const std::string& preview = *options.previewFile;
-  for (const Conversion& conversion : options.conversions) {
+  for (const PlannedConversion& conversion : options.conversions) {
     if (SameFile(preview, conversion.drillFile)) {
       return "the drill file";
     }
@@ -88,7 +89,8 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
   return true;
 }
 
-void WritePreviewFile(const std::string& file, const DrillRecord& record,
+// Whether the preview was written; a message says where not.
+bool WritePreviewFile(const std::string& file, const DrillRecord& record,
                       CommandPlatform& platform) {
   File f(OpenForWriting(file.c_str()));
   bool written = f && WritePreview(record, f.get());
@@ -98,21 +100,22 @@ void WritePreviewFile(const std::string& file, const DrillRecord& record,
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});
   }
+  return written;
 }
 
-void ConvertOne(const Conversion& conversion, const Options& options, CommandPlatform& platform,
-                ModuleState& state) {
+// Converts one drill file and tells what its program holds; returns the exit status.
+int ConvertOne(const PlannedConversion& conversion, const Options& options,
+               CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
   RunPaths paths{conversion.drillFile.c_str(), conversion.targetFile.c_str(),
                  options.toolTableFile.c_str(),
                  options.settingsFile ? options.settingsFile->c_str() : nullptr,
                  toStandardOutput ? stdout : nullptr};
   DrillRecord record(options.previewFile.has_value());
-  std::size_t fileFailures = platform.Shown(Failure::FileAccess);
-  Run(paths, platform, state, &record);
+  const RunOutcome outcome = Run(paths, platform, state, &record);
   platform.EndRepeats();
-  if (platform.Shown(Failure::FileAccess) != fileFailures) {
-    return;  // the program is missing or incomplete: there is nothing to tell about it
+  if (!outcome.programComplete) {
+    return kExitFileFailed;  // the program is missing or incomplete: there is nothing to tell
   }
   ProgramNames names{toStandardOutput ? std::string_view("standard output")
                                       : std::string_view(conversion.targetFile),
@@ -121,21 +124,23 @@ void ConvertOne(const Conversion& conversion, const Options& options, CommandPla
     Print(stderr, FormatSummary(record, names.target));
   }
   Print(stderr, FormatWarnings(record, FindEarlyEnd(conversion.drillFile.c_str()), names));
-  if (options.previewFile) {
-    WritePreviewFile(*options.previewFile, record, platform);
+  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
+    return kExitFileFailed;
   }
+  return outcome.toolTableFailures > 0 ? kExitMessageShown : kExitConverted;
 }
 
 int Convert(const Options& options, CommandPlatform& platform) {
   if (!MayStart(options, platform)) {
-    return platform.ExitStatus();
+    return kExitFileFailed;
   }
   UseBinaryStandardOutput();
   ModuleState state;  // one for all conversions: tool radii carry over as in the module
-  for (const Conversion& conversion : options.conversions) {
-    ConvertOne(conversion, options, platform, state);
+  int status = kExitConverted;
+  for (const PlannedConversion& conversion : options.conversions) {
+    status = std::max(status, ConvertOne(conversion, options, platform, state));
   }
-  return platform.ExitStatus();
+  return status;
 }
 
 // What the command line asks; returns the exit status.

@@ -1,6 +1,8 @@
 #include "cli/command_platform.h"
 
 #include "cli/decimal_text.h"
+#include "platform/files.h"
+#include "platform/messages.h"
 
 namespace kaltrovin {
 namespace {
@@ -15,7 +17,6 @@ std::string CommandPlatform::ReadProfileString(const char* section, const char* 
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
-  ++shown_[static_cast<std::size_t>(message.failure)];
   std::string composed = ComposeMessage(message);
   if (composed == last_) {
     ++repeats_;
@@ -33,13 +34,6 @@ void CommandPlatform::EndRepeats() {
   }
   last_.reset();
   repeats_ = 0;
-}
-
-int CommandPlatform::ExitStatus() const {
-  if (Shown(Failure::FileAccess) > 0) {
-    return kExitFileFailed;
-  }
-  return Shown(Failure::ToolTable) > 0 ? kExitMessageShown : kExitConverted;
 }
 
 }  // namespace kaltrovin

@@ -1,10 +1,8 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error, counted by what it is about. Identical messages in a row are
-// one line and a count: the module shows each, but a terminal need not repeat a million.
+// box as a line on standard error. Identical messages in a row are one line and a count: the
+// module shows each, but a terminal need not repeat a million.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -31,14 +29,8 @@ class CommandPlatform final : public Platform {
   // at the end of each conversion, so that the row's count comes before its summary.
   void EndRepeats();
 
-  // How many messages about failure were shown so far.
-  std::size_t Shown(Failure failure) const { return shown_[static_cast<std::size_t>(failure)]; }
-  // The exit status for the messages shown so far.
-  int ExitStatus() const;
-
  private:
   std::FILE* errors_;
-  std::array<std::size_t, 2> shown_{};
   std::optional<std::string> last_;  // the message of the current row, composed
   std::size_t repeats_ = 0;          // of it, after the first
 };

@@ -9,7 +9,7 @@
 
 #include "cli/decimal_text.h"
 #include "cli/summary.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace kaltrovin {
 namespace {

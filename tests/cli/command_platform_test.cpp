@@ -53,25 +53,6 @@ TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
             "kaltrovin: error: Datei 'b.drl'\n"
             "kaltrovin: error: ... and 1 more time\n"
             "kaltrovin: error: Datei 'b.drl'\n");
-  EXPECT_EQ(platform.Shown(Failure::ToolTable), 3u);  // each counts, for the exit status
-  EXPECT_EQ(platform.Shown(Failure::FileAccess), 4u);
-}
-
-TEST_F(CommandPlatformTest, CountsMessagesByWhatTheyAreAbout) {
-  for (int i = 0; i < 3; ++i) {
-    platform.ShowError({"m", "", Failure::ToolTable});
-  }
-  EXPECT_EQ(platform.Shown(Failure::ToolTable), 3u);
-  EXPECT_EQ(platform.Shown(Failure::FileAccess), 0u);
-}
-
-TEST_F(CommandPlatformTest, ExitStatusIsTheWorstKindShown) {
-  EXPECT_EQ(platform.ExitStatus(), kExitConverted);
-  platform.ShowError({"m", "", Failure::ToolTable});
-  EXPECT_EQ(platform.ExitStatus(), kExitMessageShown);
-  platform.ShowError({"m", "", Failure::FileAccess});
-  platform.ShowError({"m", "", Failure::ToolTable});
-  EXPECT_EQ(platform.ExitStatus(), kExitFileFailed);
 }
 
 TEST_F(CommandPlatformTest, ReadsProfilesAsTheNativePlatformDoes) {
