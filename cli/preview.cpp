@@ -250,12 +250,19 @@ void AppendLegendRow(SvgOut& out, double x, double y, std::string_view tool,
       << "</tspan></text>\n";
 }
 
-// The lines of text below the legend's rows.
-std::vector<std::string> LegendNotes(const DrillRecord& record) {
-  std::vector<std::string> notes{Counted(record.HoleCount(), "hole")};
-  notes.insert(notes.end(), std::begin(kUnitNote), std::end(kUnitNote));
+// A line of text below the legend's rows.
+struct LegendNote {
+  std::string text;
+  bool ringSwatch = false;  // a ring before it, as around a hole
+};
+
+std::vector<LegendNote> LegendNotes(const DrillRecord& record) {
+  std::vector<LegendNote> notes{{Counted(record.HoleCount(), "hole")},
+                                {std::string(kUnitNote[0])},
+                                {std::string(kUnitNote[1])}};
   if (record.HolesFromLettersWithoutNumber() > 0) {
-    notes.insert(notes.end(), std::begin(kRingNote), std::end(kRingNote));
+    notes.push_back({std::string(kRingNote[0]), true});
+    notes.push_back({std::string(kRingNote[1])});
   }
   return notes;
 }
@@ -281,16 +288,16 @@ void AppendLegend(SvgOut& out, const DrillRecord& record, double x, double top,
     AppendLegendRow(out, x, y, tool ? ToolName(*tool) : "no tool",
                     tool ? DecimalText(2 * use.radius, 3) : "-", std::to_string(use.holes));
   }
-  std::vector<std::string> notes = LegendNotes(record);
+  std::vector<LegendNote> notes = LegendNotes(record);
   for (std::size_t i = 0; i < notes.size(); ++i) {
     y += kRowHeight;
-    if (notes[i] == kRingNote[0]) {
+    if (notes[i].ringSwatch) {
       out << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\">\n";
       AppendRing(out, x + kSwatchRadius, y + kRowHeight / 2 - 4, 0);
       out << "</g>\n";
     }
     out << "<text x=\"" << x + (i == 0 ? 0 : 20) << "\" y=\"" << y << "\" fill=\"#555\">"
-        << notes[i] << "</text>\n";
+        << notes[i].text << "</text>\n";
   }
   out << "</g>\n";
 }

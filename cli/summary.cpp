@@ -63,8 +63,9 @@ std::string ToolWithoutRadius(std::int32_t toolNo, const ToolUse& use, std::stri
   std::string text = "tool " + std::to_string(toolNo) + " drills " + Counted(use.holes, "hole");
   if (toolNo > kMaxToolNo || toolNo < 0) {
     return text + ", but " +
-           (toolNo > kMaxToolNo ? "it is beyond the tool table's limit of 100"
-                                : "it is below the tool table's first number, 0") +
+           (toolNo > kMaxToolNo
+                ? "it is beyond the tool table's limit of " + std::to_string(kMaxToolNo)
+                : std::string("it is below the tool table's first number, 0")) +
            ": the module cannot give it a radius";
   }
   text += " but is not in the tool table '" + std::string(toolTable) + "': ";
