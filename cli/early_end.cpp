@@ -10,7 +10,7 @@ namespace kaltrovin {
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 // The reading of a file in chunks: first up to its Ctrl-Z, then to the end of that line, then
 // counting the lines that follow.

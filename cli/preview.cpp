@@ -30,7 +30,7 @@ constexpr double kScaleBarSpace = 48;  // below the map
 constexpr double kScaleLabelSpace = 90;
 constexpr double kArrow = 8;  // the length of an axis' arrowhead
 
-constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
 // Chosen from the sRGB colours of lightness 25 to 72 for the greatest smallest CIEDE2000
 // distance among them (25), each at least 30 from the map's background and 18 from the grey of
