@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/files.h"
@@ -59,6 +60,10 @@ class EarlyEndScan {
 }  // namespace
 
 std::optional<EarlyEnd> FindEarlyEnd(const char* path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;  // opened again, a terminal or a named pipe would wait for more input
+  }
   File file(OpenForReading(path));
   if (!file) {
     return std::nullopt;

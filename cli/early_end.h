@@ -12,8 +12,8 @@ struct EarlyEnd {
   std::size_t linesLeft;  // the lines after it, which the conversion does not read
 };
 
-// Reads the file anew to find its first Ctrl-Z; none where there is none, or where the file
-// cannot be read again (a pipe that the conversion has emptied).
+// Reads the file anew to find its first Ctrl-Z; none where there is none, or where it is no
+// regular file that can be read again (a pipe, a terminal).
 std::optional<EarlyEnd> FindEarlyEnd(const char* path);
 
 }  // namespace kaltrovin

@@ -1,5 +1,7 @@
 #include "cli/summary.h"
 
+#include <sys/stat.h>
+
 #include "cli/decimal_text.h"
 
 #include <cmath>
@@ -175,6 +177,9 @@ TEST(FindEarlyEnd, FindsTheFirstCtrlZAndCountsTheLinesAfterIt) {
     }
   }
   EXPECT_FALSE(FindEarlyEnd(dir.File("missing.drl").c_str()));
+  // A named pipe is not opened again: with no one writing, that would wait for ever.
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(FindEarlyEnd(dir.File("fifo").c_str()));
 }
 
 TEST(Counted, UsesThePluralForEverythingButOne) {
