@@ -2,13 +2,12 @@
 
 #include <sys/stat.h>
 
-#include "cli/decimal_text.h"
-
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "cli/decimal_text.h"
 #include "support/test_files.h"
 
 namespace kaltrovin {
