@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -60,9 +61,9 @@ class SvgOut {
     buffer_ += text;
     return DrainWhenFull();
   }
-  // A length or position in pixels.
+  // A length or position in pixels, with two decimals.
   SvgOut& operator<<(double pixels) {
-    AppendDecimal(buffer_, pixels, 2);
+    AppendPixels(pixels);
     return DrainWhenFull();
   }
   bool Finish() {
@@ -80,6 +81,25 @@ class SvgOut {
   void Drain() {
     failed_ = failed_ || !Print(stream_, buffer_);
     buffer_.clear();
+  }
+  // Pixels as whole hundredths: the general conversion of a double took most of the preview's
+  // time. Positions on the picture lie far below the limit; what lies beyond takes that.
+  void AppendPixels(double pixels) {
+    if (!(std::abs(pixels) < 1e12)) {
+      AppendDecimal(buffer_, pixels, 2);
+      return;
+    }
+    long long hundredths = std::llround(pixels * 100);
+    if (hundredths < 0) {
+      buffer_ += '-';
+      hundredths = -hundredths;
+    }
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    buffer_.append(digits, end);
+    buffer_ += '.';
+    buffer_ += static_cast<char>('0' + hundredths % 100 / 10);
+    buffer_ += static_cast<char>('0' + hundredths % 10);
   }
 
   std::FILE* stream_;

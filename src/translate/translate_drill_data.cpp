@@ -2,6 +2,7 @@
 
 #include "format/format.h"
 #include "settings/drill_settings.h"
+#include "text/digits.h"
 #include "translate/drill_line.h"
 #include "translate/line_reader.h"
 #include "translate/program_writer.h"
@@ -24,8 +25,13 @@ struct ModalState {
 bool HasLetterWithoutNumber(std::string_view line, const LineLetters& letters,
                             const DrillSettings& settings, std::string& digitBuf) {
   for (std::size_t letter : {letters.x, letters.y}) {
-    if (letter != std::string_view::npos &&
-        DecodeCoord(line.substr(letter + 1), settings.drillCoordFix, digitBuf).length == 0) {
+    if (letter == std::string_view::npos) {
+      continue;
+    }
+    std::string_view behind = line.substr(letter + 1);
+    // A digit always begins a number; anything else may, such as the sign of "-1.5".
+    if ((behind.empty() || !IsDigit(behind.front())) &&
+        DecodeCoord(behind, settings.drillCoordFix, digitBuf).length == 0) {
       return true;
     }
   }
