@@ -207,11 +207,17 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
        "werden!"},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
        "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+      // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
+      {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
+       "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!"},
+      {{"-t", "/proc/self/mem", "-o", "out.plv", "drill.drl"},
+       "Datei '/proc/self/mem' für Bohrertabelle konnte nicht vollständig gelesen werden!"},
   };
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");  // no summary for a failed program
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
 }
