@@ -67,12 +67,12 @@ void ConvertOne(const Conversion& conversion, const Options& options, CommandPla
 }
 
 int Convert(const Options& options) {
-  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
+  CommandPlatform platform(stderr);
+  if (options.settingsFile && !platform.ReadSettingsOnce(options.settingsFile->c_str())) {
     Print(stderr, std::string(kWarningPrefix) + "settings file '" + *options.settingsFile +
                       "' cannot be read: every key takes its default\n");
   }
   UseBinaryStandardOutput();
-  CommandPlatform platform(stderr);
   ModuleState state;  // one for all conversions: tool radii carry over as in the module
   for (const Conversion& conversion : options.conversions) {
     ConvertOne(conversion, options, platform, state);

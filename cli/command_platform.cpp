@@ -1,10 +1,16 @@
 #include "cli/command_platform.h"
 
+#include "settings/drill_settings.h"
+
 namespace kaltrovin {
 
-std::string CommandPlatform::ReadProfileString(const char* section, const char* key,
-                                               const char* defaultText, const char* file) {
-  return NativePlatform().ReadProfileString(section, key, defaultText, file);
+bool CommandPlatform::ReadSettingsOnce(const char* file) {
+  settings_ = NativePlatform().OpenProfile(kDrillSection, file);
+  return settings_->Readable();
+}
+
+std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const char* file) {
+  return settings_ ? settings_ : NativePlatform().OpenProfile(section, file);
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {

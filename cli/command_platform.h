@@ -21,8 +21,11 @@ class CommandPlatform final : public Platform {
   // Messages go to errors, as "kaltrovin: error: <text>" in UTF-8.
   explicit CommandPlatform(std::FILE* errors) : errors_(errors) {}
 
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override;
+  // Reads the [Drill] section of the command's settings file once, for all of its conversions
+  // (a pipe can be read only once); whether the file could be read.
+  bool ReadSettingsOnce(const char* file);
+  // The settings read once; before that, the profile as the module reads it on this system.
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;
   void ShowError(const ErrorMessage& message) override;
 
   // How many messages about failure were shown so far.
@@ -32,6 +35,7 @@ class CommandPlatform final : public Platform {
 
  private:
   std::FILE* errors_;
+  std::shared_ptr<Profile> settings_;
   std::array<std::size_t, 2> shown_{};
 };
 

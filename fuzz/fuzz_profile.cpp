@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string_view section = kaltrovin::fuzz::TakePart(input, '\n');
   std::string_view key = kaltrovin::fuzz::TakePart(input, '\n');
-  std::optional<std::string> value = kaltrovin::FindProfileValue(input, section, key);
+  std::optional<std::string> value = kaltrovin::KeptProfile(input, section).Find(key);
   if (!value) {
     return 0;
   }

@@ -3,6 +3,7 @@
 // Platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -26,15 +27,33 @@ struct ErrorMessage {
   Failure failure;
 };
 
+// One section of one profile file, as a run reads its keys: asked for once per run, then for each
+// key.
+class Profile {
+ public:
+  virtual ~Profile() = default;
+
+  // The contract of GetPrivateProfileStringA(section, key, defaultText, buffer, 199, file): the
+  // value of the key in the section, or defaultText where the file, the section or the key is
+  // missing, or the key has no value; either cut to at most maxCharacters characters, and never
+  // to more than kProfileValueLength.
+  virtual std::string ReadString(const char* key, const char* defaultText,
+                                 std::size_t maxCharacters) = 0;
+
+  // Whether the file could be read. One that cannot be read gives every key its default.
+  virtual bool Readable() const = 0;
+};
+
+// What GetPrivateProfileStringA can place in a buffer of 199 bytes.
+inline constexpr std::size_t kProfileValueLength = 198;
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The contract of GetPrivateProfileStringA(section, key, defaultText, buffer, 199, file): the
-  // value of the key in that section of the file, or defaultText where the file, the section or
-  // the key is missing; either cut to at most 198 characters.
-  virtual std::string ReadProfileString(const char* section, const char* key,
-                                        const char* defaultText, const char* file) = 0;
+  // The section of the profile file that a run reads its settings from; a null file means what
+  // it means to GetPrivateProfileStringA (on POSIX: no file).
+  virtual std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) = 0;
 
   // Shows the message in a modal error box and returns once it is dismissed.
   virtual void ShowError(const ErrorMessage& message) = 0;
@@ -50,6 +69,11 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 std::optional<FileIdentity> IdentifyFile(const char* path);
+
+// The name under which the platform's profile reader finds the file that a command line means by
+// name: on Windows its full path, as the system looks for a bare name in the Windows directory;
+// elsewhere the name as given.
+std::string CommandLineProfilePath(const std::string& name);
 
 // Binary streams. Reading fails for a directory, as it does on Windows.
 std::FILE* OpenForReading(const char* path);
@@ -78,8 +102,13 @@ namespace kaltrovin {
 // The message's text with its one conversion replaced by the argument, in Windows-1252.
 std::string ComposeMessage(const ErrorMessage& message);
 
-// The error box of a terminal: prefix and the message as one line, its text in UTF-8 and the
-// argument, a file name, the bytes it was given as; flushed at once.
+// The error box of a terminal: prefix and the message as one line, its text in the terminal's
+// encoding (TerminalText) and the argument, a file name, the bytes it was given as; flushed at
+// once.
 void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message);
+
+// A Windows-1252 text of the system in the encoding that this platform's terminals show: UTF-8
+// on POSIX, the ANSI code page on Windows (the code page of the file names a message quotes).
+std::string TerminalText(std::string_view windows1252);
 
 }  // namespace kaltrovin
