@@ -80,8 +80,8 @@ std::string_view ProfileText(std::string_view content, std::string& decoded) {
   return content;
 }
 
-// The lines of a header, a key with its value, or a key alone: a line is trimmed, and blank lines
-// hold nothing. Any CR or LF ends a line, and so does the end of the text.
+// Calls visit with each line of the text, trimmed, until it returns false; blank lines hold
+// nothing and are skipped. Any CR or LF ends a line, and so does the end of the text.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
