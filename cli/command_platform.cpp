@@ -1,5 +1,6 @@
 #include "cli/command_platform.h"
 
+#include "platform/messages.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
@@ -14,15 +15,7 @@ std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
-  ++shown_[static_cast<std::size_t>(message.failure)];
   PrintErrorLine(errors_, "kaltrovin: error: ", message);
-}
-
-int CommandPlatform::ExitStatus() const {
-  if (Shown(Failure::FileAccess) > 0) {
-    return kExitFileFailed;
-  }
-  return Shown(Failure::ToolTable) > 0 ? kExitMessageShown : kExitConverted;
 }
 
 }  // namespace kaltrovin

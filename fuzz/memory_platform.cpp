@@ -8,9 +8,4 @@ std::shared_ptr<Profile> MemoryPlatform::OpenProfile(const char* section, const 
   return std::make_shared<KeptProfile>(profile_, section);
 }
 
-void MemoryPlatform::ShowError(const ErrorMessage& message) {
-  lastMessage = ComposeMessage(message);
-  ++(message.failure == Failure::ToolTable ? toolTableErrors : fileErrors);
-}
-
 }  // namespace kaltrovin::fuzz

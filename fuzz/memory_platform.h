@@ -15,11 +15,8 @@ class MemoryPlatform final : public Platform {
   // As the POSIX platform reads a profile file, but from the text given (the file name is not
   // used).
   std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;
-  void ShowError(const ErrorMessage& message) override;
-
-  int fileErrors = 0;  // files that could not be opened or written
-  int toolTableErrors = 0;
-  std::string lastMessage;
+  // Boxes are dropped: the run's outcome tells whether the program is whole.
+  void ShowError(const ErrorMessage& /*message*/) override {}
 
  private:
   std::string_view profile_;

@@ -1,5 +1,7 @@
 #include "support/recording_platform.h"
 
+#include "platform/messages.h"
+
 namespace kaltrovin::test {
 
 std::shared_ptr<Profile> RecordingPlatform::OpenProfile(const char* section, const char* file) {

@@ -1,4 +1,6 @@
-#include "platform/platform.h"
+#include "platform/messages.h"
+
+#include "platform/files.h"
 
 namespace kaltrovin {
 
