@@ -73,7 +73,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
 
 int Convert(const Options& options) {
   CommandPlatform platform(stderr);
-  if (options.settingsFile && !platform.ReadSettingsOnce(options.settingsFile->c_str())) {
+  if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     Print(stderr, std::string(kWarningPrefix) + "settings file '" + *options.settingsFile +
                       "' cannot be read: every key takes its default\n");
   }

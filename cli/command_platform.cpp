@@ -1,13 +1,16 @@
 #include "cli/command_platform.h"
 
 #include "platform/messages.h"
+#include "platform/profile_reader.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
 
 bool CommandPlatform::ReadSettingsOnce(const char* file) {
-  settings_ = NativePlatform().OpenProfile(kDrillSection, file);
-  return settings_->Readable();
+  // Without a file every key takes its default: Windows would read its win.ini.
+  settings_ = file ? NativePlatform().OpenProfile(kDrillSection, file)
+                   : std::make_shared<KeptProfile>(std::nullopt, kDrillSection);
+  return !file || settings_->Readable();
 }
 
 std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const char* file) {

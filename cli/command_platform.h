@@ -20,7 +20,8 @@ class CommandPlatform final : public Platform {
   explicit CommandPlatform(std::FILE* errors) : errors_(errors) {}
 
   // Reads the [Drill] section of the command's settings file once, for all of its conversions
-  // (a pipe can be read only once); whether the file could be read.
+  // (a pipe can be read only once); whether the file could be read. Without a file (null) every
+  // key takes its default.
   bool ReadSettingsOnce(const char* file);
   // The settings read once; before that, the profile as the module reads it on this system.
   std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;

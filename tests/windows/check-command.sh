@@ -3,7 +3,8 @@
 # Linux command on the same inputs: a bare settings name means the file in the current directory,
 # a drill file name keeps its bytes (ANSI code page) in the default target and the header, the
 # messages are in the ANSI code page, a settings path the system cannot read is told as an
-# unreadable one is, and the program carries the version resource.
+# unreadable one is, no -s means every key's default, and the program carries the version
+# resource.
 #
 #   tests/windows/check-command.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 set -euo pipefail
@@ -40,6 +41,7 @@ cp "$repo/examples/plova.ini" "$work/windows/$long_settings"
   cd "$work/linux"
   "$linux_command" -q -t board-tools.txt -s plova.ini board.drl
   "$linux_command" -q -t board-tools.txt -s plova.ini "$umlaut.drl"
+  "$linux_command" -q -t board-tools.txt -o no-settings.plv board.drl
 )
 
 # Each run N leaves out.N, err.N and status.N in the current directory.
@@ -49,8 +51,10 @@ runs=(
   "-t board-tools.txt Nöne.drl"
   "-q -t board-tools.txt -s $long_settings -o long.plv board.drl"
   "-q -t board-tools.txt -s absent.ini -o absent.plv board.drl"
+  "-q -t board-tools.txt -o no-settings.plv board.drl"
 )
-script=""
+# The system's default profile holds a [Drill] section, which a command without -s must not read.
+script="echo [Drill]>>%windir%\\win.ini & echo fmtLineIni0=from win.ini>>%windir%\\win.ini & "
 for i in "${!runs[@]}"; do
   script+="kaltrovin.exe ${runs[$i]} >out.$i 2>err.$i & echo !errorlevel!>status.$i & "
 done
@@ -84,7 +88,10 @@ if [ -f "$work/windows/absent.plv" ]; then
 else
   [ ! -e "$work/windows/long.plv" ] || fail "long settings path: a program was written"
 fi
-for i in 0 1; do
+# Without -s every key takes its default, whatever the system's win.ini says.
+cmp -s "$work/linux/no-settings.plv" "$work/windows/no-settings.plv" ||
+  fail "no -s: the program differs from the Linux command's"
+for i in 0 1 5; do
   [ "$(status $i)" = 0 ] || fail "run '${runs[$i]}': status $(status $i): $(errors $i)"
 done
 
