@@ -18,6 +18,11 @@ std::optional<std::string> ReadWholeFile(const char* path) {
     return std::nullopt;
   }
   std::string content;
+  // A regular file is read into room of its size: a large profile is held once, not grown.
+  struct stat st;
+  if (::fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode)) {
+    content.reserve(static_cast<std::size_t>(st.st_size));
+  }
   char chunk[16 * 1024];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
