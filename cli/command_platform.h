@@ -16,7 +16,7 @@ inline constexpr int kExitUsage = 64;        // the command line is wrong
 
 class CommandPlatform final : public Platform {
  public:
-  // Messages go to errors, as "kaltrovin: error: <text>" in UTF-8.
+  // Messages go to errors, as "kaltrovin: error: <text>" in the terminal's encoding.
   explicit CommandPlatform(std::FILE* errors) : errors_(errors) {}
 
   // Reads the [Drill] section of the command's settings file once, for all of its conversions
