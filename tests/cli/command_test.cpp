@@ -399,6 +399,27 @@ TEST_F(CommandTest, IdenticalMessagesInARowAreFoldedWithinEachConversion) {
   EXPECT_EQ(Read("drill.plv"), Program());
 }
 
+// The settings file is read once for all drill files: a pipe serves every conversion.
+TEST_F(CommandTest, SettingsFromAPipeServeEveryDrillFile) {
+  dir.Write("second.drl", ReadBytes(dir.File("drill.drl")));
+  CommandResult r =
+      Run({"-q", "-t", "tools.txt", "-s", "/dev/stdin", "drill.drl", "second.drl"}, kProfile);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("drill.plv"), Program());
+  EXPECT_EQ(Read("second.plv"), Program("second.drl"));
+}
+
+// A settings file whose reading fails is told and treated as one that cannot be opened.
+TEST_F(CommandTest, SettingsWhoseReadFailsAreToldAsUnreadable) {
+  CommandResult failing = Run({"-q", "-t", "tools.txt", "-s", "/proc/self/mem", "drill.drl"});
+  std::string failingProgram = Read("drill.plv");
+  CommandResult missing = Run({"-q", "-t", "tools.txt", "-s", "missing.ini", "drill.drl"});
+  EXPECT_EQ(failing.status, missing.status);
+  EXPECT_EQ(failing.err.replace(failing.err.find("/proc/self/mem"), 14, "missing.ini"),
+            missing.err);
+  EXPECT_EQ(failingProgram, Read("drill.plv"));
+}
+
 TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {
   dir.Write("check", "T1\nX1Y2\n");
   CommandResult r = Run({"-q", "-t", "tools.txt", "check"});
