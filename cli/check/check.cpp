@@ -91,7 +91,7 @@ std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE
     CannotRead(err, *options.settings);
     return std::nullopt;
   }
-  return ReadDrillSettings(NativePlatform(), options.settings->c_str());
+  return ReadDrillSettings(NativePlatform(), CommandLineProfilePath(*options.settings).c_str());
 }
 
 }  // namespace
