@@ -28,11 +28,14 @@ class Win32Platform final : public Platform {
   }
 };
 
+// At namespace scope: a function's static would bring the C++ runtime's guard for thread-safe
+// initialisation, whose mutex is a semaphore that no unload closes.
+Win32Platform nativePlatform;
+
 }  // namespace
 
 Platform& NativePlatform() {
-  static Win32Platform platform;
-  return platform;
+  return nativePlatform;
 }
 
 std::optional<FileIdentity> IdentifyFile(const char* path) {
