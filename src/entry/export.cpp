@@ -1,8 +1,8 @@
 // The exported function: the call's lock and floating-point environment, the native platform,
 // the module's state.
 #include "entry/module_call.h"
-#include "entry/run.h"
 #include "kaltrovin.h"
+#include "run/run.h"
 
 namespace {
 
