@@ -7,3 +7,7 @@ need_windows_tools
 build_preset windows
 build_preset dev --target write_cases profile_cases
 tests/windows/check-dll.sh build/windows build/dev
+# The hosts that strain the DLL: load and unload cycles, floating-point states, re-entry, a
+# caught exception; their targets are compared with the Linux module's.
+build_preset dev --target Kaltrovin
+tests/windows/check-hosts.sh build/windows build/dev
