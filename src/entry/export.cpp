@@ -14,9 +14,8 @@ class ModulePlatform final : public kaltrovin::Platform {
  public:
   explicit ModulePlatform(const kaltrovin::ModuleCall& call) : call_(call) {}
 
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override {
-    return kaltrovin::NativePlatform().ReadProfileString(section, key, defaultText, file);
+  std::shared_ptr<kaltrovin::Profile> OpenProfile(const char* section, const char* file) override {
+    return kaltrovin::NativePlatform().OpenProfile(section, file);
   }
 
   void ShowError(const kaltrovin::ErrorMessage& message) override {
