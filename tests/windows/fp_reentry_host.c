@@ -8,7 +8,8 @@
  * DIR holds a directory for each CASE, with board.drl, tools.txt and plova.ini, and the cases
  * "ordinary" (whose tool table shows one box) and "plain" (no box) among them. Every call runs in
  * its case's directory and writes a target there:
- *   STATE.plv               each case under each floating-point state of the table below
+ *   STATE.plv               each case under each floating-point state that hosts set (the
+ *                           table in ConvertUnderEveryState)
  *   ordinary/outer.plv, ordinary/inner.plv
  *                           the call whose box is open, and the call that a timer makes meanwhile
  *   ordinary/first.plv, plain/second.plv
@@ -39,7 +40,6 @@ typedef struct {
   unsigned int mxcsr;
 } FpState;
 
-static const char* modulePath;
 static KaltrovinFunction kaltrovin;
 static const char* casesDir;
 static HHOOK boxWatch;
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
     Fail("usage", "fp_reentry_host MODULE DIR CASE...");
   }
   _setmode(_fileno(stdout), _O_BINARY); /* records end in a bare line feed */
-  modulePath = argv[1];
+  const char* modulePath = argv[1];
   casesDir = argv[2];
   initialState = (FpState){"default", X87Control(), Mxcsr()};
   secondStarted = CreateEventA(NULL, FALSE, FALSE, NULL);
