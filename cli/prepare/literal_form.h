@@ -18,9 +18,10 @@ struct MachineProfile {
   excellon::Units machineUnits = excellon::Units::Millimetre;
 };
 
-// How far a written number may lie from the true value once read back: the positions and
-// diameters come out right to 0.001 mm.
-inline constexpr double kCarryToleranceMm = 0.0005;
+// How far a written number may lie from the true value once read back (millimetres): half of
+// 0.001 mm, so that it comes out right to 0.001 mm, and a hair more, so that a position exactly
+// halfway between two steps of the profile passes despite the rounding of doubles.
+inline constexpr double kCarryToleranceMm = 0.0005 + 1e-9;
 
 // Why a coordinate cannot be written for the profile.
 enum class CarryFault {

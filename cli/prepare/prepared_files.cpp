@@ -59,15 +59,15 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   return uses;
 }
 
-// The drill file: a tool line wherever the tool changes (the conversion starts with tool 0),
-// then X and Y of each hole. Fails at the first hole the profile cannot carry, counting all.
+// The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
+// of each hole. Fails at the first hole the profile cannot carry, counting all.
 Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renumbering,
                        const MachineProfile& profile, std::string_view drillName) {
   const CoordinateWriter writer(profile);
   PreparedFiles files;
   std::string failure;
   std::size_t faults = 0;
-  int currentTool = 0;
+  std::optional<int> currentTool;
   for (const excellon::Hole& hole : drill.holes) {
     const LiteralNumber x = writer.Coordinate(hole.x);
     const LiteralNumber y = writer.Coordinate(hole.y);
