@@ -76,6 +76,20 @@ std::string BasisText(Basis basis) {
   return "assumed";
 }
 
+// The evidence on one line, its runs of blanks and tabs as one space.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  return line;
+}
+
 // "inch (stated on line 3: INCH)".
 template <typename T>
 std::string DecidedText(const std::string& value, const Decided<T>& decided) {
@@ -84,13 +98,13 @@ std::string DecidedText(const std::string& value, const Decided<T>& decided) {
     text += " on line " + std::to_string(decided.line);
   }
   if (!decided.evidence.empty()) {
-    text += ": " + decided.evidence;
+    text += ": " + OneLine(decided.evidence);
   }
   return text + ")";
 }
 
 std::string ZerosName(excellon::Zeros zeros) {
-  return zeros == excellon::Zeros::Leading ? "leading zeros kept" : "trailing zeros kept";
+  return zeros == excellon::Zeros::Leading ? "LZ" : "TZ";
 }
 
 std::string FormatName(excellon::DigitFormat format) {
@@ -174,9 +188,9 @@ std::string FindingsLine(const std::vector<excellon::Finding>& findings) {
 std::string LeftOutText(FindingKind kind) {
   switch (kind) {
     case FindingKind::Slot:
-      return "slot left out: the drill program cannot mill it";
+      return "slot left out (a drill program cannot mill it)";
     case FindingKind::Route:
-      return "routed path left out: the drill program cannot mill it";
+      return "routed path left out (a drill program cannot mill it)";
     case FindingKind::Unknown:
       return "not understood, left out";
     default:
