@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/run.h"
 #include "fuzz/expected_body.h"
 #include "fuzz/memory_platform.h"
+#include "run/run.h"
 
 namespace kaltrovin::fuzz {
 namespace {
@@ -58,21 +58,22 @@ bool Converts(const fs::path& drill, const fs::path& target, int drillCoordFix, 
   std::string profile = kProfile + std::to_string(drillCoordFix) + "\n";
   MemoryPlatform platform(profile);
   ModuleState state;
-  Run({drill.c_str(), target.c_str(), drill.c_str(), "profile.ini"}, platform, state);
+  const RunOutcome outcome =
+      Run({drill.c_str(), target.c_str(), drill.c_str(), "profile.ini"}, platform, state);
   BodyCounts expected = ExpectedBody(ReadAll(drill));
   BodyCounts got = BodyOf(ReadAll(target));
   total.toolLines += got.toolLines;
   total.coordinateLines += got.coordinateLines;
-  if (platform.fileErrors == 0 && got == expected) {
+  if (outcome.programComplete && got == expected) {
     return true;
   }
   std::printf(
       "FAIL %s with drillCoordFix %d: %llu tool lines (expected %llu), %llu coordinate lines "
-      "(expected %llu), %d file errors\n",
+      "(expected %llu), program complete %d\n",
       drill.filename().c_str(), drillCoordFix, static_cast<unsigned long long>(got.toolLines),
       static_cast<unsigned long long>(expected.toolLines),
       static_cast<unsigned long long>(got.coordinateLines),
-      static_cast<unsigned long long>(expected.coordinateLines), platform.fileErrors);
+      static_cast<unsigned long long>(expected.coordinateLines), outcome.programComplete);
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/check/report.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
 

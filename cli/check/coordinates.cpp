@@ -7,7 +7,7 @@
 #include "cli/check/kinds.h"
 #include "cli/check/text_util.h"
 #include "settings/drill_settings.h"
-#include "translate/translate_drill_data.h"
+#include "translate/drill_line.h"
 
 namespace kaltrovin::check {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 
 namespace kaltrovin::check {
 
