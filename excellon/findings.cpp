@@ -30,9 +30,11 @@ void FindingList::Add(FindingKind kind, std::size_t line, std::string_view text,
   last_ = findings_.size() - 1;
 }
 
-void FindingList::AddToLast(FindingKind kind, std::size_t count) {
+void FindingList::Continue(FindingKind kind, std::size_t line, std::string_view text) {
   if (last_ < findings_.size() && findings_[last_].kind == kind) {
-    findings_[last_].count += count;
+    ++findings_[last_].count;
+  } else {
+    Add(kind, line, text);
   }
 }
 

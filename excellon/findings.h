@@ -14,8 +14,9 @@ class FindingList {
   // Counts a line of this kind and text: into the finding of the same kind and text where there
   // is one, else into a new finding, or, once a kind holds kMaxPerKind texts, into its last one.
   void Add(FindingKind kind, std::size_t line, std::string_view text, std::size_t count = 1);
-  // Adds count to the finding last added, which must be of this kind.
-  void AddToLast(FindingKind kind, std::size_t count = 1);
+  // Counts a line into the finding last counted where that is of this kind (the next move of a
+  // routed path), else as Add does.
+  void Continue(FindingKind kind, std::size_t line, std::string_view text);
 
   std::vector<Finding> Take() { return std::move(findings_); }
 

@@ -55,10 +55,14 @@ std::size_t OverlappingHoles(std::vector<Hole> holes, const std::map<int, double
   return overlapping;
 }
 
-// Whether the holes would take more than a third of the board they span: drilled away, no
-// board would be left.
+// Whether the holes would take more than a third of the board they span, with a margin of their
+// largest diameter: drilled away, no board would be left. Judged on ten holes or more.
 bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diameters, double width,
              double height) {
+  constexpr std::size_t kFewestHoles = 10;
+  if (holes.size() < kFewestHoles) {
+    return false;
+  }
   double holeArea = 0;
   double largest = 0;
   for (const Hole& hole : holes) {
@@ -66,10 +70,10 @@ bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diamet
     holeArea += 0.785 * diameter * diameter;
     largest = std::max(largest, diameter);
   }
-  return holeArea * 3 > (width + largest) * (height + largest);
+  return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
 }
 
-Judgement Judge(const std::vector<Motion>& motions, NumberReading reading, DigitFormat format,
+Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
                 const std::map<int, double>& diameters) {
   reading.format = format;
   std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
@@ -116,28 +120,35 @@ double OnPitchShare(const Judgement& judgement) {
   return share < kSmallestShare ? 0 : share;
 }
 
-// The formats to try, the most likely first: the one whose decimals the tool diameters show,
-// then the EDA tools' most usual. With leading zeros kept the integer digits decide, with
-// trailing zeros kept the decimals.
+// The formats to try, the most likely first: the one the decimals of the tool diameters show,
+// then the EDA tools' most usual. With trailing zeros kept the decimals decide, with leading
+// zeros kept the integers; the other part is named as the coordinates' digits leave it, or as
+// in the usual format where they leave less.
 std::vector<DigitFormat> Candidates(Units units, Zeros zeros, int longestDigits,
                                     std::optional<int> toolDecimals) {
-  std::vector<int> decimals =
-      units == Units::Inch ? std::vector<int>{4, 5, 3, 6, 2} : std::vector<int>{3, 2, 4, 5, 1};
-  if (toolDecimals) {
-    decimals.erase(std::remove(decimals.begin(), decimals.end(), *toolDecimals), decimals.end());
-    decimals.insert(decimals.begin(), *toolDecimals);
+  const DigitFormat usual = UsualFormat(units);
+  const bool byDecimals = zeros == Zeros::Trailing;
+  std::vector<int> order;
+  if (byDecimals) {
+    order =
+        units == Units::Inch ? std::vector<int>{4, 5, 3, 6, 2} : std::vector<int>{3, 2, 4, 5, 1};
+  } else {
+    order = units == Units::Inch ? std::vector<int>{2, 3, 1, 4} : std::vector<int>{3, 4, 2, 5};
   }
-  std::vector<DigitFormat> formats;
-  for (int d : decimals) {
-    const int integers = longestDigits - d;
-    if (zeros == Zeros::Trailing) {
-      formats.push_back({std::max(integers, 1), d});
-    } else if (integers >= 1) {
-      formats.push_back({integers, d});
+  if (toolDecimals) {
+    const int hinted = byDecimals ? *toolDecimals : longestDigits - *toolDecimals;
+    order.erase(std::remove(order.begin(), order.end(), hinted), order.end());
+    if (hinted >= 1) {
+      order.insert(order.begin(), hinted);
     }
   }
-  if (formats.empty()) {
-    formats.push_back(UsualFormat(units));
+  std::vector<DigitFormat> formats;
+  for (int digits : order) {
+    if (byDecimals) {
+      formats.push_back({std::max(longestDigits - digits, usual.integers), digits});
+    } else {
+      formats.push_back({digits, std::max(longestDigits - digits, usual.decimals)});
+    }
   }
   return formats;
 }
@@ -186,7 +197,7 @@ DigitFormat UsualFormat(Units units) {
   return units == Units::Inch ? DigitFormat{2, 4} : DigitFormat{3, 3};
 }
 
-Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
+Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
                                  const std::map<int, double>& diameters, int longestDigits,
                                  std::optional<int> toolDecimals) {
   std::vector<Judgement> judgements;

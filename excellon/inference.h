@@ -37,7 +37,7 @@ class DigitShapes {
 // without overlapping holes. Ties go to the format with the decimals of the tool diameters,
 // where these have 4 to 6 (Eagle writes both with the same decimals), then to the format the
 // EDA tools use most for these units.
-Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
+Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
                                  const std::map<int, double>& diameters, int longestDigits,
                                  std::optional<int> toolDecimals);
 

@@ -1,8 +1,8 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
-#include <cctype>
 #include <map>
+#include <set>
 
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
@@ -10,7 +10,6 @@
 #include "excellon/program.h"
 #include "excellon/statements.h"
 #include "excellon/words.h"
-#include "translate/read_line.h"
 
 namespace kaltrovin::excellon {
 namespace {
@@ -25,6 +24,10 @@ constexpr std::string_view kSetupWords[] = {
 // M codes that place no hole and change nothing the reader keeps: end of program, stops, tool
 // change, message, pattern ends.
 constexpr int kQuietMCodes[] = {0, 1, 2, 6, 8, 9, 25, 30, 31, 47, 50, 51, 97, 98, 99};
+
+// Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
+// reader trusts, and it would fill memory from a few bytes.
+constexpr int kMostRepeats = 999;
 
 enum class GCode { Route = 0, Drill = 5, Slot = 85, Absolute = 90, Incremental = 91, ZeroSet = 93 };
 
@@ -42,14 +45,30 @@ struct ToolDefinition {
   int decimals = -1;  // as written: "0.0240" has 4; -1 without a point
 };
 
+// The G or M codes of one line; lines carry one or two.
+struct Codes {
+  static constexpr std::size_t kMost = 4;
+  int codes[kMost] = {};
+  std::size_t count = 0;
+  const int* begin() const { return codes; }
+  const int* end() const { return codes + count; }
+  bool Add(int code) {
+    if (count == kMost) {
+      return false;
+    }
+    codes[count++] = code;
+    return true;
+  }
+};
+
 // What one line says, word by word.
 struct LineWords {
   bool understood = true;
   int tool = -1;
   bool toolDiameter = false;
   Number diameter;
-  std::vector<int> gCodes;
-  std::vector<int> mCodes;
+  Codes gCodes;
+  Codes mCodes;
   int repeats = -1;
   Number x, y;          // the coordinates (behind G85: the slot's end)
   Number slotX, slotY;  // before G85: the slot's start
@@ -96,10 +115,16 @@ LineWords ReadWords(std::string_view line) {
           words.x = Number{};
           words.y = Number{};
         }
-        words.gCodes.push_back(CodeOf(number));
+        if (!words.gCodes.Add(CodeOf(number))) {
+          words.understood = false;
+          return words;
+        }
         break;
       case 'M':
-        words.mCodes.push_back(CodeOf(number));
+        if (!words.mCodes.Add(CodeOf(number))) {
+          words.understood = false;
+          return words;
+        }
         break;
       case 'R':
         words.repeats = CodeOf(number);
@@ -127,7 +152,7 @@ LineWords ReadWords(std::string_view line) {
   return words;
 }
 
-bool Has(const std::vector<int>& codes, int code) {
+bool Has(const Codes& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
@@ -170,7 +195,7 @@ class Reader {
   void ReadPart(std::string_view rawLine) {
     upper_.assign(rawLine);
     for (char& c : upper_) {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     std::string_view line = upper_;
     line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
@@ -178,7 +203,9 @@ class Reader {
     if (line.empty()) {
       return;
     }
-    if (line.front() == ';') {
+    if (line.front() == 'X' || line.front() == 'Y') {
+      Words(line, rawLine);  // most lines: only coordinates
+    } else if (line.front() == ';') {
       Comment(line, rawLine);
     } else if (line.front() == '%') {
       inHeader_ = false;  // the end of the header, or a rewind stop
@@ -253,7 +280,7 @@ class Reader {
       } else if (code == 95) {
         inHeader_ = false;
       } else if (code >= 15 && code <= 17) {
-        findings_.AddToLast(FindingKind::Route);
+        // Tool down and up belong to the routed path they stand in.
       } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                  std::end(kQuietMCodes)) {
         findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
@@ -270,6 +297,7 @@ class Reader {
       }
     }
     tool_ = words.tool;
+    selected_.insert(tool_);
   }
 
   void Coordinates(const LineWords& words, std::string_view rawLine) {
@@ -286,6 +314,9 @@ class Reader {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
+    } else if (words.repeats > kMostRepeats) {
+      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      return;
     } else if (words.repeats >= 0) {
       motion.kind = MotionKind::Repeat;
       motion.repeats = words.repeats;
@@ -307,7 +338,7 @@ class Reader {
       if (Has(words.gCodes, 0)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
-        findings_.AddToLast(FindingKind::Route);
+        findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       }
     }
     motions_.push_back(motion);
@@ -342,9 +373,10 @@ class Reader {
   bool incremental_ = false;
   StatedUnits units_ = StatedUnits::None;
   int tool_ = 0;
-  std::vector<Motion> motions_;
+  Motions motions_;
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
+  std::set<int> selected_;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -424,7 +456,8 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
     DigitFormat format = *report->format;
     if (format.integers == 0) {
       // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
-      format.integers = std::max(shapes_.LongestDigits() - format.decimals, 1);
+      format.integers =
+          std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
     }
     return FromReport(format, report->formatEvidence);
   }
@@ -458,12 +491,18 @@ std::map<int, double> Reader::Diameters(Units units,
   for (const auto& [number, definition] : definitions_) {
     diameters[number] = millimetres(definition);
   }
+  // Sizes from comments and the report only for tools the file selects and does not define.
+  const auto takeSelected = [&](int number, double diameter) {
+    if (selected_.contains(number)) {
+      diameters.emplace(number, diameter);
+    }
+  };
   for (const auto& [number, definition] : holesizes_) {
-    diameters.emplace(number, definition.diameter);
+    takeSelected(number, definition.diameter);
   }
   if (report) {
     for (const ToolSize& size : report->tools) {
-      diameters.emplace(size.number, size.diameter);
+      takeSelected(size.number, size.diameter);
     }
   }
   return diameters;
@@ -489,10 +528,15 @@ Drill Reader::Finish() {
   reading.format = drill.reading.format.value;
   drill.holes = PlaceHoles(motions_, reading);
 
-  std::map<int, std::size_t> undefined;  // tool: holes it drills without a diameter
+  struct Undefined {
+    std::size_t holes = 0;
+    std::size_t firstLine = 0;
+  };
+  std::map<int, Undefined> undefined;  // the tools that drill without a diameter
   for (const Hole& hole : drill.holes) {
     if (!diameters.contains(hole.tool)) {
-      ++undefined[hole.tool];
+      Undefined& tool = undefined[hole.tool];
+      tool.firstLine = tool.holes++ == 0 ? hole.line : tool.firstLine;
     }
   }
   for (const auto& [number, diameter] : diameters) {
@@ -503,10 +547,9 @@ Drill Reader::Finish() {
     }
     drill.tools.push_back({number, diameter, line});
   }
-  for (const auto& [number, holes] : undefined) {
-    auto first = std::find_if(drill.holes.begin(), drill.holes.end(),
-                              [&](const Hole& hole) { return hole.tool == number; });
-    findings_.Add(FindingKind::UndefinedTool, first->line, "T" + std::to_string(number), holes);
+  for (const auto& [number, tool] : undefined) {
+    findings_.Add(FindingKind::UndefinedTool, tool.firstLine, "T" + std::to_string(number),
+                  tool.holes);
   }
   drill.findings = findings_.Take();
   std::stable_sort(drill.findings.begin(), drill.findings.end(),
@@ -518,10 +561,27 @@ Drill Reader::Finish() {
 
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   Reader reader(options);
-  LineReader lines(stream);
-  std::string_view line;
-  while (lines.ReadLine(line)) {
-    reader.Read(line);
+  // A line may end in one chunk and begin in an earlier one: its start is kept until it ends.
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::vector<char> chunk(kChunk);
+  std::string pending;
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
+    std::string_view rest(chunk.data(), got);
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+      if (pending.empty()) {
+        reader.Read(rest.substr(0, end));
+      } else {
+        pending.append(rest.substr(0, end));
+        reader.Read(pending);
+        pending.clear();
+      }
+      rest.remove_prefix(end + 1);
+    }
+    pending.append(rest);
+  }
+  if (!pending.empty()) {
+    reader.Read(pending);
   }
   return reader.Finish();
 }
