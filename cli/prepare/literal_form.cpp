@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "translate/read_line.h"
-#include "translate/translate_drill_data.h"
+#include "translate/drill_line.h"
+#include "translate/line_reader.h"
 
 namespace kaltrovin::prepare {
 namespace {

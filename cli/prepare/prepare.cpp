@@ -11,6 +11,7 @@
 #include "cli/command_platform.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/travel_order.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "cli/decimal_text.h"
+#include "translate/line_reader.h"
 #include "translate/module_state.h"
-#include "translate/read_line.h"
 
 namespace kaltrovin::prepare {
 namespace {

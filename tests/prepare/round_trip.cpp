@@ -6,7 +6,7 @@
 
 #include "cli/drill_record.h"
 #include "cli/prepare/prepare.h"
-#include "entry/run.h"
+#include "run/run.h"
 #include "settings/drill_settings.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
