@@ -134,11 +134,11 @@ class PointGrid {
   }
 
  private:
-  std::size_t Column(double x) const {
-    return std::min(static_cast<std::size_t>(std::max(x - minX_, 0.0) / cellSize_), columns_ - 1);
-  }
-  std::size_t Row(double y) const {
-    return std::min(static_cast<std::size_t>(std::max(y - minY_, 0.0) / cellSize_), rows_ - 1);
+  // The cell a place lies in, or the nearest cell of the grid to a place outside it.
+  std::size_t Column(double x) const { return Clamped((x - minX_) / cellSize_, columns_); }
+  std::size_t Row(double y) const { return Clamped((y - minY_) / cellSize_, rows_); }
+  static std::size_t Clamped(double cells, std::size_t count) {
+    return static_cast<std::size_t>(std::clamp(cells, 0.0, static_cast<double>(count - 1)));
   }
   std::size_t CellIndex(std::size_t column, std::size_t row) const {
     return row * columns_ + column;

@@ -131,6 +131,10 @@ TEST(OptimiseTravel, HolesInOnePlaceAndBeyondMeasure) {
   std::vector<Hole> wild = {{1e308, 0, 1, 1}, {-1e308, 1, 1, 2}, {NAN, 0, 1, 3}, {0, 0, 1, 4}};
   OptimiseTravel(wild);  // must not crash; the writing refuses such positions
   EXPECT_EQ(wild.size(), 4u);
+  // The second tool starts from a place far outside its own holes' grid.
+  std::vector<Hole> apart = {{1e24, 0, 1, 1}, {0.2, 0, 2, 2}, {0, 0, 2, 3}, {0.1, 0, 2, 4}};
+  OptimiseTravel(apart);
+  EXPECT_EQ(std::pair(apart[1].x, apart[3].x), std::pair(0.2, 0.0));
 }
 
 }  // namespace
