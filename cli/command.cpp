@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cli/command_platform.h"
 #include "cli/drill_record.h"
 #include "cli/options.h"
+#include "cli/prepare/conversion_input.h"
 #include "cli/preview.h"
 #include "cli/summary.h"
 #include "platform/files.h"
@@ -50,10 +52,25 @@ bool WritePreview(const std::string& file, const std::string& svg, CommandPlatfo
 int ConvertOne(const PlannedConversion& conversion, const Options& options,
                CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
-  RunPaths paths{conversion.drillFile.c_str(), conversion.targetFile.c_str(),
-                 options.toolTableFile.c_str(),
-                 options.settingsFile ? options.settingsFile->c_str() : nullptr,
-                 toStandardOutput ? stdout : nullptr};
+  const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
+  std::optional<prepare::ConversionInput> prepared;
+  if (options.prepare) {
+    prepared.emplace(conversion.drillFile, settingsFile);
+    if (!prepared->Failure().empty()) {
+      Print(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
+      return kExitFileFailed;
+    }
+  }
+  // With --prepare and no -t, the tool table is the drill file's own tools.
+  const bool ownTools = prepared && options.toolTableFile.empty();
+  const std::string& toolTableName = ownTools ? conversion.drillFile : options.toolTableFile;
+  RunPaths paths{conversion.drillFile.c_str(),
+                 conversion.targetFile.c_str(),
+                 toolTableName.c_str(),
+                 settingsFile,
+                 toStandardOutput ? stdout : nullptr,
+                 prepared ? prepared->DrillStream() : nullptr,
+                 ownTools ? prepared->ToolTableStream() : nullptr};
   DrillRecord record(options.previewFile.has_value());
   const RunOutcome outcome = Run(paths, platform, state, &record);
   if (!outcome.programComplete) {
@@ -64,11 +81,15 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   if (!options.quiet) {
     Print(stderr, FormatSummary(record, targetName));
   }
-  Print(stderr, FormatWarnings(record, targetName, options.toolTableFile));
+  Print(stderr, FormatWarnings(record, targetName, toolTableName));
+  for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
+    Print(stderr, warning);
+  }
   if (options.previewFile && !WritePreview(*options.previewFile, RenderPreview(record), platform)) {
     return kExitFileFailed;
   }
-  return outcome.toolTableFailures > 0 ? kExitMessageShown : kExitConverted;
+  const bool toldLeftOut = prepared && !prepared->Warnings().empty();
+  return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitConverted;
 }
 
 int Convert(const Options& options) {

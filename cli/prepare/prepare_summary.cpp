@@ -239,7 +239,7 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
           part.basis == Basis::Report) {
         warnings.push_back(Warning(drillName, 0,
                                    part.name + " " + part.text +
-                                       ", not stated in the drill file; " +
+                                       ", not stated in the drill file; kaltrovin prepare " +
                                        std::string(part.option) + " sets it"));
       }
     }

@@ -153,6 +153,44 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
   EXPECT_EQ(Read("mm.ini"), "[Drill]\nunit=1\ndrillCoordFix=0\n");
 }
 
+// The conversion with --prepare converts the copy that prepare would write, in memory: the same
+// program as prepare and then the conversion, with the file's own tools unless -t names a table.
+TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
+  dir.Write("plova.ini",
+            "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+            "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\ndrillCoordFix=6\n");
+  ASSERT_EQ(Run({"-q", "-s", "plova.ini", "board.drl"}).status, 0);
+  CommandResult twoSteps = RunCommand(
+      {"-q", "-t", "board.prepared-tools.txt", "-s", "plova.ini", "-o", "-", "board.prepared.drl"},
+      dir.path());
+  CommandResult oneStep =
+      RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "-", "board.drl"}, dir.path());
+  EXPECT_EQ(oneStep.status, 0) << oneStep.err;
+  EXPECT_EQ(oneStep.out, "board.drl\r\n" + twoSteps.out.substr(twoSteps.out.find("\r\n") + 2));
+  EXPECT_EQ(oneStep.out.substr(oneStep.out.find("\r\n") + 2),
+            "T1 R0.4064\r\nX25.400 Y50.800\r\nX31.750 Y50.800\r\nT2 R0.5080\r\nX38.100 "
+            "Y57.150\r\n");
+
+  dir.Write("table.txt", "T1 2\nT2 3\n");
+  CommandResult ownTable =
+      RunCommand({"-q", "--prepare", "-t", "table.txt", "-s", "plova.ini", "-o", "-", "board.drl"},
+                 dir.path());
+  EXPECT_NE(ownTable.out.find("T1 R1.0000\r\n"), std::string::npos) << ownTable.out;
+
+  dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\n");
+  CommandResult inferred =
+      RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "bare.plv", "bare.drl"}, dir.path());
+  EXPECT_EQ(inferred.status, 1);
+  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: units inch"), std::string::npos)
+      << inferred.err;
+
+  CommandResult refused =
+      RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(), "T1\nX-10000Y20000\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("kaltrovin: error: -:2: the hole at X -"), std::string::npos)
+      << refused.err;
+}
+
 TEST_F(PrepareCommandTest, UsageErrors) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "no drill file given"},
