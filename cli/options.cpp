@@ -80,7 +80,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     return UsageError("no drill file given");
   }
   if (!given.tools && !given.prepare) {
-    return UsageError("no tool table given (-t FILE, or --prepare)");
+    return UsageError("no tool table given (-t FILE)");
   }
   CommandLine line;
   if (std::optional<std::string> error = PlanConversions(given, line.options.conversions)) {
