@@ -69,7 +69,7 @@ std::string BasisText(Basis basis) {
     case Basis::Inferred:
       return "inferred";
     case Basis::Override:
-      return "given";
+      return "override";
     case Basis::Default:
       break;
   }
