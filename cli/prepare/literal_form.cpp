@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "text/digits.h"
 #include "translate/drill_line.h"
 #include "translate/line_reader.h"
 
@@ -14,10 +15,10 @@ namespace {
 // that achieve it are written.
 constexpr double kExactToleranceMm = 1e-9;
 constexpr int kMaxDecimals = 17;
-// Beyond this, fixed notation has more digits than the double holds: the shortest form is taken.
-constexpr double kLargestFixed = 1e15;
 // Integers below this fit into std::uint64_t.
 constexpr double kLargestInteger = 1e19;
+// Every integer up to this is a double.
+constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
 
 // What the conversion makes of the text behind a letter: its literal reading times factor.
 double ReadBack(std::string_view text, std::int16_t drillCoordFix, double factor) {
@@ -25,32 +26,42 @@ double ReadBack(std::string_view text, std::int16_t drillCoordFix, double factor
   return DecodeCoord(text, drillCoordFix, digitBuf).value * factor;
 }
 
-// The text of value with the given decimals, or the shortest text that reads back as value.
-std::string DecimalText(double value, std::optional<int> decimals) {
-  char buffer[64];
-  std::to_chars_result result = decimals ? std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                         std::chars_format::fixed, *decimals)
-                                         : std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+// The text of an integer count of units of the last decimal: 1234 with 2 decimals is "12.34",
+// 5 with 3 decimals "0.005".
+std::string WithDecimals(std::int64_t units, int decimals) {
+  std::string digits = std::to_string(units < 0 ? -units : units);
+  const auto point = static_cast<std::size_t>(decimals);
+  if (point > 0) {
+    if (digits.size() <= point) {
+      digits.insert(0, point + 1 - digits.size(), '0');
+    }
+    digits.insert(digits.size() - point, ".");
+  }
+  return units < 0 ? "-" + digits : digits;
 }
 
 // A decimal number that factor turns into target: the fewest decimals that read back exactly,
 // else the shortest text of the quotient, if that comes within tolerance.
 LiteralNumber DecimalFor(double target, double factor, double tolerance, double exactTolerance) {
-  // Adding 0 turns a negative zero into zero, which is written without a sign.
-  const double quotient = target / factor + 0.0;
+  const double quotient = target / factor;
   if (!std::isfinite(quotient)) {
     return {{}, CarryFault::NotFinite};
   }
-  if (std::abs(quotient) < kLargestFixed) {
-    for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
-      std::string text = DecimalText(quotient, decimals);
+  for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
+    const auto scale = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+    const double units = std::nearbyint(quotient * scale);
+    if (!(std::abs(units) <= kLargestExactInteger)) {
+      break;
+    }
+    // Integer and power of ten are exact: their quotient is what reading the text gives.
+    if (std::abs(units / scale * factor - target) <= exactTolerance) {
+      std::string text = WithDecimals(static_cast<std::int64_t>(units), decimals);
       if (std::abs(ReadBack(text, 0, factor) - target) <= exactTolerance) {
         return {std::move(text), {}};
       }
     }
   }
-  std::string text = DecimalText(quotient, std::nullopt);
+  std::string text = ShortestText(quotient);
   if (std::abs(ReadBack(text, 0, factor) - target) > tolerance) {
     return {{}, CarryFault::Imprecise};
   }
@@ -85,7 +96,8 @@ LiteralNumber FixedWidthFor(double target, double factor, std::int16_t width, do
 }  // namespace
 
 std::string ShortestText(double value) {
-  return DecimalText(value, std::nullopt);
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 CoordinateWriter::CoordinateWriter(const MachineProfile& profile)

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
+#include <numeric>
+#include <optional>
 
 namespace kaltrovin::prepare {
 namespace {
@@ -34,14 +37,22 @@ constexpr double kMinGain = 1e-9;
 // found among a few cells. Points can be removed, for the nearest-neighbour path.
 class PointGrid {
  public:
-  explicit PointGrid(const std::vector<Point>& points) : points_(points) {
-    auto [minX, maxX] = std::ranges::minmax(points, {}, &Point::x);
-    auto [minY, maxY] = std::ranges::minmax(points, {}, &Point::y);
-    minX_ = minX.x;
-    minY_ = minY.y;
-    const double width = maxX.x - minX_;
-    const double height = maxY.y - minY_;
-    const auto count = static_cast<double>(points.size());
+  // A grid of the members of points, which must not be none.
+  PointGrid(const std::vector<Point>& points, const std::vector<std::size_t>& members)
+      : points_(points), remaining_(members.size()) {
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = maxX;
+    minX_ = -maxX;
+    minY_ = -maxY;
+    for (std::size_t i : members) {
+      minX_ = std::min(minX_, points[i].x);
+      minY_ = std::min(minY_, points[i].y);
+      maxX = std::max(maxX, points[i].x);
+      maxY = std::max(maxY, points[i].y);
+    }
+    const double width = maxX - minX_;
+    const double height = maxY - minY_;
+    const auto count = static_cast<double>(members.size());
     cellSize_ =
         std::max(std::sqrt(2 * width * height / count), 2 * std::max(width, height) / count);
     if (cellSize_ <= 0) {
@@ -49,22 +60,25 @@ class PointGrid {
     }
     columns_ = static_cast<std::size_t>(width / cellSize_) + 1;
     rows_ = static_cast<std::size_t>(height / cellSize_) + 1;
-    std::vector<std::size_t> cellOfPoint(points.size());
+    std::vector<std::size_t> cellOfMember(members.size());
     cellStart_.assign(columns_ * rows_ + 1, 0);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      cellOfPoint[i] = CellIndex(Column(points[i].x), Row(points[i].y));
-      ++cellStart_[cellOfPoint[i] + 1];
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      const Point p = points[members[m]];
+      cellOfMember[m] = CellIndex(Column(p.x), Row(p.y));
+      ++cellStart_[cellOfMember[m] + 1];
     }
     for (std::size_t c = 1; c < cellStart_.size(); ++c) {
       cellStart_[c] += cellStart_[c - 1];
     }
     cellCount_.assign(columns_ * rows_, 0);
-    members_.resize(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const std::size_t cell = cellOfPoint[i];
-      members_[cellStart_[cell] + cellCount_[cell]++] = i;
+    members_.resize(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      const std::size_t cell = cellOfMember[m];
+      members_[cellStart_[cell] + cellCount_[cell]++] = members[m];
     }
   }
+
+  std::size_t Remaining() const { return remaining_; }
 
   // Whether the points' extent allows a grid: finite, not beyond the range of a double.
   static bool Fits(const std::vector<Point>& points) {
@@ -84,6 +98,7 @@ class PointGrid {
     std::size_t* last = first + cellCount_[cell];
     std::iter_swap(std::find(first, last, index), last - 1);
     --cellCount_[cell];
+    --remaining_;
   }
 
   // The nearest point still in the grid; the grid must not be empty.
@@ -184,24 +199,40 @@ class PointGrid {
   double cellSize_ = 1;
   std::size_t columns_ = 1;
   std::size_t rows_ = 1;
+  std::size_t remaining_;
   std::vector<std::size_t> cellStart_;  // each cell's first member; one more for the end
   std::vector<std::size_t> cellCount_;  // how many of a cell's members are still in the grid
   std::vector<std::size_t> members_;
 };
 
-// The nearest-neighbour path through all points, from the one nearest to start.
+std::vector<std::size_t> AllOf(const std::vector<Point>& points) {
+  std::vector<std::size_t> all(points.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  return all;
+}
+
+// The nearest-neighbour path through all points, from the one nearest to start. As the points
+// are taken, the grid grows sparse and the search for the nearest one wide: with a quarter of
+// its points left, it is built anew over them.
 std::vector<std::size_t> NearestNeighbourPath(const std::vector<Point>& points, Point start) {
-  PointGrid grid(points);
+  std::vector<std::size_t> left = AllOf(points);
+  std::vector<bool> taken(points.size(), false);
+  std::optional<PointGrid> grid(std::in_place, points, left);
   std::vector<std::size_t> path;
   path.reserve(points.size());
-  std::size_t current = grid.Nearest(start);
+  std::size_t current = grid->Nearest(start);
   for (;;) {
     path.push_back(current);
-    grid.Remove(current);
+    taken[current] = true;
+    grid->Remove(current);
     if (path.size() == points.size()) {
       return path;
     }
-    current = grid.Nearest(points[current]);
+    if (4 * grid->Remaining() < left.size()) {
+      std::erase_if(left, [&](std::size_t i) { return taken[i]; });
+      grid.emplace(points, left);
+    }
+    current = grid->Nearest(points[current]);
   }
 }
 
@@ -214,7 +245,7 @@ class TwoOpt {
     for (std::size_t i = 0; i < path.size(); ++i) {
       position_[path[i]] = i;
     }
-    PointGrid grid(points);
+    const PointGrid grid(points, AllOf(points));
     neighbours_.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
       neighbours_.push_back(grid.Neighbours(i, kNeighbours));
@@ -297,6 +328,37 @@ class TwoOpt {
   std::vector<std::vector<std::size_t>> neighbours_;
 };
 
+// Spreads the low 16 bits of v to the even bits of the result.
+std::uint32_t Spread(std::uint32_t v) {
+  v &= 0xFFFF;
+  v = (v | (v << 8)) & 0x00FF00FF;
+  v = (v | (v << 4)) & 0x0F0F0F0F;
+  v = (v | (v << 2)) & 0x33333333;
+  return (v | (v << 1)) & 0x55555555;
+}
+
+// Puts the holes and their points in the order of a Z curve over their extent, so that holes
+// near each other lie near each other in memory: the searches of the grid and the path then
+// read memory in runs instead of at random.
+void SortAlongZCurve(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last,
+                     std::vector<Point>& points) {
+  auto [minX, maxX] = std::ranges::minmax(points, {}, &Point::x);
+  auto [minY, maxY] = std::ranges::minmax(points, {}, &Point::y);
+  const double span = std::max(maxX.x - minX.x, maxY.y - minY.y);
+  const double scale = span > 0 ? 65535 / span : 0;
+  const double x0 = minX.x;
+  const double y0 = minY.y;
+  auto key = [&](const Hole& hole) {
+    const auto x = static_cast<std::uint32_t>((hole.x - x0) * scale);
+    const auto y = static_cast<std::uint32_t>((hole.y - y0) * scale);
+    return Spread(x) | Spread(y) << 1;
+  };
+  std::stable_sort(first, last, [&](const Hole& a, const Hole& b) { return key(a) < key(b); });
+  for (auto hole = first; hole != last; ++hole) {
+    points[static_cast<std::size_t>(hole - first)] = {hole->x, hole->y};
+  }
+}
+
 // Orders the holes of one tool; returns where the path ends.
 Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last, Point start) {
   std::vector<Point> points;
@@ -306,6 +368,7 @@ Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator l
   if (!PointGrid::Fits(points)) {
     return points.back();  // positions beyond measure: the order stays, the writing refuses them
   }
+  SortAlongZCurve(first, last, points);
   std::vector<std::size_t> path = NearestNeighbourPath(points, start);
   TwoOpt(points, path).Run();
   std::vector<Hole> ordered;
