@@ -75,22 +75,68 @@ bool WriteFile(const std::string& file, const std::string& text) {
   return written;
 }
 
-// Reads the inputs, prepares, and writes the two files; returns the exit status.
-int Prepare(PrepareOptions& options) {
+// Reads the report into the reading's options and the drill file into drill; returns why not.
+std::optional<std::string> ReadInputs(PrepareOptions& options,
+                                      std::optional<excellon::Drill>& drill) {
   if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
-    PrintError("settings file '" + *options.settingsFile + "' cannot be read");
-    return kExitFileFailed;
+    return "settings file '" + *options.settingsFile + "' cannot be read";
   }
   if (options.reportFile) {
     options.reading.reportText = ReadWholeFile(*options.reportFile);
     if (!options.reading.reportText) {
-      PrintError("report '" + *options.reportFile + "' cannot be read");
-      return kExitFileFailed;
+      return "report '" + *options.reportFile + "' cannot be read";
     }
   }
-  std::optional<excellon::Drill> drill = ReadDrillFile(options.drillFile, options.reading);
+  drill = ReadDrillFile(options.drillFile, options.reading);
   if (!drill) {
-    PrintError("drill file '" + options.drillFile + "' cannot be read");
+    return "drill file '" + options.drillFile + "' cannot be read";
+  }
+  return std::nullopt;
+}
+
+// Why the outputs must not be written: one is an input, or both are one file.
+std::optional<std::string> OutputsClash(const PrepareOptions& options) {
+  const std::vector<const std::string*> inputs = {
+      &options.drillFile, options.settingsFile ? &*options.settingsFile : nullptr,
+      options.reportFile ? &*options.reportFile : nullptr};
+  for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
+    if (IsOneOf(*out, inputs)) {
+      return "'" + *out + "' is an input of this run: it is not written over";
+    }
+  }
+  if (IsOneOf(options.toolsOut, {&options.drillOut})) {
+    return "'" + options.drillOut + "' and '" + options.toolsOut + "' are the same file";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteOutputs(const PrepareOptions& options, const PreparedFiles& files) {
+  for (const auto& [out, text] : {std::pair(&options.drillOut, &files.drill),
+                                  std::pair(&options.toolsOut, &files.toolTable)}) {
+    if (!WriteFile(*out, *text)) {
+      return "'" + *out + "' cannot be written";
+    }
+  }
+  return std::nullopt;
+}
+
+// Prints the summary (unless quiet) and the warnings; returns the exit status.
+int Tell(const PrepareOptions& options, const PrepareReport& report) {
+  if (!options.quiet) {
+    Print(stderr, FormatPrepareSummary(report, options.drillOut, options.toolsOut));
+  }
+  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
+  for (const std::string& warning : warnings) {
+    Print(stderr, warning);
+  }
+  return warnings.empty() ? kExitConverted : kExitMessageShown;
+}
+
+// Reads the inputs, prepares, and writes the two files; returns the exit status.
+int Prepare(PrepareOptions& options) {
+  std::optional<excellon::Drill> drill;
+  if (std::optional<std::string> error = ReadInputs(options, drill)) {
+    PrintError(*error);
     return kExitFileFailed;
   }
   const MachineProfile profile = ReadMachineProfile(
@@ -102,35 +148,15 @@ int Prepare(PrepareOptions& options) {
     return kExitFileFailed;
   }
   const PreparedFiles& files = *prepared.preparation.files;
-  const std::vector<const std::string*> inputs = {
-      &options.drillFile, options.settingsFile ? &*options.settingsFile : nullptr,
-      options.reportFile ? &*options.reportFile : nullptr};
-  for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
-    if (IsOneOf(*out, inputs)) {
-      PrintError("'" + *out + "' is an input of this run: it is not written over");
-      return kExitFileFailed;
-    }
+  std::optional<std::string> error = OutputsClash(options);
+  if (!error) {
+    error = WriteOutputs(options, files);
   }
-  if (IsOneOf(options.toolsOut, {&options.drillOut})) {
-    PrintError("'" + options.drillOut + "' and '" + options.toolsOut + "' are the same file");
+  if (error) {
+    PrintError(*error);
     return kExitFileFailed;
   }
-  for (const auto& [out, text] : {std::pair(&options.drillOut, &files.drill),
-                                  std::pair(&options.toolsOut, &files.toolTable)}) {
-    if (!WriteFile(*out, *text)) {
-      PrintError("'" + *out + "' cannot be written");
-      return kExitFileFailed;
-    }
-  }
-  const PrepareReport report{prepared.drill, files, profile, prepared.travel};
-  if (!options.quiet) {
-    Print(stderr, FormatPrepareSummary(report, options.drillOut, options.toolsOut));
-  }
-  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
-  for (const std::string& warning : warnings) {
-    Print(stderr, warning);
-  }
-  return warnings.empty() ? kExitConverted : kExitMessageShown;
+  return Tell(options, {prepared.drill, files, profile, prepared.travel});
 }
 
 }  // namespace
