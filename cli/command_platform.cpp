@@ -1,16 +1,47 @@
 #include "cli/command_platform.h"
 
+#include "cli/decimal_text.h"
+#include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/profile_reader.h"
+#include "settings/drill_settings.h"
 
 namespace kaltrovin {
+namespace {
 
-std::string CommandPlatform::ReadProfileString(const char* section, const char* key,
-                                               const char* defaultText, const char* file) {
-  return NativePlatform().ReadProfileString(section, key, defaultText, file);
+constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
+
+}  // namespace
+
+bool CommandPlatform::ReadSettingsOnce(const char* file) {
+  // Without a file every key takes its default: Windows would read its win.ini.
+  settings_ = file ? NativePlatform().OpenProfile(kDrillSection, file)
+                   : std::make_shared<KeptProfile>(std::nullopt, kDrillSection);
+  return !file || settings_->Readable();
+}
+
+std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const char* file) {
+  return settings_ ? settings_ : NativePlatform().OpenProfile(section, file);
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
-  PrintErrorLine(errors_, "kaltrovin: error: ", message);
+  std::string composed = ComposeMessage(message);
+  if (composed == last_) {
+    ++repeats_;
+    return;
+  }
+  EndRepeats();
+  last_ = std::move(composed);
+  PrintErrorLine(errors_, kErrorPrefix, message);
+}
+
+void CommandPlatform::EndRepeats() {
+  if (repeats_ > 0) {
+    Print(errors_, std::string(kErrorPrefix) + "... and " + GroupedCount(repeats_) + " more " +
+                       (repeats_ == 1 ? "time" : "times") + "\n");
+  }
+  last_.reset();
+  repeats_ = 0;
 }
 
 }  // namespace kaltrovin

@@ -1,8 +1,11 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error.
+// box as a line on standard error. Identical messages in a row are one line and a count: the
+// module shows each, but a terminal need not repeat a million.
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -16,15 +19,25 @@ inline constexpr int kExitUsage = 64;        // the command line is wrong
 
 class CommandPlatform final : public Platform {
  public:
-  // Messages go to errors, as "kaltrovin: error: <text>" in UTF-8.
+  // Messages go to errors, as "kaltrovin: error: <text>" in the terminal's encoding.
   explicit CommandPlatform(std::FILE* errors) : errors_(errors) {}
 
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override;
+  // Reads the [Drill] section of the command's settings file once, for all of its conversions
+  // (a pipe can be read only once); whether the file could be read. Without a file (null) every
+  // key takes its default.
+  bool ReadSettingsOnce(const char* file);
+  // The settings read once; before that, the profile as the module reads it on this system.
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;
   void ShowError(const ErrorMessage& message) override;
+  // Ends a row of identical messages: "... and 999,999 more times" where it had repeats. Called
+  // at the end of each conversion, so that the row's count comes before its summary.
+  void EndRepeats();
 
  private:
   std::FILE* errors_;
+  std::shared_ptr<Profile> settings_;
+  std::optional<std::string> last_;  // the message of the current row, composed
+  std::size_t repeats_ = 0;          // of it, after the first
 };
 
 }  // namespace kaltrovin

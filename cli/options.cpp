@@ -1,12 +1,18 @@
 #include "cli/options.h"
 
-#include <filesystem>
 #include <set>
 
 #include "cli/arguments.h"
+#include "platform/files.h"
 
 namespace kaltrovin {
 namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kPathSeparators = "/\\";
+#else
+constexpr std::string_view kPathSeparators = "/";
+#endif
 
 // The command line as given, before its rules are checked.
 struct Given {
@@ -22,7 +28,7 @@ struct Given {
 };
 
 CommandLine UsageError(std::string error) {
-  return {Action::UsageError, {}, std::move(error)};
+  return {Action::Usage, {}, std::move(error)};
 }
 
 // Reads the arguments into given; returns the usage error, if any.
@@ -35,8 +41,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--preview", kFileName, StoreValue(given.preview)},
       {"-q", "--quiet", {}, SetFlag(given.quiet)},
       {"", "--prepare", {}, SetFlag(given.prepare)},
-      {"", "--help", {}, SetFlag(given.help)},
-      {"", "--version", {}, SetFlag(given.version)},
+      {"-h", "--help", {}, SetFlag(given.help)},
+      {"-V", "--version", {}, SetFlag(given.version)},
   };
   return ScanArguments(args, options,
                        [&](std::string_view file) { given.drillFiles.emplace_back(file); });
@@ -66,6 +72,9 @@ std::optional<std::string> PlanConversions(const Given& given,
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  if (args.empty()) {
+    return UsageError("");
+  }
   Given given;
   if (std::optional<std::string> error = ReadArguments(args, given)) {
     return UsageError(std::move(*error));
@@ -87,19 +96,33 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     return UsageError(std::move(*error));
   }
   line.options.toolTableFile = given.tools.value_or("");
-  line.options.settingsFile = std::move(given.settings);
+  if (given.settings) {
+    line.options.settingsFile = CommandLineProfilePath(*given.settings);
+  }
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
   line.options.prepare = given.prepare;
   return line;
 }
 
+// The name keeps its bytes, whatever their encoding: only the extension, from the file name's
+// last dot on (a dot that begins the file name starts no extension), is replaced.
 std::string DefaultTarget(std::string_view drillFile) {
-  return std::filesystem::path(drillFile).replace_extension(".plv").string();
+  const std::size_t separator = drillFile.find_last_of(kPathSeparators);
+  const std::size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::size_t dot = drillFile.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
+  return std::string(hasExtension ? drillFile.substr(0, dot) : drillFile) + ".plv";
 }
 
-std::string_view HelpText() {
-  return R"(Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [options] DRILLFILE...
+std::string_view UsageText() {
+  return "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] "
+         "DRILLFILE...\n"
+         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n";
+}
+
+std::string HelpText() {
+  return std::string(UsageText()) + R"(
 Converts Excellon drill files into PLOVA drill programs, one after another.
 
   -t, --tools FILE     the tool table: one "T<number> <diameter>" line per tool
@@ -108,18 +131,21 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   -o, --output FILE    the program to write; "-" writes to standard output.
                        Default: the drill file's name with the extension .plv.
                        With several drill files only "-" is allowed.
-      --preview FILE   also draws the program as an SVG drill map (one drill file)
+      --preview FILE   also draws the program as an SVG drill map (one drill file);
+                       never one of the inputs or the program
   -q, --quiet          no summary; warnings and errors are still shown
       --prepare        reads each drill file as its EDA tool meant it and converts a
                        copy prepared for the profile; without -t, with the file's tools
-      --help           shows this help
-      --version        prints the version
+  -h, --help           shows this help
+  -V, --version        prints the version
 
-  kaltrovin check ...  diagnoses the inputs without converting
-  kaltrovin prepare .. writes a drill file and tool table the conversion reads right
+  kaltrovin check ...  diagnoses the inputs without converting (kaltrovin check --help)
+  kaltrovin prepare .. writes a drill file and tool table that the conversion reads
+                       right (kaltrovin prepare --help)
 
 Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
-not be opened or written; 64 the command line is wrong.
+not be read or written; 64 the command line is wrong.
+See the manual page kaltrovin(1) for the profile's keys and examples.
 )";
 }
 

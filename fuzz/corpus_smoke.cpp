@@ -2,6 +2,8 @@
 // and checks that each program holds the tool and coordinate lines its drill data calls for.
 // Each file also serves as its own tool table, so the tool table reader sees real text as well.
 //   corpus_smoke DIRECTORY
+// The directory lies outside the repository (scripts/suites/50-corpus.sh passes ../shared/corpus,
+// which a clone need not have), so the project's own tests never depend on it.
 #include <unistd.h>
 
 #include <algorithm>

@@ -48,7 +48,7 @@ class MemoryFile {
 class LineCounter : public RunObserver {
  public:
   void ToolLine(std::int32_t, double) override { ++counts.toolLines; }
-  void CoordinateLine(double, double) override { ++counts.coordinateLines; }
+  void CoordinateLine(double, double, bool) override { ++counts.coordinateLines; }
   BodyCounts counts;
 };
 

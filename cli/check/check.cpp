@@ -91,7 +91,7 @@ std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE
     CannotRead(err, *options.settings);
     return std::nullopt;
   }
-  return ReadDrillSettings(NativePlatform(), options.settings->c_str());
+  return ReadDrillSettings(NativePlatform(), CommandLineProfilePath(*options.settings).c_str());
 }
 
 }  // namespace
@@ -99,8 +99,7 @@ std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE
 int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err) {
   CheckOptions options;
   if (std::optional<std::string> error = ParseArguments(args, options)) {
-    Print(err, "kaltrovin check: " + *error + "\n");
-    Print(err, kUsage);
+    Print(err, UsageMessage("kaltrovin check", kUsage, *error));
     return kExitUsage;
   }
   if (options.help) {

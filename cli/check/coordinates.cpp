@@ -53,7 +53,7 @@ std::string Digits(const Sample& sample) {
   return std::string(number.substr(number.find_first_of("0123456789")));
 }
 
-std::string WithNeed(std::string message, const NeededReading& reading) {
+std::string WithNeed(const std::string& message, const NeededReading& reading) {
   std::string need = reading.NeedText();
   return need.empty() ? message : message + "; " + need;
 }
@@ -100,7 +100,8 @@ void InferDigitForm(const CoordinateShapes& shapes, const FileDeclarations& decl
   }
   const auto& digits = declared.Digits();
   if (reading.form == ReadingForm::TrailingSuppressed && digits) {
-    std::size_t named = static_cast<std::size_t>(digits->value.integers + digits->value.decimals);
+    std::size_t named = static_cast<std::size_t>(digits->value.integers) +
+                        static_cast<std::size_t>(digits->value.decimals);
     reading.width = std::max(reading.width, named);
     reading.widthNamed = true;
   }
@@ -117,7 +118,7 @@ std::optional<int> ReadDecimals(const NeededReading& reading, const FileDeclarat
     return std::nullopt;
   }
   const DigitFormat& format = digits->value;
-  bool fullWidth = static_cast<std::size_t>(format.integers + format.decimals) == reading.width;
+  bool fullWidth = format.integers + format.decimals == static_cast<int>(reading.width);
   switch (reading.form) {
     case ReadingForm::LeadingSuppressed:
       return format.decimals;

@@ -2,15 +2,14 @@
 // diagnosis that runs parts of the conversion without showing what they show.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/profile_reader.h"
 
 namespace kaltrovin::check {
 
 class SilentPlatform final : public Platform {
  public:
-  std::string ReadProfileString(const char* /*section*/, const char* /*key*/,
-                                const char* defaultText, const char* /*file*/) override {
-    return defaultText;
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* /*file*/) override {
+    return std::make_shared<KeptProfile>(std::nullopt, section);
   }
   void ShowError(const ErrorMessage& /*message*/) override {}
 };

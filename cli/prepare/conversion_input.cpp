@@ -5,13 +5,15 @@
 
 namespace kaltrovin::prepare {
 
-ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile) {
+ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
+                                 Platform& platform) {
   std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, {});
   if (!drill) {
     failure_ = "drill file '" + drillFile + "' cannot be read";
     return;
   }
-  const MachineProfile profile = ReadMachineProfile(settingsFile, excellon::Units::Millimetre);
+  const MachineProfile profile =
+      ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
   PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, {}, false, drillFile);
   if (!prepared.preparation.files) {
     failure_ = prepared.preparation.failure;

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace kaltrovin::prepare {
 
 class ConversionInput {
  public:
-  // Reads and prepares the drill file for the profile in settingsFile (null: the defaults).
-  ConversionInput(const std::string& drillFile, const char* settingsFile);
+  // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
+  // the platform reads it.
+  ConversionInput(const std::string& drillFile, const char* settingsFile, Platform& platform);
   ConversionInput(const ConversionInput&) = delete;
   ConversionInput& operator=(const ConversionInput&) = delete;
 

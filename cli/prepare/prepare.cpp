@@ -75,10 +75,11 @@ bool WriteFile(const std::string& file, const std::string& text) {
   return written;
 }
 
-// Reads the report into the reading's options and the drill file into drill; returns why not.
-std::optional<std::string> ReadInputs(PrepareOptions& options,
+// Reads the profile into the platform, the report into the reading's options and the drill file
+// into drill; returns why not.
+std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& platform,
                                       std::optional<excellon::Drill>& drill) {
-  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
+  if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     return "settings file '" + *options.settingsFile + "' cannot be read";
   }
   if (options.reportFile) {
@@ -134,13 +135,15 @@ int Tell(const PrepareOptions& options, const PrepareReport& report) {
 
 // Reads the inputs, prepares, and writes the two files; returns the exit status.
 int Prepare(PrepareOptions& options) {
+  CommandPlatform platform(stderr);
   std::optional<excellon::Drill> drill;
-  if (std::optional<std::string> error = ReadInputs(options, drill)) {
+  if (std::optional<std::string> error = ReadInputs(options, platform, drill)) {
     PrintError(*error);
     return kExitFileFailed;
   }
-  const MachineProfile profile = ReadMachineProfile(
-      options.settingsFile ? options.settingsFile->c_str() : nullptr, options.machineUnits);
+  const MachineProfile profile =
+      ReadMachineProfile(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr,
+                         options.machineUnits);
   PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, options.placement,
                                         options.optimise, options.drillFile);
   if (!prepared.preparation.files) {
@@ -175,8 +178,9 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
   return prepared;
 }
 
-MachineProfile ReadMachineProfile(const char* settingsFile, excellon::Units machineUnits) {
-  const DrillSettings settings = ReadDrillSettings(NativePlatform(), settingsFile);
+MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
+                                  excellon::Units machineUnits) {
+  const DrillSettings settings = ReadDrillSettings(platform, settingsFile);
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 

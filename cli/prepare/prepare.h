@@ -12,6 +12,7 @@
 #include "cli/prepare/prepare_summary.h"
 #include "cli/prepare/prepared_files.h"
 #include "excellon/excellon.h"
+#include "platform/platform.h"
 
 namespace kaltrovin::prepare {
 
@@ -26,8 +27,10 @@ struct PreparedDrill {
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
                            const Placement& placement, bool optimise, std::string_view drillName);
 
-// What of the profile in settingsFile (none: the defaults) decides the writing.
-MachineProfile ReadMachineProfile(const char* settingsFile, excellon::Units machineUnits);
+// What of the profile in settingsFile (none: the defaults), as the platform reads it, decides
+// the writing.
+MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
+                                  excellon::Units machineUnits);
 
 // Reads the drill file ("-": standard input); none if it cannot be opened.
 std::optional<excellon::Drill> ReadDrillFile(const std::string& file,

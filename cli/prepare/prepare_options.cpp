@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/arguments.h"
+#include "platform/files.h"
 
 namespace kaltrovin::prepare {
 namespace {
@@ -163,6 +164,9 @@ PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& 
                                                : "prepare takes one drill file");
   }
   line.options.drillFile = given.drillFiles.front();
+  if (line.options.settingsFile) {
+    line.options.settingsFile = CommandLineProfilePath(*line.options.settingsFile);
+  }
   if (std::optional<std::string> error = PlanOutputs(given, line.options)) {
     return UsageError(std::move(*error));
   }

@@ -5,7 +5,7 @@
 namespace kaltrovin {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 constexpr char kCtrlZ = 0x1A;
 // A line's first kMaxLineLength + 1 raw bytes decide its text: the extra byte may be the carriage
 // return that ends it.

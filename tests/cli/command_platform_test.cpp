@@ -34,12 +34,48 @@ TEST_F(CommandPlatformTest, PrintsEachMessageAsAnErrorLineInUtf8) {
             "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n");
 }
 
+TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
+  const ErrorMessage tooMany{"Zu viele Bohrdurchmesser! (max. %d)", "100", Failure::ToolTable};
+  for (int i = 0; i < 3; ++i) {
+    platform.ShowError(tooMany);
+  }
+  platform.ShowError({"Datei '%s'", "a.drl", Failure::FileAccess});
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});  // another argument
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});
+  platform.EndRepeats();
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});  // a row anew
+  platform.EndRepeats();
+  platform.EndRepeats();
+  EXPECT_EQ(Printed(),
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+            "kaltrovin: error: ... and 2 more times\n"
+            "kaltrovin: error: Datei 'a.drl'\n"
+            "kaltrovin: error: Datei 'b.drl'\n"
+            "kaltrovin: error: ... and 1 more time\n"
+            "kaltrovin: error: Datei 'b.drl'\n");
+}
+
 TEST_F(CommandPlatformTest, ReadsProfilesAsTheNativePlatformDoes) {
   test::TempDir dir;
   std::string profile = dir.Write("p.ini", "[drill]\r\n unit = 1.5 \r\n");
-  EXPECT_EQ(platform.ReadProfileString("Drill", "unit", "0.0254", profile.c_str()), "1.5");
-  EXPECT_EQ(platform.ReadProfileString("Drill", "ofs", "0 0", profile.c_str()), "0 0");
+  std::shared_ptr<Profile> section = platform.OpenProfile("Drill", profile.c_str());
+  EXPECT_EQ(section->ReadString("unit", "0.0254", kProfileValueLength), "1.5");
+  EXPECT_EQ(section->ReadString("ofs", "0 0", kProfileValueLength), "0 0");
   EXPECT_EQ(Printed(), "");
+}
+
+// The settings file is read once for all of the command's conversions, so a pipe serves each.
+TEST_F(CommandPlatformTest, SettingsReadOnceServeEveryRun) {
+  test::TempDir dir;
+  std::string profile = dir.Write("p.ini", "[Drill]\r\nunit=1.5\r\n");
+  EXPECT_TRUE(platform.ReadSettingsOnce(profile.c_str()));
+  dir.Write("p.ini", "[Drill]\r\nunit=7\r\n");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(platform.OpenProfile("Drill", profile.c_str())
+                  ->ReadString("unit", "0.0254", kProfileValueLength),
+              "1.5");
+  }
+  EXPECT_FALSE(platform.ReadSettingsOnce(dir.File("absent.ini").c_str()));
 }
 
 }  // namespace

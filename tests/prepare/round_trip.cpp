@@ -18,8 +18,9 @@ RoundTrip PrepareAndConvert(const excellon::Drill& drill, const std::string& pro
                             bool optimise) {
   TempDir dir;
   const std::string settingsFile = dir.Write("profile.ini", profileText);
+  RecordingPlatform platform;
   const prepare::MachineProfile profile =
-      prepare::ReadMachineProfile(settingsFile.c_str(), machineUnits);
+      prepare::ReadMachineProfile(platform, settingsFile.c_str(), machineUnits);
   prepare::PreparedDrill prepared =
       prepare::PrepareDrill(drill, profile, placement, optimise, "drill.drl");
   RoundTrip result;
@@ -31,7 +32,6 @@ RoundTrip PrepareAndConvert(const excellon::Drill& drill, const std::string& pro
   const std::string drillFile = dir.Write("prepared.drl", prepared.preparation.files->drill);
   const std::string toolsFile = dir.Write("tools.txt", prepared.preparation.files->toolTable);
   const std::string target = dir.File("program.plv");
-  RecordingPlatform platform;
   ModuleState state;
   DrillRecord record(true);
   Run({drillFile.c_str(), target.c_str(), toolsFile.c_str(), settingsFile.c_str()}, platform, state,
@@ -59,7 +59,7 @@ RoundTrip PrepareAndConvert(const excellon::Drill& drill, const std::string& pro
       ++result.holesWithoutDiameter;
       continue;
     }
-    const double radius = got.tool ? record.Tools().at(got.tool).radius : 0.0;
+    const double radius = got.hasTool ? record.Tools().at(got.Tool()).radius : 0.0;
     result.worstDiameter =
         std::max(result.worstDiameter, std::abs(2 * radius * millimetresPer - diameter->second));
   }
