@@ -14,28 +14,62 @@
 namespace kaltrovin::excellon {
 namespace {
 
-// Header and setup lines that place no hole and change nothing the reader keeps.
+// Header and setup lines, and operator messages (M47), that place no hole and change nothing
+// the reader keeps.
 constexpr std::string_view kSetupWords[] = {
-    "FMAT",  "ICI",    "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
+    "M47",   "FMAT",   "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
     "BLKD",  "CCW",    "CP",  "DN",     "DTMDIST", "EXDA", "FSB", "HBCK", "NCSL",
     "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
     "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
 
-// M codes that place no hole and change nothing the reader keeps: end of program, stops, tool
-// change, message, pattern ends.
-constexpr int kQuietMCodes[] = {0, 1, 2, 6, 8, 9, 25, 30, 31, 47, 50, 51, 97, 98, 99};
+// M codes that place no hole and change nothing the reader keeps: stops and ends of program,
+// tool change, message; tool down and up, which belong to the routed path they stand in.
+// Patterns (M25, M01, M02 with an offset, M08) and canned text (M97, M98) are not among them.
+constexpr int kQuietMCodes[] = {0, 2, 6, 9, 15, 16, 17, 30, 47, 50};
+
+// A middle tool diameter below this is in inches; in millimetres it would be a tiny drill.
+constexpr double kLargestInchDrill = 0.15;
 
 // Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
 // reader trusts, and it would fill memory from a few bytes.
 constexpr int kMostRepeats = 999;
 
-enum class GCode { Route = 0, Drill = 5, Slot = 85, Absolute = 90, Incremental = 91, ZeroSet = 93 };
+// The G codes the reader follows. G00 to G03 move in a routed path (rapid, linear, arcs).
+enum GCode : int {
+  kRapidMove = 0,
+  kLastRouteMove = 3,
+  kDrillMode = 5,
+  kInchMode = 70,
+  kMetricMode = 71,
+  kCannedDrill = 81,
+  kSlot = 85,
+  kAbsolute = 90,
+  kIncremental = 91,
+  kZeroSet = 93,
+};
+
+// The M codes the reader follows besides the quiet ones.
+enum MCode : int {
+  kPatternAtOffset = 2,  // with coordinates; without, an old end of program
+  kHeaderStart = 48,
+  kMetric = 71,
+  kInch = 72,
+  kHeaderEnd = 95,
+};
 
 bool IsSetupLine(std::string_view line) {
   return std::any_of(std::begin(kSetupWords), std::end(kSetupWords), [&](std::string_view word) {
     return line.starts_with(word) &&
            (line.size() == word.size() || line[word.size()] == ',' || line[word.size()] == ' ');
   });
+}
+
+// A setting of the drilling machine in the header, such as "ICI,OFF" or "BLKD,1": a word, a comma
+// and its value.
+bool IsHeaderSetting(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  return comma != std::string_view::npos && comma > 0 &&
+         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/") >= comma;
 }
 
 struct ToolDefinition {
@@ -108,7 +142,7 @@ LineWords ReadWords(std::string_view line) {
         words.diameter = number;
         break;
       case 'G':
-        if (CodeOf(number) == static_cast<int>(GCode::Slot)) {
+        if (CodeOf(number) == kSlot) {
           words.slot = true;
           words.slotX = words.x;
           words.slotY = words.y;
@@ -193,6 +227,10 @@ class Reader {
 
  private:
   void ReadPart(std::string_view rawLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
+      rawLine.remove_prefix(kByteOrderMark.size());
+    }
     upper_.assign(rawLine);
     for (char& c : upper_) {
       c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -203,18 +241,42 @@ class Reader {
     if (line.empty()) {
       return;
     }
-    if (line.front() == 'X' || line.front() == 'Y') {
-      Words(line, rawLine);  // most lines: only coordinates
-    } else if (line.front() == ';') {
+    if (line.front() == ';') {
       Comment(line, rawLine);
-    } else if (line.front() == '%') {
-      inHeader_ = false;  // the end of the header, or a rewind stop
-    } else if (Statement statement = ReadUnitsLine(line); statement.units) {
-      State(statement, true);
-      units_ = StatedOf(*statement.units);
-    } else if (!IsSetupLine(line)) {
+      return;
+    }
+    // A comment behind the words is no part of them.
+    line = line.substr(0, line.find(';'));
+    line = line.substr(0, line.find_last_not_of(" \t") + 1);
+    // Most lines hold coordinates alone.
+    if (line.front() == 'X' || line.front() == 'Y' || !Setup(line, rawLine)) {
       Words(line, rawLine);
     }
+  }
+
+  // Reads a line that states or sets something rather than drills: the end of the header,
+  // units and zeros, the machine's settings. Returns false for any other line.
+  bool Setup(std::string_view line, std::string_view rawLine) {
+    if (line.front() == '%') {
+      inHeader_ = false;  // the end of the header, or a rewind stop
+    } else if (Statement units = ReadUnitsLine(line); units.units) {
+      State(units, true);
+      units_ = StatedOf(*units.units);
+    } else if (line == "LZ" || line == "TZ") {
+      Statement zeros;
+      zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+      zeros.word = line;
+      State(zeros, true);
+    } else if (line == "ICI,ON" || line == "ICI,OFF") {
+      // Incremental input of coordinates, as G91 and G90 say it.
+      incremental_ = line == "ICI,ON";
+      if (incremental_) {
+        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+      }
+    } else {
+      return IsSetupLine(line) || (inHeader_ && IsHeaderSetting(line));
+    }
+    return true;
   }
 
   void State(const Statement& statement, bool header) {
@@ -228,6 +290,7 @@ class Reader {
     if (std::optional<ToolSize> size = ReadHolesizeComment(line)) {
       holesizes_.emplace(size->number,
                          ToolDefinition{size->diameter, StatedUnits::Millimetre, lineNumber_});
+      (size->given == Units::Inch ? holesizesInInch_ : holesizesInMillimetres_) = true;
     }
     findings_.Add(FindingKind::Comment, lineNumber_, Trimmed(rawLine));
   }
@@ -239,11 +302,13 @@ class Reader {
 
   void Words(std::string_view line, std::string_view rawLine) {
     LineWords words = ReadWords(line);
-    if (!words.understood) {
+    if (!words.understood || !Codes(words)) {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    Codes(words, rawLine);
+    if (Has(words.gCodes, kIncremental)) {
+      findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+    }
     if (words.tool >= 0) {
       Tool(words);
     }
@@ -252,40 +317,43 @@ class Reader {
     }
   }
 
-  void Codes(const LineWords& words, std::string_view rawLine) {
+  // Follows the line's G and M codes. Returns false for a code the reader does not know: the
+  // line is a finding then, and its coordinates place nothing.
+  bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
-      if (code >= 0 && code <= 3) {
+      if (code >= kRapidMove && code <= kLastRouteMove) {
         routing_ = true;
-      } else if (code == static_cast<int>(GCode::Drill) || code == 81) {
+      } else if (code == kDrillMode || code == kCannedDrill) {
         routing_ = false;
-      } else if (code == static_cast<int>(GCode::Absolute)) {
-        incremental_ = false;
-      } else if (code == static_cast<int>(GCode::Incremental)) {
-        incremental_ = true;
-        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
-      } else if (code != static_cast<int>(GCode::Slot) &&
-                 code != static_cast<int>(GCode::ZeroSet)) {
-        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      } else if (code == kAbsolute || code == kIncremental) {
+        incremental_ = code == kIncremental;
+      } else if (code == kInchMode || code == kMetricMode) {
+        SwitchUnits(code == kInchMode ? Units::Inch : Units::Millimetre,
+                    code == kInchMode ? "G70" : "G71");
+      } else if (code != kSlot && code != kZeroSet) {
+        return false;
       }
     }
     for (int code : words.mCodes) {
-      if (code == 71 || code == 72) {
-        units_ = code == 72 ? StatedUnits::Inch : StatedUnits::Millimetre;
-        Statement statement;
-        statement.units = code == 72 ? Units::Inch : Units::Millimetre;
-        statement.word = code == 72 ? "M72" : "M71";
-        State(statement, true);
-      } else if (code == 48) {
-        inHeader_ = true;
-      } else if (code == 95) {
-        inHeader_ = false;
-      } else if (code >= 15 && code <= 17) {
-        // Tool down and up belong to the routed path they stand in.
-      } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
-                 std::end(kQuietMCodes)) {
-        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      if (code == kMetric || code == kInch) {
+        SwitchUnits(code == kInch ? Units::Inch : Units::Millimetre, code == kInch ? "M72" : "M71");
+      } else if (code == kHeaderStart || code == kHeaderEnd) {
+        inHeader_ = code == kHeaderStart;
+      } else if ((code == kPatternAtOffset && (words.x.present || words.y.present)) ||
+                 std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
+                     std::end(kQuietMCodes)) {
+        return false;
       }
     }
+    return true;
+  }
+
+  void SwitchUnits(Units units, std::string_view word) {
+    units_ = StatedOf(units);
+    Statement statement;
+    statement.units = units;
+    statement.word = word;
+    State(statement, true);
   }
 
   void Tool(const LineWords& words) {
@@ -310,7 +378,7 @@ class Reader {
     motion.y = words.y;
     NoteShapes(words.x);
     NoteShapes(words.y);
-    if (Has(words.gCodes, static_cast<int>(GCode::ZeroSet))) {
+    if (Has(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
@@ -335,7 +403,7 @@ class Reader {
     } else if (routing_ || words.arc) {
       motion.kind = MotionKind::Move;
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
-      if (Has(words.gCodes, 0)) {
+      if (Has(words.gCodes, kRapidMove)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
         findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
@@ -377,6 +445,8 @@ class Reader {
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
   std::set<int> selected_;
+  bool holesizesInInch_ = false;  // some hole size comments are in mils or inches
+  bool holesizesInMillimetres_ = false;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -409,20 +479,24 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   if (report && report->units) {
     return FromReport(*report->units, "the report's units");
   }
-  if (!holesizes_.empty()) {
-    return {Units::Inch, Basis::Inferred, holesizes_.begin()->second.line,
-            "the hole sizes of the comments; Allegro writes inches where it does not say"};
+  if (holesizesInInch_ != holesizesInMillimetres_) {
+    // Allegro writes its coordinates in the units of its hole sizes.
+    return {holesizesInInch_ ? Units::Inch : Units::Millimetre, Basis::Inferred,
+            holesizes_.begin()->second.line,
+            holesizesInInch_ ? "the hole sizes of the comments are in mils or inches"
+                             : "the hole sizes of the comments are in millimetres"};
   }
   if (!definitions_.empty()) {
-    // Drills run from about 0.1 to 6 mm: diameters all below 0.3 can only be inches.
-    double largest = 0;
+    // Drills run from about 0.2 to 6 mm, or 0.008 to 0.25 inch: the middle diameter tells.
+    std::vector<double> diameters;
     for (const auto& [number, definition] : definitions_) {
-      largest = std::max(largest, definition.diameter);
+      diameters.push_back(definition.diameter);
     }
-    const bool inch = largest < 0.3;
+    std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
+    const bool inch = diameters[diameters.size() / 2] < kLargestInchDrill;
     return {inch ? Units::Inch : Units::Millimetre, Basis::Inferred,
             definitions_.begin()->second.line,
-            inch ? "tool diameters all below 0.3 are inches" : "tool diameters are millimetres"};
+            inch ? "the tool diameters are inches" : "the tool diameters are millimetres"};
   }
   return {Units::Inch, Basis::Default, 0, "nothing states the units"};
 }
@@ -464,7 +538,8 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
   if (!shapes_.Any()) {
     return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
   }
-  return InferFormat(motions_, reading, diameters, shapes_.LongestDigits(), ToolDecimals());
+  return InferFormat(motions_, reading, diameters,
+                     {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_});
 }
 
 std::optional<int> Reader::ToolDecimals() const {
@@ -562,7 +637,7 @@ Drill Reader::Finish() {
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   Reader reader(options);
   // A line may end in one chunk and begin in an earlier one: its start is kept until it ends.
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   std::vector<char> chunk(kChunk);
   std::string pending;
   std::size_t got = 0;
@@ -598,6 +673,44 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
 
 std::string_view UnitName(Units units) {
   return units == Units::Inch ? "inch" : "mm";
+}
+
+std::string_view BasisName(Basis basis) {
+  switch (basis) {
+    case Basis::Stated:
+      return "stated";
+    case Basis::Report:
+      return "report";
+    case Basis::Inferred:
+      return "inferred";
+    case Basis::Override:
+      return "override";
+    case Basis::Default:
+      return "default";
+  }
+  return "";
+}
+
+std::string_view FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::Slot:
+      return "slot (G85)";
+    case FindingKind::Route:
+      return "routed path";
+    case FindingKind::Repeat:
+      return "repeat code";
+    case FindingKind::ZeroSet:
+      return "zero set (G93)";
+    case FindingKind::Incremental:
+      return "incremental coordinates (G91)";
+    case FindingKind::Comment:
+      return "comment";
+    case FindingKind::UndefinedTool:
+      return "tool without a diameter";
+    case FindingKind::Unknown:
+      return "unknown construct";
+  }
+  return "";
 }
 
 double MillimetresPer(Units units) {

@@ -155,6 +155,23 @@ const FormatCase kFormatCases[] = {
      {2, 4},
      Basis::Inferred,
      {1.1 * 25.4, 1.0 * 25.4, 1}},
+    // A large mounting hole among them does not make them millimetres.
+    {"UnitsFromTheMiddleToolSize",
+     "%\nT1C.015\nT2C.028\nT3C.315\nT1\n" +
+         PinRows({"X01100Y01000", "X01200Y01000", "X01300Y01000", "X01400Y01000", "X01500Y01000"}),
+     Units::Inch,
+     Zeros::Leading,
+     {2, 4},
+     Basis::Inferred,
+     {1.1 * 25.4, 1.0 * 25.4, 1}},
+    {"MetricFromToolSizes",
+     "%\nT1C0.8\nT2C1.0\nT1\n" +
+         PinRows({"X012700Y010000", "X015240Y010000", "X017780Y010000", "X020320Y010000"}),
+     Units::Millimetre,
+     Zeros::Leading,
+     {3, 3},
+     Basis::Inferred,
+     {12.7, 10.0, 1}},
 };
 
 class FormatTest : public testing::TestWithParam<FormatCase> {};
@@ -248,7 +265,7 @@ const ReportCase kReportCases[] = {
      {{1, 0.4064}}},
     {"AllegroToolFile",
      "M48\nMETRIC\n%\nT01\nX008380Y002380\nM30\n",
-     " OUTPUT-UNITS\t\tMETRIC\n      0.50  P  T01    0.000000    0.000000\n",
+     "      0.50  P  T01    0.000000    0.000000\n      3.20  P  T02    0.000000    0.000000\n",
      Units::Millimetre,
      {3, 3},
      {8.38, 2.38, 1},
@@ -372,6 +389,31 @@ const ConstructCase kConstructCases[] = {
      "M48\nINCH,LZ\nT13C0.05\n%\nT13\nX001Y03M30\n",
      {{2.54, 76.2, 13}},
      {}},
+    {"CommentBehindTheWords", Metric("T1 ; first tool\nX1000Y2000;hole X9Y9\n"), {{1, 2, 1}}, {}},
+    {"MachineSettingsAndMessages",
+     "M48\nVER,1\nBLKD,1\nSBK,ON\nMETRIC,TZ,000.000\nT1C0.8\n%\nM47,ALIGN X0Y0\nT1\nX1000Y2000\n",
+     {{1, 2, 1}},
+     {}},
+    {"PatternsAreFindingsAndDrillOnce",
+     Metric("T1\nM25\nX1000Y1000\nM01\nM02X5000Y0\nM08\n"),
+     {{1, 1, 1}},
+     {FindingKind::Unknown, FindingKind::Unknown, FindingKind::Unknown, FindingKind::Unknown}},
+    {"UnknownCodeLinePlacesNothing",
+     Metric("T1\nX1000Y1000\nG84X2000Y2000\nX3000\n"),
+     {{1, 1, 1}, {3, 1, 1}},
+     {FindingKind::Unknown}},
+    {"IncrementalInputSetting",
+     Metric("ICI,ON\nT1\nX1000Y1000\nX1000\n"),
+     {{1, 1, 1}, {2, 1, 1}},
+     {FindingKind::Incremental}},
+    {"ByteOrderMark",
+     "\xEF\xBB\xBFM48\nMETRIC,TZ,000.000\nT1C0.8\n%\nT1\nX1000Y2000\n",
+     {{1, 2, 1}},
+     {}},
+    {"OlderUnitCodes",
+     Metric("T1\nG70\nX1000Y1000\nG71\nX1000Y1000\n"),
+     {{25.4, 25.4, 1}, {1, 1, 1}},
+     {}},
 };
 
 class ConstructTest : public testing::TestWithParam<ConstructCase> {};
@@ -420,6 +462,28 @@ TEST(ToolTest, HolesizeCommentsGiveDiameters) {
   EXPECT_NEAR(drill.tools[1].diameter, 0.5, 1e-9);
   EXPECT_EQ(drill.reading.units.value, Units::Inch);
   EXPECT_TRUE(KindsOf(drill).empty());
+}
+
+TEST(ToolTest, MetricHolesizeCommentsMeanMetricCoordinates) {
+  Drill drill = ReadExcellon(std::string_view(
+      ";T01 Holesize 1. = 0.500000 Tolerance = +0.000000/-0.000000 PLATED MM Quantity = 1\n"
+      "%\nG90\nT01\nX008380Y002380\n"));
+  EXPECT_EQ(drill.reading.units.value, Units::Millimetre);
+  ExpectHoles(drill, {{8.38, 2.38, 1}});
+}
+
+// Digits alone among numbers with decimal points: whole numbers, as a few writers leave them.
+TEST(FormatTest, DigitsAmongDecimalPointsAreWholeNumbers) {
+  Drill drill = ReadExcellon(std::string_view(
+      "M48\nMETRIC\nT1C0.8\n%\nT1\nX10.5Y20\nX12Y20\nX13.27Y20\nX14.54Y20\nX15.81Y20\n"));
+  EXPECT_EQ(drill.reading.format.value.decimals, 0);
+  ExpectHoles(drill, {{10.5, 20, 1}, {12, 20, 1}, {13.27, 20, 1}, {14.54, 20, 1}, {15.81, 20, 1}});
+}
+
+TEST(FormatTest, ZerosOnALineOfTheirOwn) {
+  Drill drill = ReadExcellon(std::string_view("M48\nINCH\nLZ\nT1C0.03\n%\nT1\nX01Y02\n"));
+  EXPECT_EQ(drill.reading.zeros.basis, Basis::Stated);
+  ExpectHoles(drill, {{25.4, 50.8, 1}});
 }
 
 // Findings are folded, so that a file of any size keeps a few of them.

@@ -85,19 +85,16 @@ std::string ReportOf(const Entry& drill, const std::vector<Entry>& entries) {
   return {};
 }
 
-const char* BasisName(excellon::Basis basis) {
-  constexpr const char* kNames[] = {"stated", "report", "inferred", "given", "default"};
-  return kNames[static_cast<int>(basis)];
-}
-
 std::string ReadingText(const excellon::Reading& reading) {
-  std::string text =
-      std::string(excellon::UnitName(reading.units.value)) + "/" + BasisName(reading.units.basis);
+  using excellon::BasisName;
+  std::string text = std::string(excellon::UnitName(reading.units.value)) + "/" +
+                     std::string(BasisName(reading.units.basis));
   if (reading.digitsOnly) {
     text += " " + std::to_string(reading.format.value.integers) + "." +
-            std::to_string(reading.format.value.decimals) + "/" + BasisName(reading.format.basis) +
+            std::to_string(reading.format.value.decimals) + "/" +
+            std::string(BasisName(reading.format.basis)) +
             (reading.zeros.value == excellon::Zeros::Leading ? " LZ/" : " TZ/") +
-            BasisName(reading.zeros.basis);
+            std::string(BasisName(reading.zeros.basis));
   }
   if (reading.decimalPoints) {
     text += " decimal";
