@@ -142,6 +142,7 @@ class PointGrid {
                                     : nearest.back().first;
         });
     std::vector<std::size_t> result;
+    result.reserve(nearest.size());
     for (const auto& entry : nearest) {
       result.push_back(entry.second);
     }

@@ -216,7 +216,7 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");  // no summary for a failed program
+    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");     // no summary for a failed program
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
