@@ -13,10 +13,9 @@ using excellon::Basis;
 using excellon::Decided;
 using excellon::FindingKind;
 
-constexpr int kDecimals = 3;
-
-std::string Millimetres(double value) {
-  return DecimalText(value, kDecimals);
+// A coordinate of the extent, in millimetres as MillimetreText gives them.
+std::string Coordinate(double millimetres) {
+  return DecimalText(millimetres, 3);
 }
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -30,7 +29,7 @@ std::string ToolRows(const std::vector<ToolUse>& tools) {
   for (const ToolUse& use : tools) {
     std::vector<std::string> row = {
         ToolName(use.tableNumber),
-        use.diameter ? Millimetres(*use.diameter) + " mm" : std::string("no diameter"),
+        use.diameter ? MillimetreText(*use.diameter) : std::string("no diameter"),
         Counted(use.holes, "hole")};
     for (std::size_t i = 0; i < widths.size(); ++i) {
       widths[i] = std::max(widths[i], row[i].size());
@@ -56,8 +55,8 @@ std::string ExtentLine(const std::vector<excellon::Hole>& holes) {
   }
   auto [minX, maxX] = std::ranges::minmax(holes, {}, &excellon::Hole::x);
   auto [minY, maxY] = std::ranges::minmax(holes, {}, &excellon::Hole::y);
-  return "  X " + Millimetres(minX.x) + " to " + Millimetres(maxX.x) + ", Y " +
-         Millimetres(minY.y) + " to " + Millimetres(maxY.y) + " mm\n";
+  return "  X " + Coordinate(minX.x) + " to " + Coordinate(maxX.x) + ", Y " + Coordinate(minY.y) +
+         " to " + Coordinate(maxY.y) + " mm\n";
 }
 
 std::string BasisText(Basis basis) {
@@ -221,8 +220,8 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
   out += ReadingLine(report.drill.reading);
   out += FindingsLine(report.drill.findings);
   if (report.travel) {
-    out += "  travel " + Millimetres(report.travel->before) + " mm before, " +
-           Millimetres(report.travel->after) + " mm after\n";
+    out += "  travel " + MillimetreText(report.travel->before) + " before, " +
+           MillimetreText(report.travel->after) + " after\n";
   }
   const auto tabled = std::ranges::count_if(
       report.files.tools, [](const ToolUse& use) { return use.diameter.has_value(); });

@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string Millimetres(double value) {
-  return DecimalText(value, 3) + " mm";
-}
-
 std::string ProfileText(const MachineProfile& profile) {
   return "unit " + ShortestText(profile.unit) + " and drillCoordFix " +
          std::to_string(profile.drillCoordFix);
@@ -74,8 +70,8 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
     if (x.fault || y.fault) {
       if (faults++ == 0) {
         failure = std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
-                  Millimetres(hole.x) + ", Y " + Millimetres(hole.y) + " cannot be written for " +
-                  ProfileText(profile) + ": " +
+                  MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
+                  " cannot be written for " + ProfileText(profile) + ": " +
                   CoordinateFaultText(x.fault ? *x.fault : *y.fault, profile);
       }
       continue;
@@ -106,8 +102,8 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
     }
     const LiteralNumber diameter = writer.Diameter(*use.diameter);
     if (diameter.fault) {
-      return std::string(drillName) + ": the diameter " + Millimetres(*use.diameter) + " of tool " +
-             std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
+      return std::string(drillName) + ": the diameter " + MillimetreText(*use.diameter) +
+             " of tool " + std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
              ShortestText(profile.ddmUnit);
     }
     files.toolTable +=
@@ -117,6 +113,10 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
 }
 
 }  // namespace
+
+std::string MillimetreText(double millimetres) {
+  return DecimalText(millimetres, 3) + " mm";
+}
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
                           std::string_view drillName) {

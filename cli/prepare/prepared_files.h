@@ -34,6 +34,9 @@ struct Preparation {
   std::string failure;                 // a message for the user, with the drill file's name
 };
 
+// "12.700 mm": how messages and the summary give a length.
+std::string MillimetreText(double millimetres);
+
 // Writes the holes in their order and the diameters of the tools that drill them, for the
 // profile. Fails where a number cannot be written for it, or where the tool table has no room.
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
