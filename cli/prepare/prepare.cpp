@@ -121,10 +121,16 @@ std::optional<std::string> WriteOutputs(const PrepareOptions& options, const Pre
   return std::nullopt;
 }
 
+// How the summary names an output: "-" is standard output.
+std::string_view ShownName(const std::string& file) {
+  return file == kStandardStream ? std::string_view("standard output") : std::string_view(file);
+}
+
 // Prints the summary (unless quiet) and the warnings; returns the exit status.
 int Tell(const PrepareOptions& options, const PrepareReport& report) {
   if (!options.quiet) {
-    Print(stderr, FormatPrepareSummary(report, options.drillOut, options.toolsOut));
+    Print(stderr,
+          FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
   }
   const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
   for (const std::string& warning : warnings) {
