@@ -116,7 +116,6 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--origin", kValue,
        [&](std::string_view value) { return SetOrigin(value, options.placement.origin); }},
       {"", "--optimise", {}, SetFlag(options.optimise)},
-      {"", "--optimize", {}, SetFlag(options.optimise)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
   };
