@@ -111,6 +111,22 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   EXPECT_EQ(result.err.find("bare.drl: units"), std::string::npos) << result.err;
 }
 
+// An Allegro file names no units, no format and no diameters: its log gives them all.
+TEST_F(PrepareCommandTest, TheReportGivesWhatTheDrillFileLeavesOut) {
+  dir.Write("allegro.drl", "%\nG90\nT01\nX004450Y000200\nT02\nX009874Y002026\nM30\n");
+  dir.Write("ncdrill.log",
+            " FORMAT   \t\t2.4\n OUTPUT-UNITS\t\tENGLISH\n"
+            "     T01    1.  12.0000    0.0000/  0.0000      PLATED        241\n"
+            "     T02    2.  30.0000    0.0000/  0.0000      PLATED          3\n");
+  CommandResult result = Run({"-s", "mm.ini", "--report", "ncdrill.log", "allegro.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("allegro.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\n");
+  EXPECT_EQ(Read("allegro.prepared.drl"), "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
+  EXPECT_NE(result.err.find("kaltrovin: warning: allegro.drl: units inch (from the report"),
+            std::string::npos)
+      << result.err;
+}
+
 TEST_F(PrepareCommandTest, OptimiseTellsTheTravel) {
   CommandResult result = Run({"--optimise", "--origin", "min", "board.drl"});
   EXPECT_EQ(result.status, 0) << result.err;
