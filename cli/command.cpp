@@ -18,6 +18,7 @@
 #include "cli/drill_record.h"
 #include "cli/early_end.h"
 #include "cli/options.h"
+#include "cli/prepare/conversion_input.h"
 #include "cli/preview.h"
 #include "cli/summary.h"
 #include "platform/files.h"
@@ -108,10 +109,25 @@ bool WritePreviewFile(const std::string& file, const DrillRecord& record,
 int ConvertOne(const PlannedConversion& conversion, const Options& options,
                CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
-  RunPaths paths{conversion.drillFile.c_str(), conversion.targetFile.c_str(),
-                 options.toolTableFile.c_str(),
-                 options.settingsFile ? options.settingsFile->c_str() : nullptr,
-                 toStandardOutput ? stdout : nullptr};
+  const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
+  std::optional<prepare::ConversionInput> prepared;
+  if (options.prepare) {
+    prepared.emplace(conversion.drillFile, settingsFile, platform);
+    if (!prepared->Failure().empty()) {
+      Print(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
+      return kExitFileFailed;
+    }
+  }
+  // With --prepare and no -t, the tool table is the drill file's own tools.
+  const bool ownTools = prepared && options.toolTableFile.empty();
+  const std::string& toolTableName = ownTools ? conversion.drillFile : options.toolTableFile;
+  RunPaths paths{conversion.drillFile.c_str(),
+                 conversion.targetFile.c_str(),
+                 toolTableName.c_str(),
+                 settingsFile,
+                 toStandardOutput ? stdout : nullptr,
+                 prepared ? prepared->DrillStream() : nullptr,
+                 ownTools ? prepared->ToolTableStream() : nullptr};
   DrillRecord record(options.previewFile.has_value());
   const RunOutcome outcome = Run(paths, platform, state, &record);
   platform.EndRepeats();
@@ -120,15 +136,22 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   }
   ProgramNames names{toStandardOutput ? std::string_view("standard output")
                                       : std::string_view(conversion.targetFile),
-                     conversion.drillFile, options.toolTableFile};
+                     conversion.drillFile, toolTableName};
   if (!options.quiet) {
     Print(stderr, FormatSummary(record, names.target));
   }
-  Print(stderr, FormatWarnings(record, FindEarlyEnd(conversion.drillFile.c_str()), names));
+  // A prepared copy holds no Ctrl-Z: only the file the run reads can end early.
+  const std::optional<EarlyEnd> earlyEnd =
+      prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
+  Print(stderr, FormatWarnings(record, earlyEnd, names));
+  for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
+    Print(stderr, warning);
+  }
   if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
     return kExitFileFailed;
   }
-  return outcome.toolTableFailures > 0 ? kExitMessageShown : kExitConverted;
+  const bool toldLeftOut = prepared && !prepared->Warnings().empty();
+  return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitConverted;
 }
 
 int Convert(const Options& options, CommandPlatform& platform) {

@@ -21,6 +21,7 @@ struct Given {
   std::optional<std::string> output;
   std::optional<std::string> preview;
   bool quiet = false;
+  bool prepare = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
@@ -39,6 +40,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"-o", "--output", kFileName, StoreValue(given.output)},
       {"", "--preview", kFileName, StoreValue(given.preview)},
       {"-q", "--quiet", {}, SetFlag(given.quiet)},
+      {"", "--prepare", {}, SetFlag(given.prepare)},
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
@@ -86,19 +88,20 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   if (given.drillFiles.empty()) {
     return UsageError("no drill file given");
   }
-  if (!given.tools) {
+  if (!given.tools && !given.prepare) {
     return UsageError("no tool table given (-t FILE)");
   }
   CommandLine line;
   if (std::optional<std::string> error = PlanConversions(given, line.options.conversions)) {
     return UsageError(std::move(*error));
   }
-  line.options.toolTableFile = std::move(*given.tools);
+  line.options.toolTableFile = given.tools.value_or("");
   if (given.settings) {
     line.options.settingsFile = CommandLineProfilePath(*given.settings);
   }
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
+  line.options.prepare = given.prepare;
   return line;
 }
 
@@ -131,10 +134,14 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
       --preview FILE   also draws the program as an SVG drill map (one drill file);
                        never one of the inputs or the program
   -q, --quiet          no summary; warnings and errors are still shown
+      --prepare        reads each drill file as its EDA tool meant it and converts a
+                       copy prepared for the profile; without -t, with the file's tools
   -h, --help           shows this help
   -V, --version        prints the version
 
   kaltrovin check ...  diagnoses the inputs without converting (kaltrovin check --help)
+  kaltrovin prepare .. writes a drill file and tool table that the conversion reads
+                       right (kaltrovin prepare --help)
 
 Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
 not be read or written; 64 the command line is wrong.

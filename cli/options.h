@@ -17,10 +17,11 @@ struct PlannedConversion {
 };
 
 struct Options {
-  std::string toolTableFile;
+  std::string toolTableFile;                // empty with prepare: the tools of each drill file
   std::optional<std::string> settingsFile;  // none: every key takes its default
   std::optional<std::string> previewFile;
   bool quiet = false;
+  bool prepare = false;  // each drill file is read by meaning and prepared in memory first
   std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 

@@ -19,6 +19,15 @@ const char* NameOrEmpty(const char* name) {
   return name ? name : "";
 }
 
+// The stream given, or else the named file opened into own; null if it cannot be opened.
+std::FILE* InputStream(std::FILE* given, const char* name, File& own) {
+  if (given) {
+    return given;
+  }
+  own.reset(OpenForReading(name));
+  return own.get();
+}
+
 // Whether writing the target would empty one of the run's own inputs.
 bool TargetIsAnInput(const RunPaths& paths) {
   std::optional<FileIdentity> target = IdentifyFile(paths.targetFile);
@@ -62,12 +71,14 @@ RunOutcome Run(const RunPaths& paths, Platform& platform, ModuleState& state,
   const char* toolTableName = NameOrEmpty(paths.toolTableFile);
   const DrillSettings settings = ReadDrillSettings(platform, paths.settingsFile);
 
-  File drill(OpenForReading(drillName));
+  File ownDrill;
+  std::FILE* drill = InputStream(paths.drillStream, drillName, ownDrill);
   if (!drill) {
     ErrorBox(platform, Failure::FileAccess, kDrillFileNotOpened, drillName);
     return {};
   }
-  File toolTable(OpenForReading(toolTableName));
+  File ownToolTable;
+  std::FILE* toolTable = InputStream(paths.toolTableStream, toolTableName, ownToolTable);
   if (!toolTable) {
     ErrorBox(platform, Failure::FileAccess, kToolTableNotOpened, toolTableName);
     return {};
@@ -88,7 +99,7 @@ RunOutcome Run(const RunPaths& paths, Platform& platform, ModuleState& state,
 
   RunOutcome outcome;
   ProgramWriter program(target);
-  LineReader toolTableLines(toolTable.get());
+  LineReader toolTableLines(toolTable);
   outcome.toolTableFailures =
       ReadToolTable(toolTableLines, settings.ddmUnit, state.toolRadius, platform, observer);
   if (toolTableLines.ReadFailed()) {
@@ -98,7 +109,7 @@ RunOutcome Run(const RunPaths& paths, Platform& platform, ModuleState& state,
   }
 
   WritePreamble(program, settings, drillName);
-  LineReader drillLines(drill.get());
+  LineReader drillLines(drill);
   TranslateDrillData(drillLines, program, settings, state.toolRadius, observer);
   if (drillLines.ReadFailed()) {
     ErrorBox(platform, Failure::FileAccess, kDrillFileNotRead, drillName);

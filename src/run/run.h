@@ -18,6 +18,11 @@ struct RunPaths {
   // When set, the program is written to this stream instead of opening targetFile (which then
   // only names it in messages); the stream is flushed, not closed.
   std::FILE* targetStream = nullptr;
+  // When set, the drill data and the tool table are read from these streams instead of opening
+  // drillFile and toolTableFile (which then only name them, in the header and in messages); the
+  // streams are not closed.
+  std::FILE* drillStream = nullptr;
+  std::FILE* toolTableStream = nullptr;
 };
 
 // What a run did, beside the boxes it showed for it.

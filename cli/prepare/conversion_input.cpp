@@ -1,0 +1,33 @@
+#include "cli/prepare/conversion_input.h"
+
+#include "cli/prepare/memory_stream.h"
+#include "cli/prepare/prepare.h"
+
+namespace kaltrovin::prepare {
+
+ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
+                                 Platform& platform) {
+  std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, {});
+  if (!drill) {
+    failure_ = "drill file '" + drillFile + "' cannot be read";
+    return;
+  }
+  const MachineProfile profile =
+      ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
+  PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, {}, false, drillFile);
+  if (!prepared.preparation.files) {
+    failure_ = prepared.preparation.failure;
+    return;
+  }
+  PreparedFiles& files = *prepared.preparation.files;
+  warnings_ = PrepareWarnings({prepared.drill, files, profile, std::nullopt}, drillFile);
+  drillText_ = std::move(files.drill);
+  toolTableText_ = std::move(files.toolTable);
+  drill_ = ReadingStream(drillText_);
+  toolTable_ = ReadingStream(toolTableText_);
+  if (!drill_ || !toolTable_) {
+    failure_ = "the prepared copy of '" + drillFile + "' cannot be kept in memory";
+  }
+}
+
+}  // namespace kaltrovin::prepare

@@ -1,0 +1,39 @@
+// The input of a conversion with --prepare: the drill file read by meaning and prepared in memory
+// for the profile, and the tool table of its own tool definitions.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace kaltrovin::prepare {
+
+class ConversionInput {
+ public:
+  // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
+  // the platform reads it.
+  ConversionInput(const std::string& drillFile, const char* settingsFile, Platform& platform);
+  ConversionInput(const ConversionInput&) = delete;
+  ConversionInput& operator=(const ConversionInput&) = delete;
+
+  // Why there is no input: the drill file cannot be read, or the profile cannot carry its holes;
+  // empty when there is.
+  const std::string& Failure() const { return failure_; }
+  std::FILE* DrillStream() const { return drill_.get(); }
+  std::FILE* ToolTableStream() const { return toolTable_.get(); }
+  // One line for each thing left out or inferred.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+ private:
+  std::string drillText_;  // the streams read these
+  std::string toolTableText_;
+  File drill_;
+  File toolTable_;
+  std::vector<std::string> warnings_;
+  std::string failure_;
+};
+
+}  // namespace kaltrovin::prepare

@@ -1,0 +1,14 @@
+// A stream that reads a text in memory, for a conversion whose drill data is prepared in memory.
+#pragma once
+
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace kaltrovin::prepare {
+
+// A binary stream over text, which must outlive it; null if none can be made. On Windows, whose C
+// library reads no memory, the text goes into a temporary file that is gone once closed.
+File ReadingStream(std::string_view text);
+
+}  // namespace kaltrovin::prepare

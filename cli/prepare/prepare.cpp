@@ -1,0 +1,223 @@
+#include "cli/prepare/prepare.h"
+
+#include <cstdio>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "cli/command_platform.h"
+#include "cli/prepare/prepare_options.h"
+#include "cli/prepare/travel_order.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "settings/drill_settings.h"
+
+namespace kaltrovin::prepare {
+namespace {
+
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
+
+void PrintError(const std::string& text) {
+  Print(stderr, std::string(kErrorPrefix) + text + "\n");
+}
+
+// The whole text of a file; none if it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& file) {
+  File f(OpenForReading(file.c_str()));
+  if (!f) {
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[1 << 14];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, f.get())) {
+    text.append(buffer, got);
+  }
+  if (std::ferror(f.get())) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Whether the file names the same existing file as any of the others.
+bool IsOneOf(const std::string& file, const std::vector<const std::string*>& others) {
+  if (file == kStandardStream) {
+    return false;
+  }
+  std::optional<FileIdentity> identity = IdentifyFile(file.c_str());
+  if (!identity) {
+    return false;
+  }
+  for (const std::string* other : others) {
+    if (other && *other != kStandardStream && IdentifyFile(other->c_str()) == identity) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Writes text to the file ("-": standard output, in binary mode); whether all of it was written.
+bool WriteFile(const std::string& file, const std::string& text) {
+  if (file == kStandardStream) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return Print(stdout, text) && std::fflush(stdout) == 0;
+  }
+  File f(OpenForWriting(file.c_str()));
+  bool written = f && Print(f.get(), text);
+  if (f) {
+    written = std::fclose(f.release()) == 0 && written;
+  }
+  return written;
+}
+
+// Reads the profile into the platform, the report into the reading's options and the drill file
+// into drill; returns why not.
+std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& platform,
+                                      std::optional<excellon::Drill>& drill) {
+  if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
+    return "settings file '" + *options.settingsFile + "' cannot be read";
+  }
+  if (options.reportFile) {
+    options.reading.reportText = ReadWholeFile(*options.reportFile);
+    if (!options.reading.reportText) {
+      return "report '" + *options.reportFile + "' cannot be read";
+    }
+  }
+  drill = ReadDrillFile(options.drillFile, options.reading);
+  if (!drill) {
+    return "drill file '" + options.drillFile + "' cannot be read";
+  }
+  return std::nullopt;
+}
+
+// Why the outputs must not be written: one is an input, or both are one file.
+std::optional<std::string> OutputsClash(const PrepareOptions& options) {
+  const std::vector<const std::string*> inputs = {
+      &options.drillFile, options.settingsFile ? &*options.settingsFile : nullptr,
+      options.reportFile ? &*options.reportFile : nullptr};
+  for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
+    if (IsOneOf(*out, inputs)) {
+      return "'" + *out + "' is an input of this run: it is not written over";
+    }
+  }
+  if (IsOneOf(options.toolsOut, {&options.drillOut})) {
+    return "'" + options.drillOut + "' and '" + options.toolsOut + "' are the same file";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteOutputs(const PrepareOptions& options, const PreparedFiles& files) {
+  for (const auto& [out, text] : {std::pair(&options.drillOut, &files.drill),
+                                  std::pair(&options.toolsOut, &files.toolTable)}) {
+    if (!WriteFile(*out, *text)) {
+      return "'" + *out + "' cannot be written";
+    }
+  }
+  return std::nullopt;
+}
+
+// How the summary names an output: "-" is standard output.
+std::string_view ShownName(const std::string& file) {
+  return file == kStandardStream ? std::string_view("standard output") : std::string_view(file);
+}
+
+// Prints the summary (unless quiet) and the warnings; returns the exit status.
+int Tell(const PrepareOptions& options, const PrepareReport& report) {
+  if (!options.quiet) {
+    Print(stderr,
+          FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
+  }
+  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
+  for (const std::string& warning : warnings) {
+    Print(stderr, warning);
+  }
+  return warnings.empty() ? kExitConverted : kExitMessageShown;
+}
+
+// Reads the inputs, prepares, and writes the two files; returns the exit status.
+int Prepare(PrepareOptions& options) {
+  CommandPlatform platform(stderr);
+  std::optional<excellon::Drill> drill;
+  if (std::optional<std::string> error = ReadInputs(options, platform, drill)) {
+    PrintError(*error);
+    return kExitFileFailed;
+  }
+  const MachineProfile profile =
+      ReadMachineProfile(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr,
+                         options.machineUnits);
+  PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, options.placement,
+                                        options.optimise, options.drillFile);
+  if (!prepared.preparation.files) {
+    PrintError(prepared.preparation.failure);
+    return kExitFileFailed;
+  }
+  const PreparedFiles& files = *prepared.preparation.files;
+  std::optional<std::string> error = OutputsClash(options);
+  if (!error) {
+    error = WriteOutputs(options, files);
+  }
+  if (error) {
+    PrintError(*error);
+    return kExitFileFailed;
+  }
+  return Tell(options, {prepared.drill, files, profile, prepared.travel});
+}
+
+}  // namespace
+
+PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
+                           const Placement& placement, bool optimise, std::string_view drillName) {
+  PreparedDrill prepared{std::move(drill), {}, {}};
+  std::vector<excellon::Hole>& holes = prepared.drill.holes;
+  Place(holes, placement);
+  if (optimise) {
+    const double before = TravelLength(holes);
+    OptimiseTravel(holes);
+    prepared.travel = Travel{before, TravelLength(holes)};
+  }
+  prepared.preparation = WritePrepared(prepared.drill, profile, drillName);
+  return prepared;
+}
+
+MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
+                                  excellon::Units machineUnits) {
+  const DrillSettings settings = ReadDrillSettings(platform, settingsFile);
+  return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
+}
+
+std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
+                                             const excellon::ReadOptions& options) {
+  if (file == kStandardStream) {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    return excellon::ReadExcellon(stdin, options);
+  }
+  File f(OpenForReading(file.c_str()));
+  if (!f) {
+    return std::nullopt;
+  }
+  return excellon::ReadExcellon(f.get(), options);
+}
+
+int PrepareMain(int argc, char** argv) {
+  PrepareCommandLine line =
+      ParsePrepareCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  switch (line.action) {
+    case PrepareAction::Help:
+      return Print(stdout, PrepareHelpText()) ? kExitConverted : kExitFileFailed;
+    case PrepareAction::UsageError:
+      Print(stderr, "kaltrovin prepare: " + line.error + " (see kaltrovin prepare --help)\n");
+      return kExitUsage;
+    case PrepareAction::Prepare:
+      break;
+  }
+  return Prepare(line.options);
+}
+
+}  // namespace kaltrovin::prepare

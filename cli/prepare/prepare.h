@@ -1,0 +1,42 @@
+// `kaltrovin prepare`: reads a drill file as the EDA tool that wrote it meant it, and writes a
+// drill file and a tool table that the literal conversion, under the user's profile, turns into
+// the right program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/prepare/literal_form.h"
+#include "cli/prepare/placement.h"
+#include "cli/prepare/prepare_summary.h"
+#include "cli/prepare/prepared_files.h"
+#include "excellon/excellon.h"
+#include "platform/platform.h"
+
+namespace kaltrovin::prepare {
+
+// A drill file read and prepared: its holes placed and ordered as written.
+struct PreparedDrill {
+  excellon::Drill drill;
+  Preparation preparation;
+  std::optional<Travel> travel;  // with optimisation only
+};
+
+// Places the holes, orders them when asked, and writes the two files for the profile.
+PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
+                           const Placement& placement, bool optimise, std::string_view drillName);
+
+// What of the profile in settingsFile (none: the defaults), as the platform reads it, decides
+// the writing.
+MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
+                                  excellon::Units machineUnits);
+
+// Reads the drill file ("-": standard input); none if it cannot be opened.
+std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
+                                             const excellon::ReadOptions& options);
+
+// Runs `kaltrovin prepare` (argv[0] is "prepare"); returns the exit status.
+int PrepareMain(int argc, char** argv);
+
+}  // namespace kaltrovin::prepare

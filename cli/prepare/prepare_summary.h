@@ -1,0 +1,39 @@
+// What `kaltrovin prepare` tells about the files it wrote: the summary, and a warning for each
+// thing left out or inferred.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/prepare/literal_form.h"
+#include "cli/prepare/prepared_files.h"
+#include "excellon/excellon.h"
+
+namespace kaltrovin::prepare {
+
+// The travel from hole to hole in the file's order and in the optimised one (millimetres).
+struct Travel {
+  double before = 0;
+  double after = 0;
+};
+
+// What the summary and the warnings are made from.
+struct PrepareReport {
+  const excellon::Drill& drill;  // as read, its holes placed and ordered as written
+  const PreparedFiles& files;
+  const MachineProfile& profile;
+  std::optional<Travel> travel;
+};
+
+// The holes and tools written, the extent, how the file was read, what was left out or
+// changed, the travel.
+std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
+                                 std::string_view toolsOutName);
+
+// One line for each construct left out, each part of the reading that is not stated in the
+// file, and each tool without a diameter.
+std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName);
+
+}  // namespace kaltrovin::prepare

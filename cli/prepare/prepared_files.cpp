@@ -1,0 +1,156 @@
+#include "cli/prepare/prepared_files.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "cli/decimal_text.h"
+#include "translate/line_reader.h"
+#include "translate/module_state.h"
+
+namespace kaltrovin::prepare {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string ProfileText(const MachineProfile& profile) {
+  return "unit " + ShortestText(profile.unit) + " and drillCoordFix " +
+         std::to_string(profile.drillCoordFix);
+}
+
+std::string CoordinateFaultText(CarryFault fault, const MachineProfile& profile) {
+  switch (fault) {
+    case CarryFault::NeedsSign:
+      return "fixed-width digits carry no sign (--origin min moves every hole to positive "
+             "coordinates)";
+    case CarryFault::TooLarge:
+      return "it needs more than " + std::to_string(profile.drillCoordFix) + " digits";
+    case CarryFault::Imprecise:
+      return "the profile's steps of " +
+             ShortestText(profile.unit * excellon::MillimetresPer(profile.machineUnits)) +
+             " mm come no nearer to it than 0.001 mm";
+    case CarryFault::NotFinite:
+      break;
+  }
+  return "unit " + ShortestText(profile.unit) + " gives no number for it";
+}
+
+// The tools that drill holes, by file number, with their diameters where the file has them.
+std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
+  std::map<int, ToolUse> uses;
+  for (const excellon::Hole& hole : drill.holes) {
+    auto [entry, added] = uses.try_emplace(hole.tool);
+    ToolUse& use = entry->second;
+    if (added) {
+      use.fileNumber = hole.tool;
+      use.firstLine = hole.line;
+    }
+    ++use.holes;
+  }
+  for (const excellon::Tool& tool : drill.tools) {
+    if (auto found = uses.find(tool.number); found != uses.end()) {
+      found->second.diameter = tool.diameter;
+    }
+  }
+  return uses;
+}
+
+// The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
+// of each hole. Fails at the first hole the profile cannot carry, counting all.
+Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renumbering,
+                       const MachineProfile& profile, std::string_view drillName) {
+  const CoordinateWriter writer(profile);
+  PreparedFiles files;
+  std::string failure;
+  std::size_t faults = 0;
+  std::optional<int> currentTool;
+  for (const excellon::Hole& hole : drill.holes) {
+    const LiteralNumber x = writer.Coordinate(hole.x);
+    const LiteralNumber y = writer.Coordinate(hole.y);
+    if (x.fault || y.fault) {
+      if (faults++ == 0) {
+        failure = std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
+                  MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
+                  " cannot be written for " + ProfileText(profile) + ": " +
+                  CoordinateFaultText(x.fault ? *x.fault : *y.fault, profile);
+      }
+      continue;
+    }
+    const int tool = TableNumber(renumbering, hole.tool);
+    if (tool != currentTool) {
+      files.drill += "T" + std::to_string(tool) + std::string(kLineEnd);
+      currentTool = tool;
+    }
+    files.drill += "X" + x.text + "Y" + y.text + std::string(kLineEnd);
+  }
+  if (faults > 1) {
+    failure += "; so are " + std::to_string(faults - 1) + " more holes";
+  }
+  if (faults > 0) {
+    return {std::nullopt, failure};
+  }
+  return {std::move(files), {}};
+}
+
+// Adds the tool table: a line "T<number> <diameter>" per tool that has a diameter.
+std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfile& profile,
+                                        std::string_view drillName) {
+  const CoordinateWriter writer(profile);
+  for (const ToolUse& use : files.tools) {
+    if (!use.diameter) {
+      continue;
+    }
+    const LiteralNumber diameter = writer.Diameter(*use.diameter);
+    if (diameter.fault) {
+      return std::string(drillName) + ": the diameter " + MillimetreText(*use.diameter) +
+             " of tool " + std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
+             ShortestText(profile.ddmUnit);
+    }
+    files.toolTable +=
+        "T" + std::to_string(use.tableNumber) + " " + diameter.text + std::string(kLineEnd);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string MillimetreText(double millimetres) {
+  return DecimalText(millimetres, 3) + " mm";
+}
+
+Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
+                          std::string_view drillName) {
+  if (!CoordinateWriter(profile).FitsLine()) {
+    return {std::nullopt, std::string(drillName) + ": drillCoordFix " +
+                              std::to_string(profile.drillCoordFix) +
+                              " makes a hole's line longer than the " +
+                              std::to_string(kMaxLineLength) + " characters the conversion reads"};
+  }
+  std::map<int, ToolUse> uses = ToolUses(drill);
+  std::set<int> used;
+  for (const auto& [number, use] : uses) {
+    used.insert(number);
+  }
+  std::optional<ToolRenumbering> renumbering = RenumberTools(used);
+  if (!renumbering) {
+    return {std::nullopt, std::string(drillName) + ": " + std::to_string(used.size()) +
+                              " tools drill holes: too many for the tool table's numbers 1 to " +
+                              std::to_string(kMaxToolNo)};
+  }
+  Preparation preparation = WriteDrill(drill, *renumbering, profile, drillName);
+  if (!preparation.files) {
+    return preparation;
+  }
+  PreparedFiles& files = *preparation.files;
+  for (auto& [number, use] : uses) {
+    use.tableNumber = TableNumber(*renumbering, number);
+    files.tools.push_back(use);
+  }
+  std::ranges::sort(files.tools, {}, &ToolUse::tableNumber);
+  if (std::optional<std::string> failure = AddToolTable(files, profile, drillName)) {
+    return {std::nullopt, std::move(*failure)};
+  }
+  return preparation;
+}
+
+}  // namespace kaltrovin::prepare

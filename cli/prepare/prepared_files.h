@@ -1,0 +1,45 @@
+// The two files of a preparation, in memory: the drill file in the literal form (one line per
+// hole with X and Y, a tool line where the tool changes, nothing else) and the tool table.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/prepare/literal_form.h"
+#include "cli/prepare/tool_numbers.h"
+#include "excellon/excellon.h"
+
+namespace kaltrovin::prepare {
+
+// A tool that drills holes.
+struct ToolUse {
+  int fileNumber = 0;
+  int tableNumber = 0;             // the number in both files written
+  std::optional<double> diameter;  // millimetres; none: the drill file defines none
+  std::size_t holes = 0;
+  std::size_t firstLine = 0;  // the line of its first hole
+};
+
+struct PreparedFiles {
+  std::string drill;
+  std::string toolTable;
+  std::vector<ToolUse> tools;  // by table number
+};
+
+struct Preparation {
+  std::optional<PreparedFiles> files;  // none: failure says why
+  std::string failure;                 // a message for the user, with the drill file's name
+};
+
+// "12.700 mm": how messages and the summary give a length.
+std::string MillimetreText(double millimetres);
+
+// Writes the holes in their order and the diameters of the tools that drill them, for the
+// profile. Fails where a number cannot be written for it, or where the tool table has no room.
+Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
+                          std::string_view drillName);
+
+}  // namespace kaltrovin::prepare

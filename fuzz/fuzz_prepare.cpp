@@ -1,0 +1,149 @@
+// `kaltrovin prepare` on any drill file, for a profile and placement chosen by the input's first
+// four bytes:
+//   drillCoordFix unit placement options, then the drill data.
+// Besides what the sanitizers see: whatever prepare writes, the conversion's literal reading of it
+// (ReadDrillLine, ScanToolTableLine, times unit and ddmUnit) gives every hole, in order, to within
+// the carry tolerance, and each tool's diameter; no line is longer than the conversion reads.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "cli/prepare/prepare.h"
+#include "excellon/excellon.h"
+#include "translate/drill_line.h"
+#include "translate/line_reader.h"
+#include "translate/tool_table.h"
+
+namespace {
+
+using namespace kaltrovin;
+using namespace kaltrovin::prepare;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  __builtin_trap();
+}
+
+// The CR LF lines of a prepared file.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const std::size_t end = text.find("\r\n");
+    if (end == std::string_view::npos) {
+      Fail("a line without CR LF");
+    }
+    if (end > kMaxLineLength) {
+      Fail("a line longer than the conversion reads");
+    }
+    visit(text.substr(0, end));
+    text.remove_prefix(end + 2);
+  }
+}
+
+bool Near(double got, double expected) {
+  return std::abs(got - expected) <= kCarryToleranceMm;
+}
+
+// The drill file as the translation reads it: modal tool and coordinates, a hole per line with
+// an X or a Y.
+void CheckDrill(const PreparedDrill& prepared, const MachineProfile& profile,
+                std::map<int, int>& tableNumberOf) {
+  const double perUnit = excellon::MillimetresPer(profile.machineUnits);
+  std::string digitBuf(static_cast<std::size_t>(profile.drillCoordFix) + 1, '\0');
+  std::size_t hole = 0;
+  int tool = 0;
+  double x = 0;
+  double y = 0;
+  ForEachLine(prepared.preparation.files->drill, [&](std::string_view line) {
+    const DrillLine fields = ReadDrillLine(line, profile.drillCoordFix, digitBuf);
+    if (fields.letters.toolNo) {
+      tool = *fields.letters.toolNo;
+    }
+    const bool hasX = fields.letters.x != std::string_view::npos;
+    const bool hasY = fields.letters.y != std::string_view::npos;
+    x = hasX ? fields.x : x;
+    y = hasY ? fields.y : y;
+    if (!hasX && !hasY) {
+      return;
+    }
+    if (hole == prepared.drill.holes.size()) {
+      Fail("more coordinate lines than holes");
+    }
+    const excellon::Hole& expected = prepared.drill.holes[hole++];
+    if (!Near(x * profile.unit * perUnit, expected.x) ||
+        !Near(y * profile.unit * perUnit, expected.y)) {
+      Fail("a hole is written off its position");
+    }
+    if (tool < 0 || tool > kMaxToolNo) {
+      Fail("a tool number outside the tool table");
+    }
+    auto [entry, added] = tableNumberOf.try_emplace(expected.tool, tool);
+    if (entry->second != tool) {
+      Fail("the holes of one tool are written with two tool numbers");
+    }
+  });
+  if (hole != prepared.drill.holes.size()) {
+    Fail("fewer coordinate lines than holes");
+  }
+}
+
+void CheckToolTable(const PreparedDrill& prepared, const MachineProfile& profile,
+                    const std::map<int, int>& tableNumberOf) {
+  const double perUnit = excellon::MillimetresPer(profile.machineUnits);
+  std::map<int, double> diameterOf;
+  ForEachLine(prepared.preparation.files->toolTable, [&](std::string_view line) {
+    const ToolTableLine scanned = ScanToolTableLine(line);
+    if (!scanned.toolNo || !scanned.diameter) {
+      Fail("a tool table line without tool or diameter");
+    }
+    diameterOf[*scanned.toolNo] = *scanned.diameter * profile.ddmUnit * perUnit;
+  });
+  for (const excellon::Tool& tool : prepared.drill.tools) {
+    auto used = tableNumberOf.find(tool.number);
+    if (used == tableNumberOf.end()) {
+      continue;
+    }
+    auto written = diameterOf.find(used->second);
+    if (written == diameterOf.end() || !Near(written->second, tool.diameter)) {
+      Fail("a tool's diameter is not in the tool table");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) {
+    return 0;
+  }
+  constexpr double kUnits[] = {1, 0.0254, 0.00254, 0.001, 0.01, 0.0001, 25.4, 0.3, 0, -0.01};
+  constexpr double kDdmUnits[] = {1, 0.1, 25.4, 0.001};
+  MachineProfile profile;
+  profile.drillCoordFix = static_cast<std::int16_t>(data[0] % 12);
+  profile.unit = kUnits[data[1] % std::size(kUnits)];
+  profile.ddmUnit = kDdmUnits[(data[3] >> 1) % std::size(kDdmUnits)];
+  profile.machineUnits = data[2] & 1 ? excellon::Units::Inch : excellon::Units::Millimetre;
+  Placement placement;
+  placement.mirror = static_cast<Mirror>((data[2] >> 1) % 3);
+  placement.rotation = 90 * ((data[2] >> 3) % 4);
+  placement.origin.atMinimum = (data[2] & 0x20) != 0;
+  const bool optimise = (data[3] & 1) != 0;
+
+  const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
+  PreparedDrill prepared =
+      PrepareDrill(excellon::ReadExcellon(text), profile, placement, optimise, "fuzz.drl");
+  if (!prepared.preparation.files) {
+    if (prepared.preparation.failure.empty()) {
+      Fail("a refusal without a message");
+    }
+    return 0;
+  }
+  std::map<int, int> tableNumberOf;
+  CheckDrill(prepared, profile, tableNumberOf);
+  CheckToolTable(prepared, profile, tableNumberOf);
+  return 0;
+}

@@ -1,0 +1,238 @@
+// `kaltrovin prepare` as a user meets it: through the built binary.
+#include <gtest/gtest.h>
+
+#include "cli/run_command.h"
+#include "support/test_files.h"
+
+namespace kaltrovin::test {
+namespace {
+
+// Every part of the reading stated: nothing inferred, nothing left out but the header.
+constexpr char kStated[] =
+    "M48\n"
+    ";FILE_FORMAT=2:4\n"
+    "INCH,TZ\n"
+    "T1C0.0320\n"
+    "T2C0.0400\n"
+    "%\n"
+    "T1\n"
+    "X10000Y20000\n"
+    "X12500\n"
+    "T2\n"
+    "X15000Y22500\n"
+    "M30\n";
+
+constexpr char kPreparedDefault[] = "T1\r\nX1000Y2000\r\nX1250Y2000\r\nT2\r\nX1500Y2250\r\n";
+constexpr char kToolsDefault[] = "T1 0.8128\r\nT2 1.016\r\n";
+
+class PrepareCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("board.drl", kStated);
+    dir.Write("mm.ini", "[Drill]\nunit=1\ndrillCoordFix=0\n");
+  }
+  CommandResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "prepare");
+    return RunCommand(args, dir.path());
+  }
+  std::string Read(const std::string& name) const { return ReadBytes(dir.File(name)); }
+
+  TempDir dir;
+};
+
+TEST_F(PrepareCommandTest, WritesBothFilesBesideTheDrillFileAndSummarises) {
+  CommandResult result = Run({"board.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Read("board.prepared.drl"), kPreparedDefault);
+  EXPECT_EQ(Read("board.prepared-tools.txt"), kToolsDefault);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "board.prepared.drl: 3 holes with 2 tools, for unit 0.0254 and drillCoordFix 0, "
+            "machine units mm\n"
+            "  T1  0.813 mm  2 holes\n"
+            "  T2  1.016 mm   1 hole\n"
+            "  X 25.400 to 38.100, Y 50.800 to 57.150 mm\n"
+            "  read: units inch (stated on line 3: INCH,TZ); format 2.4 (stated on line 2: "
+            "FILE_FORMAT=2:4); zeros TZ (stated on line 3: INCH,TZ)\n"
+            "  left out or changed: 1 comment line left out\n"
+            "board.prepared-tools.txt: 2 tools, diameters for ddmUnit 1\n");
+}
+
+TEST_F(PrepareCommandTest, ConvertsToTheTrueHolesWithTheSameProfile) {
+  dir.Write("plova.ini",
+            "[Drill]\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+            "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\ndrillCoordFix=6\n");
+  ASSERT_EQ(
+      Run({"-q", "-s", "plova.ini", "-o", "p.drl", "--tools-out", "p.txt", "board.drl"}).status, 0);
+  EXPECT_EQ(Read("p.drl"), "T1\r\nX025400Y050800\r\nX031750Y050800\r\nT2\r\nX038100Y057150\r\n");
+  CommandResult program =
+      RunCommand({"-q", "-t", "p.txt", "-s", "plova.ini", "-o", "-", "p.drl"}, dir.path());
+  EXPECT_EQ(program.status, 0) << program.err;
+  EXPECT_EQ(
+      program.out,
+      "T1 R0.4064\r\nX25.400 Y50.800\r\nX31.750 Y50.800\r\nT2 R0.5080\r\nX38.100 Y57.150\r\n");
+}
+
+TEST_F(PrepareCommandTest, StandardOutputAndQuiet) {
+  CommandResult result = Run({"-q", "-o", "-", "--tools-out", "tools.txt", "board.drl"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kPreparedDefault);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Read("tools.txt"), kToolsDefault);
+}
+
+TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
+  dir.Write("slots.drl",
+            "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\n"
+            "T101C0.5\nT101\nX3.5Y3.5\nM30\n");
+  CommandResult result = Run({"-s", "mm.ini", "slots.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("kaltrovin: warning: slots.drl:7: slot left out (a drill program "
+                            "cannot mill it) (2 lines like it): X2.0Y1.0G85X4.0Y1.0\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  T2  0.500 mm  1 hole  (T101 in the drill file)\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
+
+  dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\nX15000Y22500\n");
+  result = Run({"-q", "bare.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: units"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 3 holes, but the "
+                            "drill file gives no diameter for it"),
+            std::string::npos)
+      << result.err;
+  // Overridden, the reading is no longer inferred; only the missing diameter is told.
+  result = Run({"-q", "--units", "inch", "--format", "2.4", "--zeros", "tz", "bare.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.find("bare.drl: units"), std::string::npos) << result.err;
+}
+
+// An Allegro file names no units, no format and no diameters: its log gives them all.
+TEST_F(PrepareCommandTest, TheReportGivesWhatTheDrillFileLeavesOut) {
+  dir.Write("allegro.drl", "%\nG90\nT01\nX004450Y000200\nT02\nX009874Y002026\nM30\n");
+  dir.Write("ncdrill.log",
+            " FORMAT   \t\t2.4\n OUTPUT-UNITS\t\tENGLISH\n"
+            "     T01    1.  12.0000    0.0000/  0.0000      PLATED        241\n"
+            "     T02    2.  30.0000    0.0000/  0.0000      PLATED          3\n");
+  CommandResult result = Run({"-s", "mm.ini", "--report", "ncdrill.log", "allegro.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("allegro.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\n");
+  EXPECT_EQ(Read("allegro.prepared.drl"), "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
+  EXPECT_NE(result.err.find("kaltrovin: warning: allegro.drl: units inch (from the report"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST_F(PrepareCommandTest, OptimiseTellsTheTravel) {
+  CommandResult result = Run({"--optimise", "--origin", "min", "board.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("  travel 15.330 mm before, 15.330 mm after\n"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("board.prepared.drl"), "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
+}
+
+// Status 2: nothing is written where an input cannot be read, an output would be an input, or
+// the profile cannot carry the holes.
+TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"missing.drl"}, "kaltrovin: error: drill file 'missing.drl' cannot be read\n"},
+      {{"-s", "missing.ini", "board.drl"},
+       "kaltrovin: error: settings file 'missing.ini' cannot be read\n"},
+      {{"--report", "missing.dri", "board.drl"},
+       "kaltrovin: error: report 'missing.dri' cannot be read\n"},
+      {{"-o", "./board.drl", "board.drl"},
+       "kaltrovin: error: './board.drl' is an input of this run: it is not written over\n"},
+      {{"-s", "mm.ini", "--tools-out", "mm.ini", "board.drl"},
+       "kaltrovin: error: 'mm.ini' is an input of this run: it is not written over\n"},
+      {{"-o", "nodir/x.drl", "board.drl"}, "kaltrovin: error: 'nodir/x.drl' cannot be written\n"},
+      {{"--mirror", "x", "-s", "fixed.ini", "board.drl"},
+       "kaltrovin: error: board.drl:8: the hole at X -25.400 mm, Y 50.800 mm cannot be written "
+       "for unit 0.0254 and drillCoordFix 6: fixed-width digits carry no sign (--origin min "
+       "moves every hole to positive coordinates); so are 2 more holes\n"},
+  };
+  dir.Write("fixed.ini", "[Drill]\ndrillCoordFix=6\n");
+  for (const Case& c : cases) {
+    CommandResult result = Run(c.args);
+    EXPECT_EQ(result.status, 2) << c.args[0];
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(Read("board.prepared.drl"), "<missing>") << c.args[0];
+  }
+  EXPECT_EQ(Read("board.drl"), kStated);
+  EXPECT_EQ(Read("mm.ini"), "[Drill]\nunit=1\ndrillCoordFix=0\n");
+}
+
+// The conversion with --prepare converts the copy that prepare would write, in memory: the same
+// program as prepare and then the conversion, with the file's own tools unless -t names a table.
+TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
+  dir.Write("plova.ini",
+            "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+            "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\ndrillCoordFix=6\n");
+  ASSERT_EQ(Run({"-q", "-s", "plova.ini", "board.drl"}).status, 0);
+  CommandResult twoSteps = RunCommand(
+      {"-q", "-t", "board.prepared-tools.txt", "-s", "plova.ini", "-o", "-", "board.prepared.drl"},
+      dir.path());
+  CommandResult oneStep =
+      RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "-", "board.drl"}, dir.path());
+  EXPECT_EQ(oneStep.status, 0) << oneStep.err;
+  EXPECT_EQ(oneStep.out, "board.drl\r\n" + twoSteps.out.substr(twoSteps.out.find("\r\n") + 2));
+  EXPECT_EQ(oneStep.out.substr(oneStep.out.find("\r\n") + 2),
+            "T1 R0.4064\r\nX25.400 Y50.800\r\nX31.750 Y50.800\r\nT2 R0.5080\r\nX38.100 "
+            "Y57.150\r\n");
+
+  dir.Write("table.txt", "T1 2\nT2 3\n");
+  CommandResult ownTable =
+      RunCommand({"-q", "--prepare", "-t", "table.txt", "-s", "plova.ini", "-o", "-", "board.drl"},
+                 dir.path());
+  EXPECT_NE(ownTable.out.find("T1 R1.0000\r\n"), std::string::npos) << ownTable.out;
+
+  dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\n");
+  CommandResult inferred =
+      RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "bare.plv", "bare.drl"}, dir.path());
+  EXPECT_EQ(inferred.status, 1);
+  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: units inch"), std::string::npos)
+      << inferred.err;
+
+  CommandResult refused =
+      RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(), "T1\nX-10000Y20000\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("kaltrovin: error: -:2: the hole at X -"), std::string::npos)
+      << refused.err;
+}
+
+TEST_F(PrepareCommandTest, UsageErrors) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "no drill file given"},
+      {{"a.drl", "b.drl"}, "prepare takes one drill file"},
+      {{"--rotate", "45", "board.drl"}, "--rotate takes 90|180|270, not '45'"},
+      {{"--mirror", "z", "board.drl"}, "--mirror takes x|y, not 'z'"},
+      {{"--origin", "1;2", "board.drl"},
+       "--origin takes min or X,Y in millimetres, such as 10,-5.5, not '1;2'"},
+      {{"--format", "24", "board.drl"}, "--format takes I.D, such as 2.4, not '24'"},
+      {{"--units", "cm", "board.drl"}, "--units takes mm|inch, not 'cm'"},
+      {{"--zeros", "none", "board.drl"}, "--zeros takes lz|tz, not 'none'"},
+      {{"--machine-units", "mil", "board.drl"}, "--machine-units takes mm|inch, not 'mil'"},
+      {{"-o", "x.drl", "--tools-out", "x.drl", "board.drl"},
+       "the drill file and the tool table would both be written to 'x.drl'"},
+      {{"-"}, "a drill file read from standard input needs -o FILE and --tools-out FILE"},
+      {{"--bogus", "board.drl"}, "unknown option '--bogus'"},
+  };
+  for (const auto& [args, error] : cases) {
+    CommandResult result = Run(args);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.err, "kaltrovin prepare: " + error + " (see kaltrovin prepare --help)\n");
+  }
+  CommandResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kaltrovin prepare", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kaltrovin::test

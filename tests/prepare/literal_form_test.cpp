@@ -1,0 +1,109 @@
+// Numbers written for the literal reading: each text, read back as the conversion reads it,
+// gives the position or diameter in the machine's units.
+#include "cli/prepare/literal_form.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "translate/drill_line.h"
+
+namespace kaltrovin::prepare {
+namespace {
+
+using excellon::Units;
+
+MachineProfile Profile(double unit, std::int16_t drillCoordFix,
+                       Units machineUnits = Units::Millimetre, double ddmUnit = 1) {
+  return {unit, drillCoordFix, ddmUnit, machineUnits};
+}
+
+struct CoordinateCase {
+  const char* name;
+  MachineProfile profile;
+  double millimetres;
+  const char* text;  // "" where a fault is expected
+  std::optional<CarryFault> fault;
+};
+
+class CoordinateTest : public ::testing::TestWithParam<CoordinateCase> {};
+
+TEST_P(CoordinateTest, WritesTheTextOrTheFault) {
+  const CoordinateCase& c = GetParam();
+  LiteralNumber number = CoordinateWriter(c.profile).Coordinate(c.millimetres);
+  EXPECT_EQ(number.text, c.text);
+  EXPECT_EQ(number.fault, c.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, CoordinateTest,
+    ::testing::Values(
+        CoordinateCase{"MillimetresDecimal", Profile(1, 0), 12.7, "12.7", {}},
+        CoordinateCase{"FewestDecimals", Profile(1, 0), 3, "3", {}},
+        CoordinateCase{"NegativeDecimal", Profile(1, 0), -1.25, "-1.25", {}},
+        CoordinateCase{"NegativeZeroUnsigned", Profile(1, 0), -0.0, "0", {}},
+        CoordinateCase{"DefaultUnitThousandths", Profile(0.0254, 0), 12.7, "500", {}},
+        CoordinateCase{"NegativeUnitTurnsTheSign", Profile(-0.01, 0), 1.5, "-150", {}},
+        CoordinateCase{"FixedWidthTenThousandths", Profile(0.00254, 6), 2.54, "001000", {}},
+        CoordinateCase{"FixedWidthThousandths", Profile(0.0254, 6), 2.54, "000100", {}},
+        CoordinateCase{"FixedWidthZero", Profile(0.0254, 6), 0, "000000", {}},
+        CoordinateCase{"FixedWidthLargest", Profile(0.001, 3), 0.999, "999", {}},
+        CoordinateCase{"FixedWidthHalfStepPasses", Profile(0.001, 4), 0.0005, "0000", {}},
+        CoordinateCase{"FixedWidthTinyNegativeIsZero", Profile(0.001, 4), -0.0004, "0000", {}},
+        CoordinateCase{"FixedWidthNoSign", Profile(0.00254, 6), -2.54, "", CarryFault::NeedsSign},
+        CoordinateCase{"FixedWidthTooManyDigits", Profile(0.001, 3), 1.0, "", CarryFault::TooLarge},
+        CoordinateCase{"FixedWidthBeyondAnyInteger", Profile(1, 30), 1e25, "",
+                       CarryFault::TooLarge},
+        CoordinateCase{"StepsTooCoarse", Profile(0.00254, 6), 1.0, "", CarryFault::Imprecise},
+        CoordinateCase{"UnitZeroFixed", Profile(0, 6), 1.0, "", CarryFault::NotFinite},
+        CoordinateCase{"UnitZeroDecimal", Profile(0, 0), 1.0, "", CarryFault::NotFinite},
+        CoordinateCase{"InchMachineFixed", Profile(0.0001, 6, Units::Inch), 25.4, "010000", {}},
+        CoordinateCase{"InchMachineDecimal", Profile(1, 0, Units::Inch), 2.54, "0.1", {}},
+        CoordinateCase{
+            "WideFieldReadAsText", Profile(0.001, 25), 1.5, "0000000000000000000001500", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// For profiles with steps of at most 0.001 mm, a written coordinate reads back, times unit, as
+// the position to within the tolerance; decimal numbers read back as good as exactly.
+TEST(CoordinateWriter, ReadsBackAsThePosition) {
+  const MachineProfile profiles[] = {Profile(1, 0),
+                                     Profile(0.0254, 0),
+                                     Profile(0.001, 0),
+                                     Profile(0.001, 7),
+                                     Profile(25.4, 0, Units::Inch),
+                                     Profile(0.00001, 7, Units::Inch),
+                                     Profile(1e-5, 8),
+                                     Profile(3.7, 0)};
+  const double positions[] = {0, 0.1, 1, 1.0005, 2.54, 12.345678, 99.99, 123.456, 987.654321};
+  std::string digitBuf(32, '\0');
+  for (const MachineProfile& profile : profiles) {
+    const double perUnit = excellon::MillimetresPer(profile.machineUnits);
+    for (double position : positions) {
+      LiteralNumber number = CoordinateWriter(profile).Coordinate(position);
+      ASSERT_FALSE(number.fault) << position << " unit " << profile.unit;
+      const double readBack =
+          DecodeCoord(number.text, profile.drillCoordFix, digitBuf).value * profile.unit * perUnit;
+      const double tolerance = profile.drillCoordFix == 0 ? 1e-9 : kCarryToleranceMm;
+      EXPECT_NEAR(readBack, position, tolerance)
+          << number.text << " unit " << profile.unit << " fix " << profile.drillCoordFix;
+    }
+  }
+}
+
+TEST(CoordinateWriter, DiametersForDdmUnit) {
+  EXPECT_EQ(CoordinateWriter(Profile(1, 0)).Diameter(0.8).text, "0.8");
+  EXPECT_EQ(CoordinateWriter(Profile(1, 0, Units::Millimetre, 0.5)).Diameter(0.8).text, "1.6");
+  EXPECT_EQ(CoordinateWriter(Profile(1, 0, Units::Inch, 0.001)).Diameter(0.762).text, "30");
+  EXPECT_EQ(CoordinateWriter(Profile(1, 0, Units::Millimetre, 0)).Diameter(0.8).fault,
+            CarryFault::NotFinite);
+}
+
+TEST(CoordinateWriter, ALineHoldsBothCoordinates) {
+  EXPECT_TRUE(CoordinateWriter(Profile(1, 0)).FitsLine());
+  EXPECT_TRUE(CoordinateWriter(Profile(1, 98)).FitsLine());  // 2 + 2 x 98 = 198 characters
+  EXPECT_FALSE(CoordinateWriter(Profile(1, 99)).FitsLine());
+}
+
+}  // namespace
+}  // namespace kaltrovin::prepare
