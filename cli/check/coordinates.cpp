@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "cli/check/kinds.h"
+#include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "settings/drill_settings.h"
 #include "translate/translate_drill_data.h"
@@ -233,7 +233,7 @@ void CheckUnits(const NeededReading& reading, const FileDeclarations& declared,
   for (const Declared<UnitSystem>& system : declared.Units()) {
     if (std::optional<std::string> problem =
             UnitProblem({system, settings.unit, reading, declared, drillCoordFix})) {
-      findings.Add(FindingAt(kinds::kUnitFactor, system.mark, std::move(*problem)));
+      findings.Add(FindingAt(KindOf("unit-factor"), system.mark, std::move(*problem)));
     }
   }
 }
@@ -251,7 +251,7 @@ void CheckMixed(const CoordinateShapes& shapes, FindingList& findings) {
                                          OnLine(earlier.mark) + " has one"
                                    : later.word + " has a decimal point, but " + earlier.word +
                                          OnLine(earlier.mark) + " has none";
-  findings.Add(FindingAt(kinds::kMixedCoordinates, later.mark,
+  findings.Add(FindingAt(KindOf("mixed-coordinates"), later.mark,
                          message + ": no drillCoordFix reads both kinds"));
 }
 
@@ -270,7 +270,7 @@ void CheckWholeNumbers(const CoordinateShapes& shapes, const NeededReading& read
   }
   std::string digits = Digits(*first);
   std::string padded = digits + std::string(reading.width - digits.size(), '0');
-  findings.Add(FindingAt(kinds::kSuppressedTrailingZeros, first->mark,
+  findings.Add(FindingAt(KindOf("suppressed-trailing-zeros"), first->mark,
                          WithNeed("trailing zeros are suppressed (" + reading.basis +
                                       "), but drillCoordFix 0 reads whole numbers: " + first->word +
                                       " reads as " + WholeNumber(*first) + ", not " + padded,
@@ -281,7 +281,7 @@ void CheckFixedWidth(const CoordinateShapes& shapes, const NeededReading& readin
                      std::int16_t drillCoordFix, FindingList& findings) {
   std::string fix = FixText(drillCoordFix);
   if (const auto& s = shapes.firstDecimal) {
-    findings.Add(FindingAt(kinds::kDecimalPoints, s->mark,
+    findings.Add(FindingAt(KindOf("decimal-points"), s->mark,
                            WithNeed("with " + fix + " a decimal point ends the digits: " + s->word +
                                         " reads as " + FixedReading(s->number, drillCoordFix),
                                     reading)));
@@ -291,7 +291,7 @@ void CheckFixedWidth(const CoordinateShapes& shapes, const NeededReading& readin
     std::string digits = Digits(*s);
     std::string aligned =
         std::string(static_cast<std::size_t>(drillCoordFix) - digits.size(), '0') + digits;
-    findings.Add(FindingAt(kinds::kSuppressedLeadingZeros, s->mark,
+    findings.Add(FindingAt(KindOf("suppressed-leading-zeros"), s->mark,
                            WithNeed("leading zeros are suppressed (" + reading.basis + "), but " +
                                         fix + " pads on the right: " + s->word + " reads as " +
                                         FixedReading(s->number, drillCoordFix) + ", not " + aligned,
@@ -300,7 +300,7 @@ void CheckFixedWidth(const CoordinateShapes& shapes, const NeededReading& readin
   if (const auto& s = shapes.firstCutDigits) {
     std::string digits = Digits(*s);
     findings.Add(FindingAt(
-        kinds::kTooManyDigits, s->mark,
+        KindOf("too-many-digits"), s->mark,
         WithNeed(
             s->word + " has " + std::to_string(digits.size()) + " digits, but " + fix +
                 " keeps the first " + std::to_string(drillCoordFix) + " and drops " +
@@ -309,7 +309,7 @@ void CheckFixedWidth(const CoordinateShapes& shapes, const NeededReading& readin
   }
   if (const auto& s = shapes.firstSigned) {
     findings.Add(FindingAt(
-        kinds::kSignedCoordinate, s->mark,
+        KindOf("signed-coordinate"), s->mark,
         WithNeed("with " + fix + " a sign ends the digits at once: " + s->word + " reads as 0",
                  reading)));
   }

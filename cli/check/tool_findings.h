@@ -37,12 +37,12 @@ class DrillTools {
  public:
   // The translation changes to toolNo at position at of the line.
   void ToolChanged(const SourceLine& line, std::size_t at, std::int32_t toolNo);
-  // A line that the file means as a hole and the translation writes as a coordinate line.
-  void Hole(const SourceLine& line);
+  // A line that the file means as a hole and the conversion drills.
+  void Hole(const SourceLine& line, FindingList& findings);
   // A line that selects or defines toolNo with the "T" at position at; system: the unit system
   // declared so far.
   void ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
-                std::optional<UnitSystem> system, FindingList& findings);
+                std::optional<UnitSystem> system);
   // The findings that need the whole file and the tool table (if one is given).
   void Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
               FindingList& findings) const;
@@ -58,7 +58,8 @@ class DrillTools {
   };
   std::optional<Mark> changedAt_;  // where the current tool became current
   std::int32_t tool_ = 0;
-  std::map<std::int32_t, Use> used_;                // the tools that drill, each at its first use
+  bool outOfRangeTold_ = false;       // the current tool is beyond the limit, and that is told
+  std::map<std::int32_t, Use> used_;  // the tools that drill, each at its first use
   std::map<std::int32_t, Definition> definitions_;  // the first definition of each tool
 };
 
