@@ -188,18 +188,18 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   if (options.list) {
     return Printed(out, err, RuleList());
   }
+  File tableFile(options.tools ? OpenForReading(options.tools->c_str()) : nullptr);
+  if (options.tools && !tableFile) {
+    CannotRead(err, *options.tools);
+    return kExitUnreadable;
+  }
   Report report(out, options.format);
   std::optional<DrillSettings> settings = CheckSettings(options, report, err);
   if (!settings) {
     return Finished(report, err, kExitUnreadable);
   }
   std::optional<ToolTableFacts> table;
-  if (options.tools) {
-    File tableFile(OpenForReading(options.tools->c_str()));
-    if (!tableFile) {
-      CannotRead(err, *options.tools);
-      return Finished(report, err, kExitUnreadable);
-    }
+  if (tableFile) {
     FindingList findings;
     table = ReadToolTableFacts(tableFile.get(), settings->ddmUnit, findings);
     report.Write(*options.tools, findings);

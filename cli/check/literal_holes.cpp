@@ -53,7 +53,9 @@ void Extent::Add(const LiteralHole& hole, std::size_t line) {
 }
 
 std::optional<std::string> Extent::Problem() const {
-  if (holes_ < 2) {
+  // A fixture of two holes may well repeat one; a board of three or more does not.
+  constexpr std::size_t kFewestHoles = 3;
+  if (holes_ < kFewestHoles) {
     return std::nullopt;
   }
   double width = maxX_ - minX_;

@@ -192,8 +192,9 @@ bool CheckDdmUnit(const std::vector<DiameterMismatch>& mismatches, double ddmUni
   for (const DiameterMismatch& m : mismatches) {
     tools += (tools.empty() ? "" : ", ") + std::to_string(m.toolNo);
   }
-  std::string scale = factor > 1 ? NumberText(factor) + " times too large"
-                                 : NumberText(1 / factor) + " times too small";
+  double shown = ddmUnit / suggested;
+  std::string scale = shown > 1 ? NumberText(shown) + " times too large"
+                                : NumberText(1 / shown) + " times too small";
   Finding finding =
       FindingAt(KindOf("ddm-unit"), mismatches.front().here->mark,
                 "ddmUnit " + NumberText(ddmUnit) + " makes every tool " + scale +

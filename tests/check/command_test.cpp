@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_harness.h"
+#include "cli/check/check_run.h"
 #include "support/test_files.h"
 
 namespace kaltrovin::test {
@@ -68,12 +69,13 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
   std::string a = dir.Write("a.drl", "T1\nX1Y1\nT2\nX1Y1\n");
   std::string b = dir.Write("b.drl", "T3\nX1Y1\n");
   CheckOutput output = RunCheckCommand({"--format=json", "-t", table, a, b});
-  ASSERT_EQ(output.findings.size(), 3u) << output.out;
-  EXPECT_EQ(output.findings[0].file, "t.txt");
-  EXPECT_EQ(output.findings[0].code, "table-duplicate");
-  EXPECT_EQ(output.findings[1].file, "a.drl");
-  EXPECT_EQ(output.findings[2].file, "b.drl");
-  EXPECT_EQ(output.findings[2].code, "tool-not-in-table");
+  ASSERT_EQ(output.findings.size(), 4u) << output.out;
+  EXPECT_EQ(output.findings[0].code, "no-profile");
+  EXPECT_EQ(output.findings[1].file, "t.txt");
+  EXPECT_EQ(output.findings[1].code, "table-duplicate");
+  EXPECT_EQ(output.findings[2].file, "a.drl");
+  EXPECT_EQ(output.findings[3].file, "b.drl");
+  EXPECT_EQ(output.findings[3].code, "tool-not-in-table");
 }
 
 TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
@@ -86,6 +88,50 @@ TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
   // Without the profile the defaults misread it.
   CheckOutput defaults = RunCheckCommand({"--format=json", examples + "/board.drl"});
   EXPECT_EQ(defaults.Of("suppressed-trailing-zeros").size(), 1u) << defaults.out;
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
+
+namespace kaltrovin::test {
+namespace {
+
+// Every output of the command is checked: a report that cannot be written is an error.
+TEST(CheckCommand, AReportThatCannotBeWrittenGivesTwo) {
+  TempDir dir;
+  std::string drill = dir.Write("d.drl", "T1\nX1Y1G85X2Y1\n");
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {drill}, {"--format=json", drill}, {"--help"}, {"--list"}}) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(check::RunCheck(args, full, err), 2) << args.back();
+    std::fclose(full);
+    std::rewind(err);
+    char text[200] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, err), 0u);
+    EXPECT_STREQ(text, "kaltrovin check: error: cannot write the report\n");
+    std::fclose(err);
+  }
+}
+
+// Memory is bounded by the kinds of finding: a few distinct findings of a kind are kept, the
+// lines of the rest are counted.
+TEST(CheckCommand, KeepsAFewFindingsPerKindAndCountsTheRest) {
+  std::string drill = "T1\nX1Y1\n";
+  for (int i = 0; i < 200; ++i) {
+    drill +=
+        ";2024-01-01T" + std::to_string(10 + i % 90) + ":00:00 T" + std::to_string(i) + "\nX1Y1\n";
+  }
+  CheckOutput output = CheckFiles({drill});
+  std::vector<Reported> found = output.Of("tool-change");
+  ASSERT_EQ(found.size(), 8u) << output.out;
+  std::size_t lines = 0;
+  for (const Reported& r : found) {
+    lines += 1 + r.furtherLines + r.otherLines;
+  }
+  EXPECT_EQ(lines, 200u);
+  EXPECT_GT(found.back().otherLines, 0u);
 }
 
 }  // namespace
