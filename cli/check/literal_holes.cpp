@@ -15,7 +15,10 @@ constexpr double kWidestBoard = 1000;
 
 }  // namespace
 
-LiteralHoles::LiteralHoles(const DrillSettings& settings) : settings_(settings) {}
+LiteralHoles::LiteralHoles(const DrillSettings& settings)
+    : settings_(settings),
+      digitBuffer_(static_cast<std::size_t>(std::max<std::int16_t>(settings.drillCoordFix, 0)) + 1,
+                   '\0') {}
 
 std::optional<LiteralHole> LiteralHoles::Read(std::string_view line) {
   DrillLine read = ReadDrillLine(line, settings_.drillCoordFix, digitBuffer_);
