@@ -69,14 +69,14 @@ struct Hole {
 
 // What the reader did not turn into holes, or turned into holes in another way than literally.
 enum class FindingKind {
-  Slot,          // G85 between two points: not drilled, left out
-  Route,         // routed path (G00/G01/G02/G03 with M15/M16/M17): left out
-  Repeat,        // repeat code: expanded into its holes
-  ZeroSet,       // G93: the origin moved, holes shifted back to the file's origin
-  Incremental,   // G91: coordinates made absolute
-  Comment,       // a comment line: dropped
-  UndefinedTool, // a selected tool that no definition gives a diameter
-  Unknown,       // a construct the reader does not know: dropped
+  Slot,           // G85 between two points: not drilled, left out
+  Route,          // routed path (G00/G01/G02/G03 with M15/M16/M17): left out
+  Repeat,         // repeat code: expanded into its holes
+  ZeroSet,        // G93: the origin moved, holes shifted back to the file's origin
+  Incremental,    // G91: coordinates made absolute
+  Comment,        // a comment line: dropped
+  UndefinedTool,  // a selected tool that no definition gives a diameter
+  Unknown,        // a construct the reader does not know: dropped
 };
 
 struct Finding {

@@ -1,0 +1,238 @@
+#include "excellon/inference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kaltrovin::excellon {
+namespace {
+
+// The holes each candidate format places to judge it: enough for a board's pattern, few enough
+// that a file of a million holes is judged in a moment.
+constexpr std::size_t kSampleHoles = 20000;
+
+constexpr double kPitches[] = {2.54, 1.27, 2.0, 1.0};
+constexpr double kPitchTolerance = 0.002;  // mm
+
+// A board between a few millimetres and 70 cm, within as much of the origin.
+constexpr double kSmallestBoard = 2.5;
+constexpr double kLargestBoard = 700;
+
+struct Judgement {
+  DigitFormat format;
+  bool plausible = false;
+  std::size_t steps = 0;    // distances between consecutive holes along X or Y, not zero
+  std::size_t onPitch = 0;  // of them, exactly a connector pitch
+};
+
+bool OnPitch(double step) {
+  return std::any_of(std::begin(kPitches), std::end(kPitches),
+                     [&](double pitch) { return std::abs(step - pitch) <= kPitchTolerance; });
+}
+
+double DiameterOf(const std::map<int, double>& diameters, int tool) {
+  auto found = diameters.find(tool);
+  return found == diameters.end() ? 0 : found->second;
+}
+
+// How many holes stand closer to another hole than half the larger one's diameter, so that
+// the two would cut into each other: no board has many. Holes drilled twice at one place count
+// for nothing.
+std::size_t OverlappingHoles(std::vector<Hole> holes, const std::map<int, double>& diameters) {
+  std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
+  std::size_t overlapping = 0;
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const double reach = 0.5 * DiameterOf(diameters, holes[i].tool);
+    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < reach; ++j) {
+      const double distance = std::hypot(holes[j].x - holes[i].x, holes[j].y - holes[i].y);
+      if (distance > 0 && distance < reach) {
+        ++overlapping;
+        break;
+      }
+    }
+  }
+  return overlapping;
+}
+
+// Whether the holes would take more than a third of the board they span, with a margin of their
+// largest diameter: drilled away, no board would be left. Judged on ten holes or more.
+bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diameters, double width,
+             double height) {
+  constexpr std::size_t kFewestHoles = 10;
+  if (holes.size() < kFewestHoles) {
+    return false;
+  }
+  double holeArea = 0;
+  double largest = 0;
+  for (const Hole& hole : holes) {
+    const double diameter = DiameterOf(diameters, hole.tool);
+    holeArea += 0.785 * diameter * diameter;
+    largest = std::max(largest, diameter);
+  }
+  return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
+}
+
+Judgement Judge(const std::vector<Motion>& motions, NumberReading reading, DigitFormat format,
+                const std::map<int, double>& diameters) {
+  reading.format = format;
+  std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
+  Judgement judgement{format};
+  if (holes.empty()) {
+    return judgement;
+  }
+  double minX = holes[0].x, maxX = holes[0].x, minY = holes[0].y, maxY = holes[0].y;
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    minX = std::min(minX, holes[i].x);
+    maxX = std::max(maxX, holes[i].x);
+    minY = std::min(minY, holes[i].y);
+    maxY = std::max(maxY, holes[i].y);
+    if (i == 0 || holes[i].tool != holes[i - 1].tool) {
+      continue;
+    }
+    for (double step :
+         {std::abs(holes[i].x - holes[i - 1].x), std::abs(holes[i].y - holes[i - 1].y)}) {
+      if (step > 0) {
+        ++judgement.steps;
+        judgement.onPitch += OnPitch(step) ? 1 : 0;
+      }
+    }
+  }
+  const std::size_t count = holes.size();
+  const double extent = std::max(maxX - minX, maxY - minY);
+  const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+  judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
+                        reach <= kLargestBoard &&
+                        !Crowded(holes, diameters, maxX - minX, maxY - minY) &&
+                        OverlappingHoles(std::move(holes), diameters) * 10 <= count;
+  return judgement;
+}
+
+// The share of steps on a pitch, where enough are for a pattern: a few in a thousand happen by
+// chance.
+double OnPitchShare(const Judgement& judgement) {
+  constexpr std::size_t kFewest = 3;
+  constexpr double kSmallestShare = 0.02;
+  if (judgement.onPitch < kFewest) {
+    return 0;
+  }
+  double share = static_cast<double>(judgement.onPitch) / static_cast<double>(judgement.steps);
+  return share < kSmallestShare ? 0 : share;
+}
+
+// The formats to try, the most likely first: the one the decimals of the tool diameters show,
+// then the EDA tools' most usual. With trailing zeros kept the decimals decide, with leading
+// zeros kept the integers; the other part is named as the coordinates' digits leave it, or as
+// in the usual format where they leave less.
+std::vector<DigitFormat> Candidates(Units units, Zeros zeros, int longestDigits,
+                                    std::optional<int> toolDecimals) {
+  const DigitFormat usual = UsualFormat(units);
+  const bool byDecimals = zeros == Zeros::Trailing;
+  std::vector<int> order;
+  if (byDecimals) {
+    order =
+        units == Units::Inch ? std::vector<int>{4, 5, 3, 6, 2} : std::vector<int>{3, 2, 4, 5, 1};
+  } else {
+    order = units == Units::Inch ? std::vector<int>{2, 3, 1, 4} : std::vector<int>{3, 4, 2, 5};
+  }
+  if (toolDecimals) {
+    const int hinted = byDecimals ? *toolDecimals : longestDigits - *toolDecimals;
+    order.erase(std::remove(order.begin(), order.end(), hinted), order.end());
+    if (hinted >= 1) {
+      order.insert(order.begin(), hinted);
+    }
+  }
+  std::vector<DigitFormat> formats;
+  for (int digits : order) {
+    if (byDecimals) {
+      formats.push_back({std::max(longestDigits - digits, usual.integers), digits});
+    } else {
+      formats.push_back({digits, std::max(longestDigits - digits, usual.decimals)});
+    }
+  }
+  return formats;
+}
+
+std::string Percent(std::size_t part, std::size_t whole) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%zu %% of %zu", whole ? part * 100 / whole : 0, whole);
+  return text;
+}
+
+}  // namespace
+
+void DigitShapes::Add(const Number& number, std::size_t line) {
+  if (!number.present || number.point || number.mantissa == 0) {
+    return;
+  }
+  shortest_ = count_ == 0 ? number.digits : std::min<int>(shortest_, number.digits);
+  longest_ = std::max<int>(longest_, number.digits);
+  ++count_;
+  if (number.leadingZero) {
+    firstLeadingZeroLine_ = leadingZeros_ == 0 ? line : firstLeadingZeroLine_;
+    ++leadingZeros_;
+  }
+}
+
+Decided<Zeros> DigitShapes::InferZeros() const {
+  char text[160];
+  if (leadingZeros_ > 0) {
+    std::snprintf(text, sizeof text, "%zu coordinates keep leading zeros (the first on line %zu)",
+                  leadingZeros_, firstLeadingZeroLine_);
+    return {Zeros::Leading, Basis::Inferred, firstLeadingZeroLine_, text};
+  }
+  if (shortest_ == longest_) {
+    std::snprintf(text, sizeof text, "all coordinates have %d digits and none a leading zero",
+                  longest_);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "coordinates of %d to %d digits, none with a leading zero: leading zeros are "
+                  "left out",
+                  shortest_, longest_);
+  }
+  return {Zeros::Trailing, Basis::Inferred, 0, text};
+}
+
+DigitFormat UsualFormat(Units units) {
+  return units == Units::Inch ? DigitFormat{2, 4} : DigitFormat{3, 3};
+}
+
+Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
+                                 const std::map<int, double>& diameters, int longestDigits,
+                                 std::optional<int> toolDecimals) {
+  std::vector<Judgement> judgements;
+  for (DigitFormat format : Candidates(reading.units, reading.zeros, longestDigits, toolDecimals)) {
+    judgements.push_back(Judge(motions, reading, format, diameters));
+  }
+  // The first plausible one with the most steps on a pitch; where none is plausible, the first.
+  const Judgement* best = &judgements.front();
+  bool bestPlausible = false;
+  for (const Judgement& judgement : judgements) {
+    const bool better =
+        judgement.plausible && (!bestPlausible || OnPitchShare(judgement) > OnPitchShare(*best));
+    if (better) {
+      best = &judgement;
+      bestPlausible = true;
+    }
+  }
+  if (std::getenv("KALTROVIN_DEBUG_INFERENCE")) {
+    for (const Judgement& j : judgements) {
+      std::fprintf(stderr, "  %d.%d plausible %d onPitch %zu/%zu\n", j.format.integers,
+                   j.format.decimals, j.plausible, j.onPitch, j.steps);
+    }
+  }
+  char text[200];
+  if (!bestPlausible) {
+    std::snprintf(text, sizeof text, "no format gives a board of plausible size; taken the usual");
+  } else if (OnPitchShare(*best) > 0) {
+    std::snprintf(text, sizeof text,
+                  "%s steps between holes are 0.1 or 0.05 inch, 2.54, 1.27, 2 or 1 mm",
+                  Percent(best->onPitch, best->steps).c_str());
+  } else {
+    std::snprintf(text, sizeof text,
+                  "the usual format that gives a board of plausible size; no steps on a pitch");
+  }
+  return {best->format, Basis::Inferred, 0, text};
+}
+
+}  // namespace kaltrovin::excellon

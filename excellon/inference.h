@@ -1,0 +1,47 @@
+// Working out how a file's digits are meant where the file does not say: the kept zeros from
+// the digits themselves, the digit format from where the holes then stand.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "excellon/excellon.h"
+#include "excellon/program.h"
+
+namespace kaltrovin::excellon {
+
+// The coordinates written as digits alone: how long they are and which zeros they keep.
+class DigitShapes {
+ public:
+  void Add(const Number& number, std::size_t line);
+
+  bool Any() const { return count_ > 0; }
+  int LongestDigits() const { return longest_; }
+  // Leading zeros where some coordinate keeps one ("X0125" can only be read from the left);
+  // else trailing zeros, which a number without leading ones keeps. States the evidence.
+  Decided<Zeros> InferZeros() const;
+
+ private:
+  std::size_t count_ = 0;
+  int shortest_ = 0;
+  int longest_ = 0;
+  std::size_t leadingZeros_ = 0;
+  std::size_t firstLeadingZeroLine_ = 0;
+};
+
+// The digit format under which the holes stand most often exactly a connector's pitch apart
+// (0.1 or 0.05 inch, 2.54, 1.27, 2 or 1 mm), among those that give a board of a plausible size
+// without overlapping holes. Ties go to the format with the decimals of the tool diameters,
+// where these have 4 to 6 (Eagle writes both with the same decimals), then to the format the
+// EDA tools use most for these units.
+Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
+                                 const std::map<int, double>& diameters, int longestDigits,
+                                 std::optional<int> toolDecimals);
+
+// The usual digit format for the units: 2.4 for inches, 3.3 for millimetres.
+DigitFormat UsualFormat(Units units);
+
+}  // namespace kaltrovin::excellon

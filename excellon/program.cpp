@@ -1,0 +1,64 @@
+#include "excellon/program.h"
+
+namespace kaltrovin::excellon {
+namespace {
+
+struct Position {
+  double x = 0;
+  double y = 0;
+};
+
+// A coordinate after a motion: the number read in millimetres, added to the current one where
+// coordinates are incremental, or the current one where the motion does not give it.
+double Coordinate(double current, const Number& number, bool incremental, double scale,
+                  const NumberReading& reading) {
+  if (!number.present) {
+    return current;
+  }
+  double value = ValueOf(number, reading.format, reading.zeros) * scale;
+  return incremental ? current + value : value;
+}
+
+}  // namespace
+
+Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
+  if (reading.unitsOverride || stated == StatedUnits::None) {
+    return reading.units;
+  }
+  return stated == StatedUnits::Inch ? Units::Inch : Units::Millimetre;
+}
+
+std::vector<Hole> PlaceHoles(const std::vector<Motion>& motions, const NumberReading& reading,
+                             std::size_t limit) {
+  std::vector<Hole> holes;
+  Position at;    // in the coordinates of the file, relative to the zero set
+  Position zero;  // the zero set by G93, from the file's origin
+  for (const Motion& motion : motions) {
+    if (holes.size() >= limit) {
+      break;
+    }
+    const double scale = MillimetresPer(UnitsOf(motion.units, reading));
+    if (motion.kind == MotionKind::ZeroSet) {
+      zero.x = Coordinate(0, motion.x, false, scale, reading);
+      zero.y = Coordinate(0, motion.y, false, scale, reading);
+      continue;
+    }
+    if (motion.kind == MotionKind::Repeat) {
+      // Each repeat steps on from the last hole, whatever G90 or G91 says.
+      for (int i = 0; i < motion.repeats && holes.size() < limit; ++i) {
+        at.x = Coordinate(at.x, motion.x, true, scale, reading);
+        at.y = Coordinate(at.y, motion.y, true, scale, reading);
+        holes.push_back({at.x + zero.x, at.y + zero.y, motion.tool, motion.line});
+      }
+      continue;
+    }
+    at.x = Coordinate(at.x, motion.x, motion.incremental, scale, reading);
+    at.y = Coordinate(at.y, motion.y, motion.incremental, scale, reading);
+    if (motion.kind == MotionKind::Drill) {
+      holes.push_back({at.x + zero.x, at.y + zero.y, motion.tool, motion.line});
+    }
+  }
+  return holes;
+}
+
+}  // namespace kaltrovin::excellon

@@ -1,0 +1,557 @@
+// The reader: one pass over the lines records tools, motions with their numbers as written,
+// statements and findings; then the reading is decided and the holes placed.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "excellon/excellon.h"
+#include "excellon/findings.h"
+#include "excellon/inference.h"
+#include "excellon/program.h"
+#include "excellon/statements.h"
+#include "excellon/words.h"
+#include "translate/read_line.h"
+
+namespace kaltrovin::excellon {
+namespace {
+
+// Header and setup lines that place no hole and change nothing the reader keeps.
+constexpr std::string_view kSetupWords[] = {
+    "FMAT",  "ICI",    "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
+    "BLKD",  "CCW",    "CP",  "DN",     "DTMDIST", "EXDA", "FSB", "HBCK", "NCSL",
+    "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
+    "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
+
+// M codes that place no hole and change nothing the reader keeps: end of program, stops, tool
+// change, message, pattern ends.
+constexpr int kQuietMCodes[] = {0, 1, 2, 6, 8, 9, 25, 30, 31, 47, 50, 51, 97, 98, 99};
+
+enum class GCode { Route = 0, Drill = 5, Slot = 85, Absolute = 90, Incremental = 91, ZeroSet = 93 };
+
+bool IsSetupLine(std::string_view line) {
+  return std::any_of(std::begin(kSetupWords), std::end(kSetupWords), [&](std::string_view word) {
+    return line.starts_with(word) &&
+           (line.size() == word.size() || line[word.size()] == ',' || line[word.size()] == ' ');
+  });
+}
+
+struct ToolDefinition {
+  double diameter = 0;
+  StatedUnits units = StatedUnits::None;  // StatedUnits::Millimetre for sizes given in mm
+  std::size_t line = 0;
+  int decimals = -1;  // as written: "0.0240" has 4; -1 without a point
+};
+
+// What one line says, word by word.
+struct LineWords {
+  bool understood = true;
+  int tool = -1;
+  bool toolDiameter = false;
+  Number diameter;
+  std::vector<int> gCodes;
+  std::vector<int> mCodes;
+  int repeats = -1;
+  Number x, y;          // the coordinates (behind G85: the slot's end)
+  Number slotX, slotY;  // before G85: the slot's start
+  bool slot = false;
+  bool arc = false;  // A, I or J: an arc of a route
+};
+
+LineWords ReadWords(std::string_view line) {
+  LineWords words;
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p != end) {
+    const char letter = *p;
+    if (letter == ' ' || letter == '\t') {
+      ++p;
+      continue;
+    }
+    Number number;
+    const char* after = ScanNumber(p + 1, end, number);
+    if (letter < 'A' || letter > 'Z' || (!number.present && letter != 'X' && letter != 'Y')) {
+      words.understood = false;
+      return words;
+    }
+    p = after;
+    switch (letter) {
+      case 'X':
+        words.x = number;
+        break;
+      case 'Y':
+        words.y = number;
+        break;
+      case 'T':
+        words.tool = CodeOf(number);
+        break;
+      case 'C':
+        words.toolDiameter = true;
+        words.diameter = number;
+        break;
+      case 'G':
+        if (CodeOf(number) == static_cast<int>(GCode::Slot)) {
+          words.slot = true;
+          words.slotX = words.x;
+          words.slotY = words.y;
+          words.x = Number{};
+          words.y = Number{};
+        }
+        words.gCodes.push_back(CodeOf(number));
+        break;
+      case 'M':
+        words.mCodes.push_back(CodeOf(number));
+        break;
+      case 'R':
+        words.repeats = CodeOf(number);
+        break;
+      case 'A':
+      case 'I':
+      case 'J':
+        words.arc = true;
+        break;
+      case 'F':
+      case 'S':
+      case 'B':
+      case 'H':
+      case 'Z':
+        if (words.tool < 0) {
+          words.understood = false;
+          return words;
+        }
+        break;
+      default:
+        words.understood = false;
+        return words;
+    }
+  }
+  return words;
+}
+
+bool Has(const std::vector<int>& codes, int code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+StatedUnits StatedOf(Units units) {
+  return units == Units::Inch ? StatedUnits::Inch : StatedUnits::Millimetre;
+}
+
+// A part of the reading stated by the file: the first header statement wins over comments.
+template <typename T>
+void Note(std::optional<Decided<T>>& decided, bool& fromHeader, const std::optional<T>& value,
+          bool header, std::size_t line, std::string_view word) {
+  if (!value || (decided && (fromHeader || !header))) {
+    return;
+  }
+  decided = Decided<T>{*value, Basis::Stated, line, std::string(word)};
+  fromHeader = header;
+}
+
+class Reader {
+ public:
+  explicit Reader(const ReadOptions& options) : options_(options) {}
+
+  // One line of the file; a carriage return alone also ends a line's text here.
+  void Read(std::string_view rawLine) {
+    ++lineNumber_;
+    while (true) {
+      std::size_t cr = rawLine.find('\r');
+      if (cr == std::string_view::npos || cr + 1 == rawLine.size()) {
+        ReadPart(rawLine);
+        return;
+      }
+      ReadPart(rawLine.substr(0, cr));
+      rawLine.remove_prefix(cr + 1);
+    }
+  }
+
+  Drill Finish();
+
+ private:
+  void ReadPart(std::string_view rawLine) {
+    upper_.assign(rawLine);
+    for (char& c : upper_) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    std::string_view line = upper_;
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+    if (line.empty()) {
+      return;
+    }
+    if (line.front() == ';') {
+      Comment(line, rawLine);
+    } else if (line.front() == '%') {
+      inHeader_ = false;  // the end of the header, or a rewind stop
+    } else if (Statement statement = ReadUnitsLine(line); statement.units) {
+      State(statement, true);
+      units_ = StatedOf(*statement.units);
+    } else if (!IsSetupLine(line)) {
+      Words(line, rawLine);
+    }
+  }
+
+  void State(const Statement& statement, bool header) {
+    Note(unitsStated_, unitsFromHeader_, statement.units, header, lineNumber_, statement.word);
+    Note(zerosStated_, zerosFromHeader_, statement.zeros, header, lineNumber_, statement.word);
+    Note(formatStated_, formatFromHeader_, statement.format, header, lineNumber_, statement.word);
+  }
+
+  void Comment(std::string_view line, std::string_view rawLine) {
+    State(ReadCommentStatement(line), false);
+    if (std::optional<ToolSize> size = ReadHolesizeComment(line)) {
+      holesizes_.emplace(size->number,
+                         ToolDefinition{size->diameter, StatedUnits::Millimetre, lineNumber_});
+    }
+    findings_.Add(FindingKind::Comment, lineNumber_, Trimmed(rawLine));
+  }
+
+  static std::string_view Trimmed(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+    return text.substr(0, text.find_last_not_of(" \t\r") + 1);
+  }
+
+  void Words(std::string_view line, std::string_view rawLine) {
+    LineWords words = ReadWords(line);
+    if (!words.understood) {
+      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      return;
+    }
+    Codes(words, rawLine);
+    if (words.tool >= 0) {
+      Tool(words);
+    }
+    if (words.x.present || words.y.present) {
+      Coordinates(words, rawLine);
+    }
+  }
+
+  void Codes(const LineWords& words, std::string_view rawLine) {
+    for (int code : words.gCodes) {
+      if (code >= 0 && code <= 3) {
+        routing_ = true;
+      } else if (code == static_cast<int>(GCode::Drill) || code == 81) {
+        routing_ = false;
+      } else if (code == static_cast<int>(GCode::Absolute)) {
+        incremental_ = false;
+      } else if (code == static_cast<int>(GCode::Incremental)) {
+        incremental_ = true;
+        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+      } else if (code != static_cast<int>(GCode::Slot) &&
+                 code != static_cast<int>(GCode::ZeroSet)) {
+        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      }
+    }
+    for (int code : words.mCodes) {
+      if (code == 71 || code == 72) {
+        units_ = code == 72 ? StatedUnits::Inch : StatedUnits::Millimetre;
+        Statement statement;
+        statement.units = code == 72 ? Units::Inch : Units::Millimetre;
+        statement.word = code == 72 ? "M72" : "M71";
+        State(statement, true);
+      } else if (code == 48) {
+        inHeader_ = true;
+      } else if (code == 95) {
+        inHeader_ = false;
+      } else if (code >= 15 && code <= 17) {
+        // Tool down and up belong to the routed path they stand in.
+      } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
+                 std::end(kQuietMCodes)) {
+        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      }
+    }
+  }
+
+  void Tool(const LineWords& words) {
+    if (words.toolDiameter) {
+      definitions_[words.tool] = {PlainValue(words.diameter), units_, lineNumber_,
+                                  words.diameter.point ? words.diameter.decimals : -1};
+      if (inHeader_) {
+        return;  // a header defines its tools; the body selects them
+      }
+    }
+    tool_ = words.tool;
+    selected_.insert(tool_);
+  }
+
+  void Coordinates(const LineWords& words, std::string_view rawLine) {
+    Motion motion;
+    motion.units = units_;
+    motion.incremental = incremental_;
+    motion.tool = tool_;
+    motion.line = lineNumber_;
+    motion.x = words.x;
+    motion.y = words.y;
+    NoteShapes(words.x);
+    NoteShapes(words.y);
+    if (Has(words.gCodes, static_cast<int>(GCode::ZeroSet))) {
+      motion.kind = MotionKind::ZeroSet;
+      motion.incremental = false;
+      findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
+    } else if (words.repeats >= 0) {
+      motion.kind = MotionKind::Repeat;
+      motion.repeats = words.repeats;
+      findings_.Add(FindingKind::Repeat, lineNumber_, Trimmed(rawLine),
+                    static_cast<std::size_t>(words.repeats));
+    } else if (words.slot) {
+      NoteShapes(words.slotX);
+      NoteShapes(words.slotY);
+      Motion start = motion;
+      start.kind = MotionKind::Move;
+      start.x = words.slotX;
+      start.y = words.slotY;
+      motions_.push_back(start);
+      motion.kind = MotionKind::Move;
+      findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
+    } else if (routing_ || words.arc) {
+      motion.kind = MotionKind::Move;
+      // A rapid move starts a path; the cutting moves and tool up and down belong to it.
+      if (Has(words.gCodes, 0)) {
+        findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
+      } else {
+        findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
+      }
+    }
+    motions_.push_back(motion);
+  }
+
+  void NoteShapes(const Number& number) {
+    if (!number.present) {
+      return;
+    }
+    if (number.point) {
+      decimalPoints_ = true;
+    } else {
+      digitsOnly_ = true;
+      shapes_.Add(number, lineNumber_);
+    }
+  }
+
+  Decided<Units> DecideUnits(const std::optional<ReportFacts>& report) const;
+  Decided<Zeros> DecideZeros(const std::optional<ReportFacts>& report) const;
+  Decided<DigitFormat> DecideFormat(const std::optional<ReportFacts>& report,
+                                    const NumberReading& reading,
+                                    const std::map<int, double>& diameters) const;
+  std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
+  // The decimals every tool diameter is written with, where these are 4 to 6.
+  std::optional<int> ToolDecimals() const;
+
+  const ReadOptions& options_;
+  std::string upper_;
+  std::size_t lineNumber_ = 0;
+  bool inHeader_ = false;
+  bool routing_ = false;
+  bool incremental_ = false;
+  StatedUnits units_ = StatedUnits::None;
+  int tool_ = 0;
+  std::vector<Motion> motions_;
+  std::map<int, ToolDefinition> definitions_;
+  std::map<int, ToolDefinition> holesizes_;
+  std::set<int> selected_;
+  std::optional<Decided<Units>> unitsStated_;
+  std::optional<Decided<Zeros>> zerosStated_;
+  std::optional<Decided<DigitFormat>> formatStated_;
+  bool unitsFromHeader_ = false;
+  bool zerosFromHeader_ = false;
+  bool formatFromHeader_ = false;
+  bool decimalPoints_ = false;
+  bool digitsOnly_ = false;
+  DigitShapes shapes_;
+  FindingList findings_;
+};
+
+template <typename T>
+Decided<T> Overridden(T value) {
+  return {value, Basis::Override, 0, "given on the command line"};
+}
+
+template <typename T>
+Decided<T> FromReport(T value, std::string evidence) {
+  return {value, Basis::Report, 0, std::move(evidence)};
+}
+
+Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) const {
+  if (options_.units) {
+    return Overridden(*options_.units);
+  }
+  if (unitsStated_) {
+    return *unitsStated_;
+  }
+  if (report && report->units) {
+    return FromReport(*report->units, "the report's units");
+  }
+  if (!holesizes_.empty()) {
+    return {Units::Inch, Basis::Inferred, holesizes_.begin()->second.line,
+            "the hole sizes of the comments; Allegro writes inches where it does not say"};
+  }
+  if (!definitions_.empty()) {
+    // Drills run from about 0.1 to 6 mm: diameters all below 0.3 can only be inches.
+    double largest = 0;
+    for (const auto& [number, definition] : definitions_) {
+      largest = std::max(largest, definition.diameter);
+    }
+    const bool inch = largest < 0.3;
+    return {inch ? Units::Inch : Units::Millimetre, Basis::Inferred,
+            definitions_.begin()->second.line,
+            inch ? "tool diameters all below 0.3 are inches" : "tool diameters are millimetres"};
+  }
+  return {Units::Inch, Basis::Default, 0, "nothing states the units"};
+}
+
+Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) const {
+  if (options_.zeros) {
+    return Overridden(*options_.zeros);
+  }
+  if (zerosStated_) {
+    return *zerosStated_;
+  }
+  if (report && report->zeros) {
+    return FromReport(*report->zeros, "the report's zero suppression");
+  }
+  if (shapes_.Any()) {
+    return shapes_.InferZeros();
+  }
+  return {Zeros::Trailing, Basis::Default, 0, "no coordinate needs it"};
+}
+
+Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& report,
+                                          const NumberReading& reading,
+                                          const std::map<int, double>& diameters) const {
+  if (options_.format) {
+    return Overridden(*options_.format);
+  }
+  if (formatStated_) {
+    return *formatStated_;
+  }
+  if (report && report->format) {
+    DigitFormat format = *report->format;
+    if (format.integers == 0) {
+      // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
+      format.integers =
+          std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
+    }
+    return FromReport(format, report->formatEvidence);
+  }
+  if (!shapes_.Any()) {
+    return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
+  }
+  return InferFormat(motions_, reading, diameters, shapes_.LongestDigits(), ToolDecimals());
+}
+
+std::optional<int> Reader::ToolDecimals() const {
+  std::optional<int> decimals;
+  for (const auto& [number, definition] : definitions_) {
+    if (definition.decimals < 4 || definition.decimals > 6 ||
+        (decimals && *decimals != definition.decimals)) {
+      return std::nullopt;
+    }
+    decimals = definition.decimals;
+  }
+  return decimals;
+}
+
+std::map<int, double> Reader::Diameters(Units units,
+                                        const std::optional<ReportFacts>& report) const {
+  std::map<int, double> diameters;
+  const auto millimetres = [&](const ToolDefinition& definition) {
+    const StatedUnits stated = options_.units ? StatedOf(*options_.units) : definition.units;
+    return definition.diameter * MillimetresPer(stated == StatedUnits::None   ? units
+                                                : stated == StatedUnits::Inch ? Units::Inch
+                                                                              : Units::Millimetre);
+  };
+  for (const auto& [number, definition] : definitions_) {
+    diameters[number] = millimetres(definition);
+  }
+  // Sizes from comments and the report only for tools the file selects and does not define.
+  const auto takeSelected = [&](int number, double diameter) {
+    if (selected_.contains(number)) {
+      diameters.emplace(number, diameter);
+    }
+  };
+  for (const auto& [number, definition] : holesizes_) {
+    takeSelected(number, definition.diameter);
+  }
+  if (report) {
+    for (const ToolSize& size : report->tools) {
+      takeSelected(size.number, size.diameter);
+    }
+  }
+  return diameters;
+}
+
+Drill Reader::Finish() {
+  std::optional<ReportFacts> report;
+  if (options_.reportText) {
+    report = ReadReport(*options_.reportText);
+  }
+  Drill drill;
+  drill.lines = lineNumber_;
+  drill.reading.units = DecideUnits(report);
+  drill.reading.zeros = DecideZeros(report);
+  drill.reading.decimalPoints = decimalPoints_;
+  drill.reading.digitsOnly = digitsOnly_;
+  NumberReading reading;
+  reading.units = drill.reading.units.value;
+  reading.unitsOverride = options_.units.has_value();
+  reading.zeros = drill.reading.zeros.value;
+  const std::map<int, double> diameters = Diameters(reading.units, report);
+  drill.reading.format = DecideFormat(report, reading, diameters);
+  reading.format = drill.reading.format.value;
+  drill.holes = PlaceHoles(motions_, reading);
+
+  std::map<int, std::size_t> undefined;  // tool: holes it drills without a diameter
+  for (const Hole& hole : drill.holes) {
+    if (!diameters.contains(hole.tool)) {
+      ++undefined[hole.tool];
+    }
+  }
+  for (const auto& [number, diameter] : diameters) {
+    auto defined = definitions_.find(number);
+    std::size_t line = defined != definitions_.end() ? defined->second.line : 0;
+    if (auto comment = holesizes_.find(number); line == 0 && comment != holesizes_.end()) {
+      line = comment->second.line;
+    }
+    drill.tools.push_back({number, diameter, line});
+  }
+  for (const auto& [number, holes] : undefined) {
+    auto first = std::find_if(drill.holes.begin(), drill.holes.end(),
+                              [&](const Hole& hole) { return hole.tool == number; });
+    findings_.Add(FindingKind::UndefinedTool, first->line, "T" + std::to_string(number), holes);
+  }
+  drill.findings = findings_.Take();
+  std::stable_sort(drill.findings.begin(), drill.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  return drill;
+}
+
+}  // namespace
+
+Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
+  Reader reader(options);
+  LineReader lines(stream);
+  std::string_view line;
+  while (lines.ReadLine(line)) {
+    reader.Read(line);
+  }
+  return reader.Finish();
+}
+
+Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
+  Reader reader(options);
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    reader.Read(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return reader.Finish();
+}
+
+std::string_view UnitName(Units units) {
+  return units == Units::Inch ? "inch" : "mm";
+}
+
+double MillimetresPer(Units units) {
+  return units == Units::Inch ? 25.4 : 1.0;
+}
+
+}  // namespace kaltrovin::excellon
