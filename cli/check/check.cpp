@@ -212,7 +212,9 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
       unreadable = true;
       continue;
     }
-    report.Write(drillFile, CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr));
+    CheckNames names{drillFile, options.settings};
+    report.Write(drillFile,
+                 CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr, names));
   }
   int status = unreadable ? kExitUnreadable : report.Warnings() ? kExitWarnings : kExitClean;
   return Finished(report, err, status);

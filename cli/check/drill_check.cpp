@@ -1,7 +1,6 @@
 #include "cli/check/drill_check.h"
 
-#include "cli/check/coordinates.h"
-#include "cli/check/declarations.h"
+#include "cli/check/drill_line.h"
 #include "cli/check/line_findings.h"
 #include "cli/check/literal_holes.h"
 #include "cli/check/rules.h"
@@ -37,23 +36,26 @@ class SpuriousToolChanges {
 }  // namespace
 
 FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
-                           const ToolTableFacts* table) {
+                           const ToolTableFacts* table, const CheckNames& names) {
+  const excellon::Drill meant = excellon::ReadExcellon(drill);
+  std::rewind(drill);
   FindingList findings;
   HeaderTracker header;
-  FileDeclarations declared;
-  CoordinateCollector coordinates(settings.drillCoordFix);
   DrillTools tools;
   HeaderToolLines headerTools;
   SpuriousToolChanges spurious;
   LiteralHoles literal(settings);
   Extent extent;
+  MeaningCheck meaning(drill, meant, settings, names);
+  bool spuriousTool = false;  // the conversion's tool comes from a comment or time stamp
   ForEachLine(drill, [&](const SourceLine& line) {
+    const std::size_t warningsBefore = findings.WarningsAdded();
     const LineView view = ViewOf(line);
-    if (std::optional<LiteralHole> hole = literal.Read(line.text)) {
+    std::optional<LiteralHole> hole = literal.Read(line.text);
+    if (hole) {
       extent.Add(*hole, line.number);
     }
     bool inHeader = header.InHeader(line.text);
-    declared.Add(line, ReadDeclarations(line.text));
     CheckLetters(view, findings);
     spurious.Add(view);
     CheckConstructs(view, findings);
@@ -61,35 +63,28 @@ FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
     CheckLineEnd(line, findings);
     if (view.letters.toolNo) {
       tools.ToolChanged(line, view.letters.tool, *view.letters.toolNo);
+      spuriousTool = !view.toolSelection;
     }
     if (view.toolSelection) {
       spurious.NoHoleFollows(findings);
-      tools.ToolLine(line, view.letters.tool, *view.letters.toolNo, declared.Current());
+      tools.ToolLine(line, view.letters.tool, *view.letters.toolNo);
       if (inHeader) {
         headerTools.Add(line, view.letters.tool);
-      }
-    }
-    if (view.comment) {
-      return;
-    }
-    for (std::size_t at : {view.letters.x, view.letters.y}) {
-      if (std::optional<CoordinateWord> word = CoordinateWordAt(line.text, at)) {
-        coordinates.Add(line, at, *word);
       }
     }
     if (view.hole && !inHeader) {
       spurious.Hole(findings);
       tools.Hole(line, findings);
     }
+    meaning.Line(line, hole, findings.WarningsAdded() != warningsBefore, spuriousTool, findings);
   });
   spurious.NoHoleFollows(findings);
   CheckEarlyEnd(drill, findings);
   if (std::optional<std::string> problem = extent.Problem()) {
     findings.Add(FileFinding(KindOf("extent"), std::move(*problem)));
   }
-  NeededReading reading = InferReading(coordinates.Shapes(), declared);
-  CheckCoordinates(coordinates.Shapes(), reading, declared, settings, findings);
-  tools.Finish(table, declared.First(), findings);
+  meaning.Finish(findings);
+  tools.Finish(table, meant, findings);
   headerTools.Finish(findings);
   return findings;
 }

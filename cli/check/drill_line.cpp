@@ -79,4 +79,17 @@ std::size_t ToolNumberEnd(std::string_view line, std::size_t at) {
   return end ? static_cast<std::size_t>(end - line.data()) : at + 1;
 }
 
+bool HeaderTracker::InHeader(std::string_view line) {
+  if (StartsWithWord(line, "M48")) {
+    inHeader_ = true;
+    return false;
+  }
+  if (inHeader_ &&
+      (line.substr(FirstNonBlank(line)).starts_with('%') || StartsWithWord(line, "M95"))) {
+    inHeader_ = false;
+    return false;
+  }
+  return inHeader_;
+}
+
 }  // namespace kaltrovin::check

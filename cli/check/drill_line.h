@@ -35,4 +35,14 @@ std::size_t FindCode(std::string_view line, char letter, int first, int last);
 // The end of the text of the tool number behind the "T" at position at, or at + 1 if none follows.
 std::size_t ToolNumberEnd(std::string_view line, std::size_t at);
 
+// Follows the header, from "M48" to "%" or "M95".
+class HeaderTracker {
+ public:
+  // Whether the line lies inside the header (the lines that open and close it do not).
+  bool InHeader(std::string_view line);
+
+ private:
+  bool inHeader_ = false;
+};
+
 }  // namespace kaltrovin::check

@@ -39,6 +39,7 @@ void FindingList::Fold(Finding& kept, std::size_t line, std::size_t count) {
 }
 
 void FindingList::Add(Finding finding) {
+  warningsAdded_ += finding.kind.severity == Severity::Warning ? 1 : 0;
   auto [entry, added] = byKind_.try_emplace(finding.kind.code);
   if (added) {
     kindOrder_.push_back(finding.kind.code);

@@ -65,11 +65,15 @@ class FindingList {
   std::vector<Finding> Sorted() const;
   bool HasWarnings() const;
   bool Empty() const { return byKind_.empty(); }
+  // How many warnings were added so far, folded or not: a caller tells by it whether a step
+  // found anything.
+  std::size_t WarningsAdded() const { return warningsAdded_; }
 
  private:
   void Fold(Finding& kept, std::size_t line, std::size_t count);
   std::map<std::string_view, std::vector<Finding>> byKind_;
   std::vector<std::string_view> kindOrder_;  // in the order of their first finding
+  std::size_t warningsAdded_ = 0;
 };
 
 }  // namespace kaltrovin::check

@@ -26,21 +26,20 @@ struct Kind {
 };
 
 inline constexpr Kind kRules[] = {
-    // The digit format, units and coordinates of a drill file.
-    {"unit-factor", Severity::Warning, Finder::DrillFile,
-     "`unit` does not fit the units and digit format of the file"},
-    {"suppressed-leading-zeros", Severity::Warning, Finder::DrillFile,
-     "the file leaves out leading zeros, but `drillCoordFix` pads on the right"},
-    {"suppressed-trailing-zeros", Severity::Warning, Finder::DrillFile,
-     "the file leaves out trailing zeros, but `drillCoordFix` 0 reads whole numbers"},
-    {"too-many-digits", Severity::Warning, Finder::DrillFile,
-     "a coordinate has more digits than `drillCoordFix` keeps, and the dropped ones are not zeros"},
-    {"decimal-points", Severity::Warning, Finder::DrillFile,
-     "coordinates with decimal points while `drillCoordFix` is above 0"},
-    {"mixed-coordinates", Severity::Warning, Finder::DrillFile,
-     "some coordinates have decimal points, others are digits alone"},
-    {"signed-coordinate", Severity::Warning, Finder::DrillFile,
-     "a coordinate with a sign while `drillCoordFix` is above 0: it reads as 0"},
+    // The holes the file means beside the holes the conversion drills.
+    {"hole-position", Severity::Warning, Finder::Meaning,
+     "holes land elsewhere than the file means, with the `unit` and `drillCoordFix` that mend it"},
+    {"hole-tool", Severity::Warning, Finder::Meaning,
+     "a hole is drilled with another tool than the file means"},
+    {"extra-hole", Severity::Warning, Finder::Meaning,
+     "the machine drills a hole that the file does not mean"},
+    {"missing-hole", Severity::Warning, Finder::Meaning,
+     "the file means a hole that the machine does not drill"},
+    {"digit-format", Severity::Note, Finder::Meaning,
+     "the file does not state its digit format: what the reader takes it for, and from what"},
+    {"prepare-advice", Severity::Note, Finder::Meaning,
+     "holes that no profile value mends, and the `kaltrovin prepare` call that does"},
+    // The drill file as a whole.
     {"extent", Severity::Warning, Finder::DrillFile,
      "the holes span more than 1 m, or every hole lies on one point"},
     // Tools of a drill file.

@@ -169,7 +169,7 @@ void CheckIndexColumn(const ToolTableFacts& facts, FindingList& findings) {
 
 struct DiameterMismatch {
   std::int32_t toolNo;
-  UnitSystem system;
+  excellon::Units units;
   const WrittenDiameter* here;   // in the drill file
   const WrittenDiameter* table;  // in the tool table
   double millimetres;            // the drill file's diameter
@@ -249,8 +249,7 @@ void DrillTools::Hole(const SourceLine& line, FindingList& findings) {
   }
 }
 
-void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
-                          std::optional<UnitSystem> system) {
+void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo) {
   if (!InRadiusTable(toolNo)) {
     return;  // told where it drills a hole
   }
@@ -265,11 +264,11 @@ void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t t
       ScanDecimal(line.text.data() + c + 1, line.text.data() + line.text.size(), diameter);
   if (diameterEnd && !definitions_.contains(toolNo)) {
     std::string text(line.text.data() + c + 1, diameterEnd);
-    definitions_.emplace(toolNo, Definition{{diameter, text, MarkOf(line, c)}, system});
+    definitions_.emplace(toolNo, WrittenDiameter{diameter, text, MarkOf(line, c)});
   }
 }
 
-void DrillTools::Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
+void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& meant,
                         FindingList& findings) const {
   if (!table || table->defined.empty()) {
     return;  // without a tool table there is nothing to compare; an empty one has its finding
@@ -288,22 +287,28 @@ void DrillTools::Finish(const ToolTableFacts* table, std::optional<UnitSystem> f
   }
   std::vector<DiameterMismatch> mismatches;
   std::size_t compared = 0;
-  for (const auto& [toolNo, definition] : definitions_) {
-    std::optional<UnitSystem> system = definition.system ? definition.system : fileSystem;
+  const excellon::Decided<excellon::Units>& units = meant.reading.units;
+  if (units.basis == excellon::Basis::Default) {
+    return;  // a diameter without a unit compares with nothing
+  }
+  const double perUnit = excellon::MillimetresPer(units.value);
+  for (const auto& [toolNo, here] : definitions_) {
     auto written = table->written.find(toolNo);
-    if (!system || !table->defined.contains(toolNo) || written == table->written.end()) {
+    auto tool = std::find_if(meant.tools.begin(), meant.tools.end(),
+                             [&](const excellon::Tool& t) { return t.number == toolNo; });
+    if (tool == meant.tools.end() || !(tool->diameter > 0) || !table->defined.contains(toolNo) ||
+        written == table->written.end()) {
       continue;
     }
     ++compared;
-    const WrittenDiameter& here = definition.diameter;
-    double millimetres = here.value * MillimetresPer(*system);
+    double millimetres = tool->diameter;
     double program = 2 * table->radius[toolNo];
     // Two writings of one diameter differ by at most the coarser of their roundings.
-    double tolerance = std::max(RoundingOf(here.text) * MillimetresPer(*system),
+    double tolerance = std::max(RoundingOf(here.text) * perUnit,
                                 RoundingOf(written->second.text) * std::abs(table->ddmUnit)) +
                        1e-9;
     if (std::abs(millimetres - program) > tolerance) {
-      mismatches.push_back({toolNo, *system, &here, &written->second, millimetres, program});
+      mismatches.push_back({toolNo, units.value, &here, &written->second, millimetres, program});
     }
   }
   if (mismatches.size() >= 2 && mismatches.size() == compared &&
@@ -311,8 +316,8 @@ void DrillTools::Finish(const ToolTableFacts* table, std::optional<UnitSystem> f
     return;
   }
   for (const DiameterMismatch& m : mismatches) {
-    std::string size = m.here->text + " " + std::string(UnitName(m.system));
-    if (m.system == UnitSystem::Inch) {
+    std::string size = m.here->text + " " + std::string(excellon::UnitName(m.units));
+    if (m.units == excellon::Units::Inch) {
       size += " (" + NumberText(m.millimetres) + " mm)";
     }
     findings.Add(FindingAt(KindOf("tool-diameter"), m.here->mark,

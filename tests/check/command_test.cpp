@@ -58,7 +58,7 @@ TEST(CheckCommand, OptionsTakeTheirValueInTheNextArgumentOrBehindAnEqualsSign) {
            {"--format=json", "--settings=" + profile, "--tools=" + table, "--", drill},
        }) {
     CheckOutput output = RunCheckCommand(args);
-    EXPECT_EQ(output.Of("suppressed-leading-zeros").size(), 1u) << output.out;
+    EXPECT_EQ(output.Of("format-missing").size(), 5u) << output.out;  // the profile was read
     EXPECT_EQ(output.Of("tool-not-in-table").size(), 1u) << output.out;
   }
 }
@@ -69,13 +69,15 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
   std::string a = dir.Write("a.drl", "T1\nX1Y1\nT2\nX1Y1\n");
   std::string b = dir.Write("b.drl", "T3\nX1Y1\n");
   CheckOutput output = RunCheckCommand({"--format=json", "-t", table, a, b});
-  ASSERT_EQ(output.findings.size(), 4u) << output.out;
-  EXPECT_EQ(output.findings[0].code, "no-profile");
-  EXPECT_EQ(output.findings[1].file, "t.txt");
-  EXPECT_EQ(output.findings[1].code, "table-duplicate");
-  EXPECT_EQ(output.findings[2].file, "a.drl");
-  EXPECT_EQ(output.findings[3].file, "b.drl");
-  EXPECT_EQ(output.findings[3].code, "tool-not-in-table");
+  std::vector<std::string> files;
+  for (const Reported& r : output.findings) {
+    if (r.severity == "warning") {
+      files.push_back(r.file + " " + r.code);
+    }
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"t.txt table-duplicate", "a.drl tool-not-in-table",
+                                             "b.drl tool-not-in-table"}))
+      << output.out;
 }
 
 TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
@@ -83,11 +85,16 @@ TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
   CheckOutput output = RunCheckCommand({"--format=json", "-t", examples + "/board-tools.txt", "-s",
                                         examples + "/plova.ini", examples + "/board.drl"});
   EXPECT_EQ(output.status, 0) << output.out;
-  ASSERT_EQ(output.findings.size(), 1u) << output.out;
-  EXPECT_EQ(output.findings[0].code, "header-tool-lines");
+  ASSERT_EQ(output.findings.size(), 2u) << output.out;
+  EXPECT_EQ(output.findings[0].code, "digit-format");
+  EXPECT_NE(output.findings[0].message.find("the profile reads it so"), std::string::npos);
+  EXPECT_EQ(output.findings[1].code, "header-tool-lines");
   // Without the profile the defaults misread it.
   CheckOutput defaults = RunCheckCommand({"--format=json", examples + "/board.drl"});
-  EXPECT_EQ(defaults.Of("suppressed-trailing-zeros").size(), 1u) << defaults.out;
+  ASSERT_FALSE(defaults.Of("hole-position").empty()) << defaults.out;
+  EXPECT_EQ(
+      defaults.Of("hole-position")[0].advice,
+      R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"6"})");
 }
 
 }  // namespace
