@@ -1,7 +1,7 @@
 #include "bench/conversions.h"
 
 #include "bench/stdio_baseline.h"
-#include "entry/run.h"
+#include "run/run.h"
 
 namespace kaltrovin::bench {
 

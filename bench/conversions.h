@@ -14,6 +14,8 @@ inline constexpr Kind kKinds[] = {Kind::Copy, Kind::Stdio, Kind::Run};
 const char* KindName(Kind kind);
 
 // Converts the drill file of files (with its tool table and the profile for flavour) into target.
-void Convert(Kind kind, const DrillFiles& files, Flavour flavour, const std::string& target);
+// Never inlined: callgrind counts the instructions of this call, with link-time optimisation too.
+[[gnu::noinline]] void Convert(Kind kind, const DrillFiles& files, Flavour flavour,
+                               const std::string& target);
 
 }  // namespace kaltrovin::bench

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@
 #include "cli/options.h"
 #include "cli/preview.h"
 #include "cli/summary.h"
-#include "entry/run.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "run/run.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
@@ -31,7 +33,8 @@ void UseBinaryStandardOutput() {
 #endif
 }
 
-void WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
+// Whether the preview was written; a message says where not.
+bool WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
   File f(OpenForWriting(file.c_str()));
   bool written = f && Print(f.get(), svg);
   if (f) {
@@ -40,20 +43,21 @@ void WritePreview(const std::string& file, const std::string& svg, CommandPlatfo
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});
   }
+  return written;
 }
 
-void ConvertOne(const Conversion& conversion, const Options& options, CommandPlatform& platform,
-                ModuleState& state) {
+// Converts one drill file and tells what its program holds; returns the exit status.
+int ConvertOne(const PlannedConversion& conversion, const Options& options,
+               CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
   RunPaths paths{conversion.drillFile.c_str(), conversion.targetFile.c_str(),
                  options.toolTableFile.c_str(),
                  options.settingsFile ? options.settingsFile->c_str() : nullptr,
                  toStandardOutput ? stdout : nullptr};
   DrillRecord record(options.previewFile.has_value());
-  std::size_t fileFailures = platform.Shown(Failure::FileAccess);
-  Run(paths, platform, state, &record);
-  if (platform.Shown(Failure::FileAccess) != fileFailures) {
-    return;  // the program is missing or incomplete: there is nothing to tell about it
+  const RunOutcome outcome = Run(paths, platform, state, &record);
+  if (!outcome.programComplete) {
+    return kExitFileFailed;  // the program is missing or incomplete: there is nothing to tell
   }
   std::string_view targetName =
       toStandardOutput ? std::string_view("standard output") : conversion.targetFile;
@@ -61,9 +65,10 @@ void ConvertOne(const Conversion& conversion, const Options& options, CommandPla
     Print(stderr, FormatSummary(record, targetName));
   }
   Print(stderr, FormatWarnings(record, targetName, options.toolTableFile));
-  if (options.previewFile) {
-    WritePreview(*options.previewFile, RenderPreview(record), platform);
+  if (options.previewFile && !WritePreview(*options.previewFile, RenderPreview(record), platform)) {
+    return kExitFileFailed;
   }
+  return outcome.toolTableFailures > 0 ? kExitMessageShown : kExitConverted;
 }
 
 int Convert(const Options& options) {
@@ -74,10 +79,11 @@ int Convert(const Options& options) {
   UseBinaryStandardOutput();
   CommandPlatform platform(stderr);
   ModuleState state;  // one for all conversions: tool radii carry over as in the module
-  for (const Conversion& conversion : options.conversions) {
-    ConvertOne(conversion, options, platform, state);
+  int status = kExitConverted;
+  for (const PlannedConversion& conversion : options.conversions) {
+    status = std::max(status, ConvertOne(conversion, options, platform, state));
   }
-  return platform.ExitStatus();
+  return status;
 }
 
 }  // namespace

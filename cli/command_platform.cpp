@@ -1,5 +1,7 @@
 #include "cli/command_platform.h"
 
+#include "platform/messages.h"
+
 namespace kaltrovin {
 
 std::string CommandPlatform::ReadProfileString(const char* section, const char* key,
@@ -8,15 +10,7 @@ std::string CommandPlatform::ReadProfileString(const char* section, const char* 
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
-  ++shown_[static_cast<std::size_t>(message.failure)];
   PrintErrorLine(errors_, "kaltrovin: error: ", message);
-}
-
-int CommandPlatform::ExitStatus() const {
-  if (Shown(Failure::FileAccess) > 0) {
-    return kExitFileFailed;
-  }
-  return Shown(Failure::ToolTable) > 0 ? kExitMessageShown : kExitConverted;
 }
 
 }  // namespace kaltrovin

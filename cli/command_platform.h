@@ -1,9 +1,7 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error, counted by what it is about.
+// box as a line on standard error.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -25,14 +23,8 @@ class CommandPlatform final : public Platform {
                                 const char* file) override;
   void ShowError(const ErrorMessage& message) override;
 
-  // How many messages about failure were shown so far.
-  std::size_t Shown(Failure failure) const { return shown_[static_cast<std::size_t>(failure)]; }
-  // The exit status for the messages shown so far.
-  int ExitStatus() const;
-
  private:
   std::FILE* errors_;
-  std::array<std::size_t, 2> shown_{};
 };
 
 }  // namespace kaltrovin

@@ -41,7 +41,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
 }
 
 // The targets of the drill files; returns the usage error, if any.
-std::optional<std::string> PlanConversions(const Given& given, std::vector<Conversion>& plan) {
+std::optional<std::string> PlanConversions(const Given& given,
+                                           std::vector<PlannedConversion>& plan) {
   bool several = given.drillFiles.size() > 1;
   if (several && given.output && *given.output != kStandardOutput) {
     return "-o FILE takes one drill file; with several, only -o - is allowed";

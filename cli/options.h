@@ -11,7 +11,7 @@ namespace kaltrovin {
 // The target name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 
-struct Conversion {
+struct PlannedConversion {
   std::string drillFile;
   std::string targetFile;  // kStandardOutput: standard output
 };
@@ -21,7 +21,7 @@ struct Options {
   std::optional<std::string> settingsFile;  // none: every key takes its default
   std::optional<std::string> previewFile;
   bool quiet = false;
-  std::vector<Conversion> conversions;  // in the order of the command line
+  std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 
 enum class Action { Convert, Help, Version, UsageError };

@@ -69,6 +69,7 @@ std::string FormatSummary(const DrillRecord& record, std::string_view targetName
   std::string out = std::string(targetName) + ": " + Counted(record.HoleCount(), "hole") +
                     " with " + Counted(numbered, "tool") + "\n";
   std::vector<ToolRow> rows;
+  rows.reserve(tools.size());
   for (const auto& [tool, use] : tools) {
     rows.push_back(RowOf(tool, use));
   }

@@ -2,6 +2,8 @@
 // and checks that each program holds the tool and coordinate lines its drill data calls for.
 // Each file also serves as its own tool table, so the tool table reader sees real text as well.
 //   corpus_smoke DIRECTORY
+// The directory lies outside the repository (scripts/suites/50-corpus.sh passes ../shared/corpus,
+// which a clone need not have), so the project's own tests never depend on it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/run.h"
 #include "fuzz/expected_body.h"
 #include "fuzz/memory_platform.h"
+#include "run/run.h"
 
 namespace kaltrovin::fuzz {
 namespace {
@@ -58,21 +60,22 @@ bool Converts(const fs::path& drill, const fs::path& target, int drillCoordFix, 
   std::string profile = kProfile + std::to_string(drillCoordFix) + "\n";
   MemoryPlatform platform(profile);
   ModuleState state;
-  Run({drill.c_str(), target.c_str(), drill.c_str(), "profile.ini"}, platform, state);
+  const RunOutcome outcome =
+      Run({drill.c_str(), target.c_str(), drill.c_str(), "profile.ini"}, platform, state);
   BodyCounts expected = ExpectedBody(ReadAll(drill));
   BodyCounts got = BodyOf(ReadAll(target));
   total.toolLines += got.toolLines;
   total.coordinateLines += got.coordinateLines;
-  if (platform.fileErrors == 0 && got == expected) {
+  if (outcome.programComplete && got == expected) {
     return true;
   }
   std::printf(
       "FAIL %s with drillCoordFix %d: %llu tool lines (expected %llu), %llu coordinate lines "
-      "(expected %llu), %d file errors\n",
+      "(expected %llu), program complete %d\n",
       drill.filename().c_str(), drillCoordFix, static_cast<unsigned long long>(got.toolLines),
       static_cast<unsigned long long>(expected.toolLines),
       static_cast<unsigned long long>(got.coordinateLines),
-      static_cast<unsigned long long>(expected.coordinateLines), platform.fileErrors);
+      static_cast<unsigned long long>(expected.coordinateLines), outcome.programComplete);
   return false;
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "entry/run.h"
 #include "fuzz/expected_body.h"
 #include "fuzz/memory_platform.h"
 #include "fuzz/take_part.h"
+#include "run/run.h"
 
 namespace kaltrovin::fuzz {
 namespace {
@@ -70,14 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryPlatform platform(profile);
   ModuleState state;
   LineCounter lines;
-  Run({drillFile.path(), "/dev/null", toolTableFile.path(), "profile.ini"}, platform, state,
-      &lines);
+  const RunOutcome outcome =
+      Run({drillFile.path(), "/dev/null", toolTableFile.path(), "profile.ini"}, platform, state,
+          &lines);
   BodyCounts expected = ExpectedBody(drillData);
-  if (platform.fileErrors != 0 || lines.counts != expected) {
+  if (!outcome.programComplete || lines.counts != expected) {
     std::fprintf(stderr,
-                 "file errors %d; tool lines %llu, expected %llu; coordinate lines %llu, "
+                 "program complete %d; tool lines %llu, expected %llu; coordinate lines %llu, "
                  "expected %llu\n",
-                 platform.fileErrors, static_cast<unsigned long long>(lines.counts.toolLines),
+                 outcome.programComplete, static_cast<unsigned long long>(lines.counts.toolLines),
                  static_cast<unsigned long long>(expected.toolLines),
                  static_cast<unsigned long long>(lines.counts.coordinateLines),
                  static_cast<unsigned long long>(expected.coordinateLines));

@@ -19,9 +19,4 @@ std::string MemoryPlatform::ReadProfileString(const char* section, const char* k
   return text;
 }
 
-void MemoryPlatform::ShowError(const ErrorMessage& message) {
-  lastMessage = ComposeMessage(message);
-  ++(message.failure == Failure::ToolTable ? toolTableErrors : fileErrors);
-}
-
 }  // namespace kaltrovin::fuzz

@@ -16,11 +16,8 @@ class MemoryPlatform final : public Platform {
   // used).
   std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
                                 const char* file) override;
-  void ShowError(const ErrorMessage& message) override;
-
-  int fileErrors = 0;  // files that could not be opened or written
-  int toolTableErrors = 0;
-  std::string lastMessage;
+  // Boxes are dropped: the run's outcome tells whether the program is whole.
+  void ShowError(const ErrorMessage& /*message*/) override {}
 
  private:
   std::string_view profile_;

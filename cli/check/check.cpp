@@ -13,6 +13,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
 

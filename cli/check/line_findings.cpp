@@ -7,7 +7,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "text/scan.h"
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 
 namespace kaltrovin::check {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "cli/check/finding.h"
-#include "translate/translate_drill_data.h"
+#include "translate/drill_line.h"
 
 namespace kaltrovin::check {
 

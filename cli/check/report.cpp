@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/check/text_util.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "text/cp1252.h"
 
 namespace kaltrovin::check {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 
 namespace kaltrovin::check {
 

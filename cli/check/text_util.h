@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "text/digits.h"
+
 namespace kaltrovin::check {
 
-inline bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 inline bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

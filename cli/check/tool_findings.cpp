@@ -10,7 +10,7 @@
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
 #include "text/scan.h"
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 #include "translate/run_observer.h"
 #include "translate/tool_table.h"
 

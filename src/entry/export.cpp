@@ -1,8 +1,8 @@
 // The exported function: one lock for the whole call, the native platform, the module's state.
 #include <mutex>
 
-#include "entry/run.h"
 #include "kaltrovin.h"
+#include "run/run.h"
 
 namespace {
 

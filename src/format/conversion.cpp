@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "text/digits.h"
+
 namespace kaltrovin {
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool TakeFlag(char c, Conversion& conversion) {
+bool TakeFlag(char c, ConversionSpec& conversion) {
   switch (c) {
     case '-':
       conversion.leftAlign = true;
@@ -33,7 +31,7 @@ bool TakeFlag(char c, Conversion& conversion) {
 
 // Reads a width or precision: "*", or digits held at kMaxWidthOrPrecision + 1 so that no run of
 // digits can overflow.
-int ReadCount(std::string_view text, std::size_t& at, Conversion& conversion) {
+int ReadCount(std::string_view text, std::size_t& at, ConversionSpec& conversion) {
   if (at < text.size() && text[at] == '*') {
     conversion.star = true;
     ++at;
@@ -103,7 +101,7 @@ ConversionKind KindOf(char type) {
 }  // namespace
 
 ParsedConversion ParseConversion(std::string_view text) {
-  Conversion conversion;
+  ConversionSpec conversion;
   std::size_t at = 1;
   while (at < text.size() && TakeFlag(text[at], conversion)) {
     ++at;

@@ -25,7 +25,7 @@ enum class LengthModifier : std::uint8_t {
 // What a conversion character converts.
 enum class ConversionKind : std::uint8_t { Integer, Character, Floating, Text, Unknown };
 
-struct Conversion {
+struct ConversionSpec {
   bool leftAlign = false;  // '-'
   bool forceSign = false;  // '+'
   bool spaceSign = false;  // ' '
@@ -49,7 +49,7 @@ enum class ParseOutcome : std::uint8_t {
 struct ParsedConversion {
   ParseOutcome outcome;
   std::size_t length;  // characters taken from the text, the "%" included
-  Conversion conversion;
+  ConversionSpec conversion;
 };
 
 // Parses "%", flags from "-+ #0", an optional width, an optional "." precision, an optional

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "text/digits.h"
+
 namespace kaltrovin {
 namespace {
 
@@ -24,7 +26,6 @@ constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> PowersOf(std::u
 constexpr std::uint64_t kMaxUnits = std::numeric_limits<std::uint64_t>::max();
 
 constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> kPowersOfFive = PowersOf(5);
-constexpr std::array<std::uint64_t, kMaxExactFixedPrecision + 1> kPowersOfTen = PowersOf(10);
 
 // The largest significand that can be multiplied by 5^precision in 64 bits; a table, as a
 // division costs more than the rest of the conversion.
@@ -97,7 +98,7 @@ int DigitCount(std::uint64_t value) {
 
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (std::size_t i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
@@ -165,7 +166,7 @@ char* ExactFixed(char* first, double value, int precision) {
   return FixedDigits(first, value, precision);
 }
 
-char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg) {
+char* WriteFixed(char* first, const ConversionSpec& conversion, const FormatArg& arg) {
   const double value = arg.doubleValue;
   const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
   if (std::isfinite(value)) {

@@ -2,7 +2,7 @@
 // and tool lines, much cheaper than the general conversion and exact by construction.
 #pragma once
 
-#include "format/conversions.h"
+#include "format/field_writers.h"
 
 namespace kaltrovin {
 
@@ -21,6 +21,6 @@ char* ExactFixed(char* first, double value, int precision);
 
 // f and F with no flags, no width and at most kMaxExactFixedPrecision decimals, written as
 // WriteFloating writes them: through ExactFixed where it applies.
-char* WriteFixed(char* first, const Conversion& conversion, const FormatArg& arg);
+char* WriteFixed(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 }  // namespace kaltrovin

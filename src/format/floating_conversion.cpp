@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "format/conversions.h"
 #include "format/exact_fixed.h"
+#include "format/field_writers.h"
 
 namespace kaltrovin {
 namespace {
@@ -106,7 +106,7 @@ char* EnsurePoint(char* first, char* last, char exponentMark) {
 }
 
 // The digits of a finite magnitude, for a conversion character in lower case.
-char* FiniteBody(BodyRoom room, double magnitude, const Conversion& conversion, char type) {
+char* FiniteBody(BodyRoom room, double magnitude, const ConversionSpec& conversion, char type) {
   const int precision = conversion.precision < 0 ? kDefaultPrecision : conversion.precision;
   char* last;
   switch (type) {
@@ -128,11 +128,11 @@ char* FiniteBody(BodyRoom room, double magnitude, const Conversion& conversion, 
 
 }  // namespace
 
-std::size_t MaxFloatingLength(const Conversion& conversion) {
+std::size_t MaxFloatingLength(const ConversionSpec& conversion) {
   return FieldLength(conversion, kMaxPrefixLength + MaxBodyLength(conversion.precision));
 }
 
-char* WriteFloating(char* first, const Conversion& conversion, const FormatArg& arg) {
+char* WriteFloating(char* first, const ConversionSpec& conversion, const FormatArg& arg) {
   const double value = arg.doubleValue;
   const bool upper = conversion.type >= 'A' && conversion.type <= 'Z';
   const char type = upper ? static_cast<char>(conversion.type - 'A' + 'a') : conversion.type;

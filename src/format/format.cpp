@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "format/conversions.h"
 #include "format/exact_fixed.h"
+#include "format/field_writers.h"
 
 namespace kaltrovin {
 namespace {
@@ -35,7 +35,7 @@ bool LengthFits(ConversionKind kind, LengthModifier length) {
 }
 
 // The most characters the conversion writes, not counting the text of an s conversion.
-std::size_t MaxFieldLength(const Conversion& conversion) {
+std::size_t MaxFieldLength(const ConversionSpec& conversion) {
   switch (conversion.kind) {
     case ConversionKind::Integer:
       return MaxIntegerLength(conversion);
@@ -55,18 +55,18 @@ std::size_t MaxFieldLength(const Conversion& conversion) {
 constexpr std::size_t kStackLineCapacity = 1024;
 
 // Whether a conversion may write a line feed or a zero byte.
-bool MayWriteControl(const Conversion& conversion) {
+bool MayWriteControl(const ConversionSpec& conversion) {
   return conversion.kind == ConversionKind::Character || conversion.kind == ConversionKind::Text;
 }
 
-bool HasFlagsOrWidth(const Conversion& conversion) {
+bool HasFlagsOrWidth(const ConversionSpec& conversion) {
   return conversion.leftAlign || conversion.forceSign || conversion.spaceSign ||
          conversion.alternate || conversion.zeroPad || conversion.width != 0;
 }
 
 }  // namespace
 
-bool ConversionFits(const Conversion& conversion, ArgType arg) {
+bool ConversionFits(const ConversionSpec& conversion, ArgType arg) {
   return conversion.kind != ConversionKind::Unknown && ArgTypeOf(conversion.kind) == arg &&
          LengthFits(conversion.kind, conversion.length) && !conversion.star &&
          conversion.width <= kMaxWidthOrPrecision && conversion.precision <= kMaxWidthOrPrecision;
@@ -110,7 +110,7 @@ CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> s
 }
 
 // The writer for a valid conversion: the hot path's shapes first, then one per kind.
-CompiledFormat::Writer CompiledFormat::WriterFor(const Conversion& conversion) {
+CompiledFormat::Writer CompiledFormat::WriterFor(const ConversionSpec& conversion) {
   const bool plain = !HasFlagsOrWidth(conversion);
   const bool decimal = conversion.type == 'd' || conversion.type == 'i';
   const bool narrow =

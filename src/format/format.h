@@ -37,7 +37,7 @@ inline constexpr ArgType kLineSignature[] = {ArgType::Double, ArgType::Double, A
 
 // Whether the conversion can be formatted from an argument of this type; one that cannot is
 // written as it stands.
-bool ConversionFits(const Conversion& conversion, ArgType arg);
+bool ConversionFits(const ConversionSpec& conversion, ArgType arg);
 
 class CompiledFormat {
  public:
@@ -66,18 +66,18 @@ class CompiledFormat {
 
  private:
   // Writes a conversion's field at first and returns its end.
-  using Writer = char* (*)(char* first, const Conversion& conversion, const FormatArg& arg);
+  using Writer = char* (*)(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
   // A valid conversion and the text written before it.
   struct Piece {
     std::size_t literalEnd;  // the text before it is literals_ from the end of the piece before
     std::size_t argIndex;
     Writer write;  // chosen once for the conversion
-    Conversion conversion;
+    ConversionSpec conversion;
   };
 
   // The writer for a valid conversion.
-  static Writer WriterFor(const Conversion& conversion);
+  static Writer WriterFor(const ConversionSpec& conversion);
 
   // The count kept in plainPieces_.
   std::size_t CountPlainPieces() const;

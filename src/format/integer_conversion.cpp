@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "format/conversions.h"
+#include "format/field_writers.h"
 
 namespace kaltrovin {
 namespace {
@@ -58,12 +58,12 @@ constexpr int kMaxDigits = 23;
 
 }  // namespace
 
-std::size_t MaxIntegerLength(const Conversion& conversion) {
+std::size_t MaxIntegerLength(const ConversionSpec& conversion) {
   // A sign or "0x", then at least precision digits.
   return FieldLength(conversion, 2 + std::max(conversion.precision, kMaxDigits));
 }
 
-char* WriteInteger(char* first, const Conversion& conversion, const FormatArg& arg) {
+char* WriteInteger(char* first, const ConversionSpec& conversion, const FormatArg& arg) {
   const std::int32_t value = arg.intValue;
   const int bits = WindowsIntegerBits(conversion.length);
   bool negative = false;
@@ -100,7 +100,7 @@ char* WriteInteger(char* first, const Conversion& conversion, const FormatArg& a
   return PadField(first, body, last, conversion, conversion.zeroPad && conversion.precision < 0);
 }
 
-char* WriteDecimal(char* first, const Conversion&, const FormatArg& arg) {
+char* WriteDecimal(char* first, const ConversionSpec&, const FormatArg& arg) {
   const std::int32_t value = arg.intValue;
   if (value < 0) {
     *first++ = '-';

@@ -1,12 +1,7 @@
-// What the host system provides to a run: profile values, the error box, and files.
-// One implementation per platform (posix.cpp, win32.cpp); tests and the command bring their own
-// Platform.
+// What the host system provides to a run: profile values and the error box. One implementation
+// per platform (posix.cpp, win32.cpp); tests and the command bring their own Platform.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,44 +37,5 @@ class Platform {
 
 // The platform of this build, as the module uses it.
 Platform& NativePlatform();
-
-// The identity of an existing file, whatever the spelling of its name or the links to it.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-std::optional<FileIdentity> IdentifyFile(const char* path);
-
-// Binary streams. Reading fails for a directory, as it does on Windows.
-std::FILE* OpenForReading(const char* path);
-std::FILE* OpenForWriting(const char* path);
-
-// A stream that closes itself.
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Whether the file exists and can be opened for reading.
-inline bool CanRead(const char* path) {
-  return File(OpenForReading(path)) != nullptr;
-}
-
-// Writes the text to the stream as it stands; whether all of it was written.
-inline bool Print(std::FILE* stream, std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-}
-
-}  // namespace kaltrovin
-
-namespace kaltrovin {
-
-// The message's text with its one conversion replaced by the argument, in Windows-1252.
-std::string ComposeMessage(const ErrorMessage& message);
-
-// The error box of a terminal: prefix and the message as one line, its text in UTF-8 and the
-// argument, a file name, the bytes it was given as; flushed at once.
-void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message);
 
 }  // namespace kaltrovin

@@ -2,6 +2,8 @@
 // standard error.
 #include <sys/stat.h>
 
+#include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/platform.h"
 #include "platform/profile_reader.h"
 
@@ -67,6 +69,11 @@ std::FILE* OpenForReading(const char* path) {
 
 std::FILE* OpenForWriting(const char* path) {
   return std::fopen(path, "wb");
+}
+
+bool RemoveRegularFile(const char* path) {
+  struct stat st;
+  return ::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && std::remove(path) == 0;
 }
 
 }  // namespace kaltrovin

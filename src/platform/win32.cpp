@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/platform.h"
 
 namespace kaltrovin {
@@ -63,6 +65,14 @@ std::FILE* OpenForReading(const char* path) {
 
 std::FILE* OpenForWriting(const char* path) {
   return std::fopen(path, "wb");
+}
+
+bool RemoveRegularFile(const char* path) {
+  // A device name such as NUL or CON has no file attributes of a file on disk.
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
+         DeleteFileA(path) != 0;
 }
 
 }  // namespace kaltrovin

@@ -7,7 +7,6 @@
 
 namespace kaltrovin {
 
-using scan_detail::IsDigit;
 using scan_detail::SkipDigits;
 using scan_detail::SkipSpace;
 

@@ -5,7 +5,7 @@
 namespace kaltrovin {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 // Turns every line feed of [first, last) into CR LF, in place, from the back; the room behind
 // last takes the text's growth. Returns the new end.

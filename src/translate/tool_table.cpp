@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "entry/error_box.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
 #include "text/scan.h"
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 #include "translate/run_observer.h"
 
 namespace kaltrovin {
@@ -30,8 +31,9 @@ ToolTableLine ScanToolTableLine(std::string_view line) {
   return scanned;
 }
 
-void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius, Platform& platform,
-                   RunObserver* observer) {
+std::size_t ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius,
+                          Platform& platform, RunObserver* observer) {
+  std::size_t failures = 0;
   // The scan state carries over from line to line: a line overwrites only what it supplies.
   std::optional<std::int32_t> toolNo;
   std::optional<double> diameter;
@@ -49,6 +51,7 @@ void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius,
     }
     if (*toolNo < 0 || *toolNo > kMaxToolNo) {
       ErrorBox(platform, Failure::ToolTable, kTooManyDiameters, std::to_string(kMaxToolNo));
+      ++failures;
       continue;
     }
     if (diameter) {
@@ -58,6 +61,7 @@ void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius,
       }
     }
   }
+  return failures;
 }
 
 }  // namespace kaltrovin

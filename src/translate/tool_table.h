@@ -22,8 +22,9 @@ struct ToolTableLine {
 ToolTableLine ScanToolTableLine(std::string_view line);
 
 // Reads "T<number> <diameter>" lines into toolRadius as diameter x ddmUnit x 0.5. A tool number
-// outside 0 to 100 shows an error box and changes nothing; the reading goes on.
-void ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius, Platform& platform,
-                   RunObserver* observer);
+// outside 0 to 100 shows an error box and changes nothing; the reading goes on. Returns how many
+// such boxes were shown.
+std::size_t ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& toolRadius,
+                          Platform& platform, RunObserver* observer);
 
 }  // namespace kaltrovin

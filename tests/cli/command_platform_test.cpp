@@ -34,23 +34,6 @@ TEST_F(CommandPlatformTest, PrintsEachMessageAsAnErrorLineInUtf8) {
             "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n");
 }
 
-TEST_F(CommandPlatformTest, CountsMessagesByWhatTheyAreAbout) {
-  for (int i = 0; i < 3; ++i) {
-    platform.ShowError({"m", "", Failure::ToolTable});
-  }
-  EXPECT_EQ(platform.Shown(Failure::ToolTable), 3u);
-  EXPECT_EQ(platform.Shown(Failure::FileAccess), 0u);
-}
-
-TEST_F(CommandPlatformTest, ExitStatusIsTheWorstKindShown) {
-  EXPECT_EQ(platform.ExitStatus(), kExitConverted);
-  platform.ShowError({"m", "", Failure::ToolTable});
-  EXPECT_EQ(platform.ExitStatus(), kExitMessageShown);
-  platform.ShowError({"m", "", Failure::FileAccess});
-  platform.ShowError({"m", "", Failure::ToolTable});
-  EXPECT_EQ(platform.ExitStatus(), kExitFileFailed);
-}
-
 TEST_F(CommandPlatformTest, ReadsProfilesAsTheNativePlatformDoes) {
   test::TempDir dir;
   std::string profile = dir.Write("p.ini", "[drill]\r\n unit = 1.5 \r\n");

@@ -15,7 +15,7 @@ Options Parsed(const Args& args) {
 
 std::vector<std::string> Targets(const Options& options) {
   std::vector<std::string> targets;
-  for (const Conversion& conversion : options.conversions) {
+  for (const PlannedConversion& conversion : options.conversions) {
     targets.push_back(conversion.drillFile + " -> " + conversion.targetFile);
   }
   return targets;

@@ -1,5 +1,7 @@
 #include "support/recording_platform.h"
 
+#include "platform/messages.h"
+
 namespace kaltrovin::test {
 
 std::string RecordingPlatform::ReadProfileString(const char* section, const char* key,

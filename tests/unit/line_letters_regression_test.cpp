@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "translate/translate_drill_data.h"
+#include "translate/drill_line.h"
 
 namespace kaltrovin {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "support/recording_platform.h"
 #include "support/test_files.h"
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 
 namespace kaltrovin {
 namespace {

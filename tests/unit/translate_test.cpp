@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/run.h"
+#include "run/run.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
 #include "text/scan.h"
-#include "translate/translate_drill_data.h"
+#include "translate/drill_line.h"
 
 namespace kaltrovin {
 namespace {
@@ -38,12 +38,17 @@ TEST(DecodeCoord, FreeFormAndFixedWidth) {
 }
 
 TEST(DecodeCoord, FixedWidthReadsAsItsPaddedDecimalText) {
-  // Whatever the width, the value is that of the padded digits read as a decimal number.
-  std::mt19937_64 random(7);
+  // Whatever the width, the value is that of the padded digits read as a decimal number: up to
+  // the widths where even one digit overflows to infinity, and beyond the longest line.
+  std::vector<int16_t> widths = {30, 199, 250, 300, 307, 308, 309, 320, 1000, 32767};
   for (int16_t width = 1; width <= 25; ++width) {
-    for (int i = 0; i < 2000; ++i) {
+    widths.push_back(width);
+  }
+  std::mt19937_64 random(7);
+  for (int16_t width : widths) {
+    for (int i = 0; i < 500; ++i) {
       std::string text;
-      for (auto n = random() % 30; n > 0; --n) {
+      for (auto n = random() % (width > 25 ? 200 : 30); n > 0; --n) {
         text += random() % 8 == 0 ? 'Y' : static_cast<char>('0' + random() % 10);
       }
       std::string padded = text.substr(0, KeptDigits(text, static_cast<size_t>(width)));

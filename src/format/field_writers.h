@@ -17,34 +17,34 @@ namespace kaltrovin {
 
 // d i o u x X, with the value first converted to the size its length modifier has on 32-bit
 // Windows.
-std::size_t MaxIntegerLength(const Conversion& conversion);
-char* WriteInteger(char* first, const Conversion& conversion, const FormatArg& arg);
+std::size_t MaxIntegerLength(const ConversionSpec& conversion);
+char* WriteInteger(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 // The same for d and i with no flags, no width, no precision and no hh or h: the hot path of the
 // tool line, without the field logic.
-char* WriteDecimal(char* first, const Conversion& conversion, const FormatArg& arg);
+char* WriteDecimal(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 // f F e E g G a A; L means the 64-bit long double of 32-bit Windows, so it formats a double.
 inline constexpr int kDefaultPrecision = 6;
-std::size_t MaxFloatingLength(const Conversion& conversion);
-char* WriteFloating(char* first, const Conversion& conversion, const FormatArg& arg);
+std::size_t MaxFloatingLength(const ConversionSpec& conversion);
+char* WriteFloating(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 // c: the value converted to unsigned char, which may be a zero byte.
-std::size_t MaxCharacterLength(const Conversion& conversion);
-char* WriteCharacter(char* first, const Conversion& conversion, const FormatArg& arg);
+std::size_t MaxCharacterLength(const ConversionSpec& conversion);
+char* WriteCharacter(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 // The same with no flags and no width: the line feed at the end of every line.
-char* WritePlainCharacter(char* first, const Conversion& conversion, const FormatArg& arg);
+char* WritePlainCharacter(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 // s: the text, cut to the precision. The Max function counts the field without the text, which
 // adds at most its own length.
-std::size_t MaxTextLength(const Conversion& conversion);
-char* WriteText(char* first, const Conversion& conversion, const FormatArg& arg);
+std::size_t MaxTextLength(const ConversionSpec& conversion);
+char* WriteText(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
 // The parts that every conversion shares.
 
 // The sign a signed conversion writes in front of its digits: "-", or "+" or " " by the flags.
-inline std::string_view SignPrefix(const Conversion& conversion, bool negative) {
+inline std::string_view SignPrefix(const ConversionSpec& conversion, bool negative) {
   if (negative) {
     return "-";
   }
@@ -63,7 +63,7 @@ inline char* WritePrefix(char* first, std::string_view prefix) {
 }
 
 // The length of a field whose prefix and body are length long: at least the width.
-inline std::size_t FieldLength(const Conversion& conversion, std::size_t length) {
+inline std::size_t FieldLength(const ConversionSpec& conversion, std::size_t length) {
   return length < static_cast<std::size_t>(conversion.width) ? conversion.width : length;
 }
 
@@ -80,7 +80,7 @@ inline char* InsertFill(char* at, char* last, std::size_t count, char c) {
 // Fills the field [first, last), whose prefix (sign, "0x") ends at body, to the conversion's width:
 // with spaces behind it for '-', else with zeros behind the prefix when zeroFill, else with
 // spaces in front. Returns the new end.
-inline char* PadField(char* first, char* body, char* last, const Conversion& conversion,
+inline char* PadField(char* first, char* body, char* last, const ConversionSpec& conversion,
                       bool zeroFill) {
   const std::size_t length = last - first;
   const std::size_t fill = FieldLength(conversion, length) - length;

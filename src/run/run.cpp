@@ -1,12 +1,14 @@
-#include "entry/run.h"
+#include "run/run.h"
 
 #include <optional>
 
-#include "entry/error_box.h"
 #include "format/format.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
 #include "settings/drill_settings.h"
+#include "translate/line_reader.h"
 #include "translate/program_writer.h"
-#include "translate/read_line.h"
 #include "translate/tool_table.h"
 #include "translate/translate_drill_data.h"
 
@@ -41,9 +43,20 @@ void WritePreamble(ProgramWriter& target, const DrillSettings& settings, const c
   target.Write(settings.fmtLineIni2);
 }
 
+// Closes the target the run opened and removes it again: a cut program must not be left where
+// the operator may load it onto the machine. A stream the caller gave is only flushed.
+void DiscardTarget(File& ownTarget, ProgramWriter& program, const char* targetName) {
+  program.Flush();
+  if (ownTarget) {
+    ownTarget.reset();
+    RemoveRegularFile(targetName);
+  }
+}
+
 }  // namespace
 
-void Run(const RunPaths& paths, Platform& platform, ModuleState& state, RunObserver* observer) {
+RunOutcome Run(const RunPaths& paths, Platform& platform, ModuleState& state,
+               RunObserver* observer) {
   const char* drillName = NameOrEmpty(paths.drillFile);
   const char* targetName = NameOrEmpty(paths.targetFile);
   const char* toolTableName = NameOrEmpty(paths.toolTableFile);
@@ -52,12 +65,12 @@ void Run(const RunPaths& paths, Platform& platform, ModuleState& state, RunObser
   File drill(OpenForReading(drillName));
   if (!drill) {
     ErrorBox(platform, Failure::FileAccess, kDrillFileNotOpened, drillName);
-    return;
+    return {};
   }
   File toolTable(OpenForReading(toolTableName));
   if (!toolTable) {
     ErrorBox(platform, Failure::FileAccess, kToolTableNotOpened, toolTableName);
-    return;
+    return {};
   }
   File ownTarget;
   std::FILE* target = paths.targetStream;
@@ -70,16 +83,28 @@ void Run(const RunPaths& paths, Platform& platform, ModuleState& state, RunObser
   }
   if (!target) {
     ErrorBox(platform, Failure::FileAccess, kTargetNotOpened, targetName);
-    return;
+    return {};
   }
 
-  LineReader toolTableLines(toolTable.get());
-  ReadToolTable(toolTableLines, settings.ddmUnit, state.toolRadius, platform, observer);
-
+  RunOutcome outcome;
   ProgramWriter program(target);
+  LineReader toolTableLines(toolTable.get());
+  outcome.toolTableFailures =
+      ReadToolTable(toolTableLines, settings.ddmUnit, state.toolRadius, platform, observer);
+  if (toolTableLines.ReadFailed()) {
+    ErrorBox(platform, Failure::FileAccess, kToolTableNotRead, toolTableName);
+    DiscardTarget(ownTarget, program, targetName);
+    return outcome;
+  }
+
   WritePreamble(program, settings, drillName);
   LineReader drillLines(drill.get());
-  TranslateDrillData(drillLines, program, settings, state, observer);
+  TranslateDrillData(drillLines, program, settings, state.toolRadius, observer);
+  if (drillLines.ReadFailed()) {
+    ErrorBox(platform, Failure::FileAccess, kDrillFileNotRead, drillName);
+    DiscardTarget(ownTarget, program, targetName);
+    return outcome;
+  }
 
   bool complete = program.Flush();
   if (ownTarget) {
@@ -87,7 +112,13 @@ void Run(const RunPaths& paths, Platform& platform, ModuleState& state, RunObser
   }
   if (!complete) {
     ErrorBox(platform, Failure::FileAccess, kTargetIncomplete, targetName);
+    if (!paths.targetStream) {
+      RemoveRegularFile(targetName);
+    }
+    return outcome;
   }
+  outcome.programComplete = true;
+  return outcome;
 }
 
 }  // namespace kaltrovin

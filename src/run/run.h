@@ -1,6 +1,7 @@
 // One whole conversion: settings, the three files, tool table, preamble, body.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -19,8 +20,16 @@ struct RunPaths {
   std::FILE* targetStream = nullptr;
 };
 
-// Every failure goes to platform.ShowError; nothing is returned.
-void Run(const RunPaths& paths, Platform& platform, ModuleState& state,
-         RunObserver* observer = nullptr);
+// What a run did, beside the boxes it showed for it.
+struct RunOutcome {
+  // The target holds the whole program. Where not, a box said why, and a target file that the
+  // run itself opened was removed again, so that no cut program is left for the machine.
+  bool programComplete = false;
+  std::size_t toolTableFailures = 0;  // boxes about tool numbers beyond the table
+};
+
+// Every failure goes to platform.ShowError as well.
+RunOutcome Run(const RunPaths& paths, Platform& platform, ModuleState& state,
+               RunObserver* observer = nullptr);
 
 }  // namespace kaltrovin

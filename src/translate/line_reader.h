@@ -22,6 +22,9 @@ class LineReader {
   // of the input or when reading fails. The view stays valid until the next call.
   bool ReadLine(std::string_view& line);
 
+  // Whether a read of the stream failed: the lines delivered are not all of the input.
+  bool ReadFailed() const { return readFailed_; }
+
   // About the line last delivered: how many characters it holds in the input before any cut
   // (without its line feed and the carriage return right before it), and whether a line feed
   // ended it (not so for a final line that runs to the end of the input).
@@ -43,6 +46,7 @@ class LineReader {
   std::size_t begin_ = 0;  // unread data is [begin_, end_)
   std::size_t end_ = 0;
   bool inputEnded_ = false;
+  bool readFailed_ = false;
   bool holdsZero_ = false;  // the buffer holds a zero byte somewhere
   std::string longLine_;    // a line that does not lie whole in the buffer
   std::size_t lastLength_ = 0;

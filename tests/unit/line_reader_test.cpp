@@ -1,4 +1,4 @@
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 
 #include <cstdio>
 #include <string>

@@ -1,11 +1,11 @@
-#include "translate/read_line.h"
+#include "translate/line_reader.h"
 
 #include <cstring>
 
 namespace kaltrovin {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 constexpr char kCtrlZ = 0x1A;
 // A line's first kMaxLineLength + 1 raw bytes decide its text: the extra byte may be the carriage
 // return that ends it.
@@ -29,6 +29,12 @@ bool LineReader::Refill() {
   }
   begin_ = 0;
   end_ = std::fread(buffer_.get(), 1, kBufferSize, stream_);
+  if (end_ < kBufferSize && std::ferror(stream_)) {
+    // What a failing read delivered may end anywhere, even inside a line: none of it is used.
+    readFailed_ = inputEnded_ = true;
+    end_ = 0;
+    return false;
+  }
   if (const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, end_)) {
     end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
     inputEnded_ = true;
@@ -80,6 +86,9 @@ bool LineReader::ReadLongLine(std::string_view& line) {
     if (ended || !Refill()) {
       break;
     }
+  }
+  if (readFailed_) {
+    return false;  // the line's rest was never read: it is no line of the input
   }
   line = LineText(longLine_, rawLength <= kRawLineLength, true);
   NoteLine(rawLength, endsWithCr, ended);

@@ -1,5 +1,6 @@
-#include "platform/platform.h"
+#include "platform/messages.h"
 
+#include "platform/files.h"
 #include "text/cp1252.h"
 
 namespace kaltrovin {

@@ -1,0 +1,45 @@
+// Files as the run and the command use them: binary streams, and the identity of a file.
+// Defined per platform (posix.cpp, win32.cpp).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace kaltrovin {
+
+// The identity of an existing file, whatever the spelling of its name or the links to it.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> IdentifyFile(const char* path);
+
+// Binary streams. Reading fails for a directory, as it does on Windows.
+std::FILE* OpenForReading(const char* path);
+std::FILE* OpenForWriting(const char* path);
+
+// Removes the file if it is a regular one (never a device such as /dev/full, a pipe or a
+// directory); whether it was removed.
+bool RemoveRegularFile(const char* path);
+
+// A stream that closes itself.
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Whether the file exists and can be opened for reading.
+inline bool CanRead(const char* path) {
+  return File(OpenForReading(path)) != nullptr;
+}
+
+// Writes the text to the stream as it stands; whether all of it was written.
+inline bool Print(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+}  // namespace kaltrovin
