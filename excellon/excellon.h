@@ -114,6 +114,10 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
 
 // "mm" or "inch".
 std::string_view UnitName(Units units);
+// "stated", "report", "inferred", "override", "default".
+std::string_view BasisName(Basis basis);
+// What a finding is, in a few words for messages: "slot (G85)", "routed path", ...
+std::string_view FindingKindName(FindingKind kind);
 // Millimetres per unit.
 double MillimetresPer(Units units);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace kaltrovin::excellon {
 namespace {
@@ -73,7 +72,7 @@ bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diamet
   return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
 }
 
-Judgement Judge(const std::vector<Motion>& motions, NumberReading reading, DigitFormat format,
+Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
                 const std::map<int, double>& diameters) {
   reading.format = format;
   std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
@@ -124,8 +123,8 @@ double OnPitchShare(const Judgement& judgement) {
 // then the EDA tools' most usual. With trailing zeros kept the decimals decide, with leading
 // zeros kept the integers; the other part is named as the coordinates' digits leave it, or as
 // in the usual format where they leave less.
-std::vector<DigitFormat> Candidates(Units units, Zeros zeros, int longestDigits,
-                                    std::optional<int> toolDecimals) {
+std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints& hints) {
+  const int longestDigits = hints.longestDigits;
   const DigitFormat usual = UsualFormat(units);
   const bool byDecimals = zeros == Zeros::Trailing;
   std::vector<int> order;
@@ -135,11 +134,16 @@ std::vector<DigitFormat> Candidates(Units units, Zeros zeros, int longestDigits,
   } else {
     order = units == Units::Inch ? std::vector<int>{2, 3, 1, 4} : std::vector<int>{3, 4, 2, 5};
   }
-  if (toolDecimals) {
-    const int hinted = byDecimals ? *toolDecimals : longestDigits - *toolDecimals;
-    order.erase(std::remove(order.begin(), order.end(), hinted), order.end());
-    if (hinted >= 1) {
-      order.insert(order.begin(), hinted);
+  std::optional<int> hinted;
+  if (hints.amongDecimalPoints && byDecimals) {
+    hinted = 0;
+  } else if (hints.toolDecimals) {
+    hinted = byDecimals ? *hints.toolDecimals : longestDigits - *hints.toolDecimals;
+  }
+  if (hinted) {
+    order.erase(std::remove(order.begin(), order.end(), *hinted), order.end());
+    if (*hinted >= (byDecimals ? 0 : 1)) {
+      order.insert(order.begin(), *hinted);
     }
   }
   std::vector<DigitFormat> formats;
@@ -197,11 +201,10 @@ DigitFormat UsualFormat(Units units) {
   return units == Units::Inch ? DigitFormat{2, 4} : DigitFormat{3, 3};
 }
 
-Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
-                                 const std::map<int, double>& diameters, int longestDigits,
-                                 std::optional<int> toolDecimals) {
+Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
+                                 const std::map<int, double>& diameters, const FormatHints& hints) {
   std::vector<Judgement> judgements;
-  for (DigitFormat format : Candidates(reading.units, reading.zeros, longestDigits, toolDecimals)) {
+  for (DigitFormat format : Candidates(reading.units, reading.zeros, hints)) {
     judgements.push_back(Judge(motions, reading, format, diameters));
   }
   // The first plausible one with the most steps on a pitch; where none is plausible, the first.
@@ -213,12 +216,6 @@ Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const Numbe
     if (better) {
       best = &judgement;
       bestPlausible = true;
-    }
-  }
-  if (std::getenv("KALTROVIN_DEBUG_INFERENCE")) {
-    for (const Judgement& j : judgements) {
-      std::fprintf(stderr, "  %d.%d plausible %d onPitch %zu/%zu\n", j.format.integers,
-                   j.format.decimals, j.plausible, j.onPitch, j.steps);
     }
   }
   char text[200];

@@ -34,12 +34,17 @@ class DigitShapes {
 
 // The digit format under which the holes stand most often exactly a connector's pitch apart
 // (0.1 or 0.05 inch, 2.54, 1.27, 2 or 1 mm), among those that give a board of a plausible size
-// without overlapping holes. Ties go to the format with the decimals of the tool diameters,
+// without overlapping holes. Ties go to whole numbers where the digits alone stand among
+// numbers with decimal points, else to the format with the decimals of the tool diameters,
 // where these have 4 to 6 (Eagle writes both with the same decimals), then to the format the
 // EDA tools use most for these units.
-Decided<DigitFormat> InferFormat(const std::vector<Motion>& motions, const NumberReading& reading,
-                                 const std::map<int, double>& diameters, int longestDigits,
-                                 std::optional<int> toolDecimals);
+struct FormatHints {
+  int longestDigits = 0;            // of the coordinates written as digits alone
+  std::optional<int> toolDecimals;  // the decimals every tool diameter is written with
+  bool amongDecimalPoints = false;  // other coordinates have decimal points: "X12Y5.5"
+};
+Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
+                                 const std::map<int, double>& diameters, const FormatHints& hints);
 
 // The usual digit format for the units: 2.4 for inches, 3.3 for millimetres.
 DigitFormat UsualFormat(Units units);

@@ -1,5 +1,7 @@
 #include "excellon/program.h"
 
+#include <algorithm>
+
 namespace kaltrovin::excellon {
 namespace {
 
@@ -19,6 +21,16 @@ double Coordinate(double current, const Number& number, bool incremental, double
   return incremental ? current + value : value;
 }
 
+std::size_t HoleCount(const Motions& motions) {
+  std::size_t count = 0;
+  for (const Motion& motion : motions) {
+    count += motion.kind == MotionKind::Drill    ? 1
+             : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
+                                                 : 0;
+  }
+  return count;
+}
+
 }  // namespace
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
@@ -28,9 +40,10 @@ Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
   return stated == StatedUnits::Inch ? Units::Inch : Units::Millimetre;
 }
 
-std::vector<Hole> PlaceHoles(const std::vector<Motion>& motions, const NumberReading& reading,
+std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit) {
   std::vector<Hole> holes;
+  holes.reserve(std::min(limit, HoleCount(motions)));
   Position at;    // in the coordinates of the file, relative to the zero set
   Position zero;  // the zero set by G93, from the file's origin
   for (const Motion& motion : motions) {

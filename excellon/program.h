@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Motion {
   Number y;
 };
 
+// In blocks, so that growing never holds two copies.
+using Motions = std::deque<Motion>;
+
 // How the numbers are read: the decided units (for motions under no statement), the kept zeros
 // and the digit format.
 struct NumberReading {
@@ -45,7 +49,7 @@ struct NumberReading {
 Units UnitsOf(StatedUnits stated, const NumberReading& reading);
 
 // Places the holes of the motions, at most limit of them.
-std::vector<Hole> PlaceHoles(const std::vector<Motion>& motions, const NumberReading& reading,
+std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit = static_cast<std::size_t>(-1));
 
 }  // namespace kaltrovin::excellon

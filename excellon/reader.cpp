@@ -1,7 +1,6 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -11,7 +10,6 @@
 #include "excellon/program.h"
 #include "excellon/statements.h"
 #include "excellon/words.h"
-#include "translate/read_line.h"
 
 namespace kaltrovin::excellon {
 namespace {
@@ -23,9 +21,14 @@ constexpr std::string_view kSetupWords[] = {
     "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
     "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
 
-// M codes that place no hole and change nothing the reader keeps: end of program, stops, tool
-// change, message, pattern ends.
-constexpr int kQuietMCodes[] = {0, 1, 2, 6, 8, 9, 25, 30, 31, 47, 50, 51, 97, 98, 99};
+// M codes that place no hole and change nothing the reader keeps: stops and ends of program,
+// tool change, message; tool down and up, which belong to the routed path they stand in.
+// Patterns (M25, M01, M02 with an offset, M08) and canned text (M97, M98) are not among them.
+constexpr int kQuietMCodes[] = {0, 2, 6, 9, 15, 16, 17, 30, 47, 50};
+
+// Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
+// reader trusts, and it would fill memory from a few bytes.
+constexpr int kMostRepeats = 999;
 
 enum class GCode { Route = 0, Drill = 5, Slot = 85, Absolute = 90, Incremental = 91, ZeroSet = 93 };
 
@@ -36,11 +39,35 @@ bool IsSetupLine(std::string_view line) {
   });
 }
 
+// A setting of the drilling machine in the header, such as "ICI,OFF" or "BLKD,1": a word, a comma
+// and its value.
+bool IsHeaderSetting(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  return comma != std::string_view::npos && comma > 0 &&
+         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/") >= comma;
+}
+
 struct ToolDefinition {
   double diameter = 0;
   StatedUnits units = StatedUnits::None;  // StatedUnits::Millimetre for sizes given in mm
   std::size_t line = 0;
   int decimals = -1;  // as written: "0.0240" has 4; -1 without a point
+};
+
+// The G or M codes of one line; lines carry one or two.
+struct Codes {
+  static constexpr std::size_t kMost = 4;
+  int codes[kMost] = {};
+  std::size_t count = 0;
+  const int* begin() const { return codes; }
+  const int* end() const { return codes + count; }
+  bool Add(int code) {
+    if (count == kMost) {
+      return false;
+    }
+    codes[count++] = code;
+    return true;
+  }
 };
 
 // What one line says, word by word.
@@ -49,8 +76,8 @@ struct LineWords {
   int tool = -1;
   bool toolDiameter = false;
   Number diameter;
-  std::vector<int> gCodes;
-  std::vector<int> mCodes;
+  Codes gCodes;
+  Codes mCodes;
   int repeats = -1;
   Number x, y;          // the coordinates (behind G85: the slot's end)
   Number slotX, slotY;  // before G85: the slot's start
@@ -97,10 +124,16 @@ LineWords ReadWords(std::string_view line) {
           words.x = Number{};
           words.y = Number{};
         }
-        words.gCodes.push_back(CodeOf(number));
+        if (!words.gCodes.Add(CodeOf(number))) {
+          words.understood = false;
+          return words;
+        }
         break;
       case 'M':
-        words.mCodes.push_back(CodeOf(number));
+        if (!words.mCodes.Add(CodeOf(number))) {
+          words.understood = false;
+          return words;
+        }
         break;
       case 'R':
         words.repeats = CodeOf(number);
@@ -128,7 +161,7 @@ LineWords ReadWords(std::string_view line) {
   return words;
 }
 
-bool Has(const std::vector<int>& codes, int code) {
+bool Has(const Codes& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
@@ -171,7 +204,7 @@ class Reader {
   void ReadPart(std::string_view rawLine) {
     upper_.assign(rawLine);
     for (char& c : upper_) {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     std::string_view line = upper_;
     line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
@@ -181,12 +214,23 @@ class Reader {
     }
     if (line.front() == ';') {
       Comment(line, rawLine);
+      return;
+    }
+    // A comment behind the words is no part of them.
+    line = line.substr(0, line.find(';'));
+    line = line.substr(0, line.find_last_not_of(" \t") + 1);
+    if (line.front() == 'X' || line.front() == 'Y') {
+      Words(line, rawLine);  // most lines: only coordinates
     } else if (line.front() == '%') {
       inHeader_ = false;  // the end of the header, or a rewind stop
     } else if (Statement statement = ReadUnitsLine(line); statement.units) {
       State(statement, true);
       units_ = StatedOf(*statement.units);
-    } else if (!IsSetupLine(line)) {
+    } else if (line == "LZ" || line == "TZ") {
+      statement.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+      statement.word = line;
+      State(statement, true);
+    } else if (!IsSetupLine(line) && !(inHeader_ && IsHeaderSetting(line))) {
       Words(line, rawLine);
     }
   }
@@ -202,6 +246,7 @@ class Reader {
     if (std::optional<ToolSize> size = ReadHolesizeComment(line)) {
       holesizes_.emplace(size->number,
                          ToolDefinition{size->diameter, StatedUnits::Millimetre, lineNumber_});
+      (size->given == Units::Inch ? holesizesInInch_ : holesizesInMillimetres_) = true;
     }
     findings_.Add(FindingKind::Comment, lineNumber_, Trimmed(rawLine));
   }
@@ -217,7 +262,13 @@ class Reader {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    Codes(words, rawLine);
+    if (!Codes(words)) {
+      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      return;
+    }
+    if (Has(words.gCodes, static_cast<int>(GCode::Incremental))) {
+      findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+    }
     if (words.tool >= 0) {
       Tool(words);
     }
@@ -226,7 +277,9 @@ class Reader {
     }
   }
 
-  void Codes(const LineWords& words, std::string_view rawLine) {
+  // Follows the line's G and M codes. Returns false for a code the reader does not know: the
+  // line is a finding then, and its coordinates place nothing.
+  bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
       if (code >= 0 && code <= 3) {
         routing_ = true;
@@ -236,30 +289,36 @@ class Reader {
         incremental_ = false;
       } else if (code == static_cast<int>(GCode::Incremental)) {
         incremental_ = true;
-        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+      } else if (code == 70 || code == 71) {
+        SwitchUnits(code == 70 ? Units::Inch : Units::Millimetre, code == 70 ? "G70" : "G71");
       } else if (code != static_cast<int>(GCode::Slot) &&
                  code != static_cast<int>(GCode::ZeroSet)) {
-        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+        return false;
       }
     }
     for (int code : words.mCodes) {
       if (code == 71 || code == 72) {
-        units_ = code == 72 ? StatedUnits::Inch : StatedUnits::Millimetre;
-        Statement statement;
-        statement.units = code == 72 ? Units::Inch : Units::Millimetre;
-        statement.word = code == 72 ? "M72" : "M71";
-        State(statement, true);
+        SwitchUnits(code == 72 ? Units::Inch : Units::Millimetre, code == 72 ? "M72" : "M71");
       } else if (code == 48) {
         inHeader_ = true;
       } else if (code == 95) {
         inHeader_ = false;
-      } else if (code >= 15 && code <= 17) {
-        // Tool down and up belong to the routed path they stand in.
+      } else if (code == 2 && (words.x.present || words.y.present)) {
+        return false;  // a pattern repeated at an offset
       } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                  std::end(kQuietMCodes)) {
-        findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+        return false;
       }
     }
+    return true;
+  }
+
+  void SwitchUnits(Units units, std::string_view word) {
+    units_ = StatedOf(units);
+    Statement statement;
+    statement.units = units;
+    statement.word = word;
+    State(statement, true);
   }
 
   void Tool(const LineWords& words) {
@@ -288,6 +347,9 @@ class Reader {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
+    } else if (words.repeats > kMostRepeats) {
+      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
+      return;
     } else if (words.repeats >= 0) {
       motion.kind = MotionKind::Repeat;
       motion.repeats = words.repeats;
@@ -344,10 +406,12 @@ class Reader {
   bool incremental_ = false;
   StatedUnits units_ = StatedUnits::None;
   int tool_ = 0;
-  std::vector<Motion> motions_;
+  Motions motions_;
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
   std::set<int> selected_;
+  bool holesizesInInch_ = false;  // some hole size comments are in mils or inches
+  bool holesizesInMillimetres_ = false;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -380,9 +444,12 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   if (report && report->units) {
     return FromReport(*report->units, "the report's units");
   }
-  if (!holesizes_.empty()) {
-    return {Units::Inch, Basis::Inferred, holesizes_.begin()->second.line,
-            "the hole sizes of the comments; Allegro writes inches where it does not say"};
+  if (holesizesInInch_ != holesizesInMillimetres_) {
+    // Allegro writes its coordinates in the units of its hole sizes.
+    return {holesizesInInch_ ? Units::Inch : Units::Millimetre, Basis::Inferred,
+            holesizes_.begin()->second.line,
+            holesizesInInch_ ? "the hole sizes of the comments are in mils or inches"
+                             : "the hole sizes of the comments are in millimetres"};
   }
   if (!definitions_.empty()) {
     // Drills run from about 0.1 to 6 mm: diameters all below 0.3 can only be inches.
@@ -435,7 +502,8 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
   if (!shapes_.Any()) {
     return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
   }
-  return InferFormat(motions_, reading, diameters, shapes_.LongestDigits(), ToolDecimals());
+  return InferFormat(motions_, reading, diameters,
+                     {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_});
 }
 
 std::optional<int> Reader::ToolDecimals() const {
@@ -499,10 +567,15 @@ Drill Reader::Finish() {
   reading.format = drill.reading.format.value;
   drill.holes = PlaceHoles(motions_, reading);
 
-  std::map<int, std::size_t> undefined;  // tool: holes it drills without a diameter
+  struct Undefined {
+    std::size_t holes = 0;
+    std::size_t firstLine = 0;
+  };
+  std::map<int, Undefined> undefined;  // the tools that drill without a diameter
   for (const Hole& hole : drill.holes) {
     if (!diameters.contains(hole.tool)) {
-      ++undefined[hole.tool];
+      Undefined& tool = undefined[hole.tool];
+      tool.firstLine = tool.holes++ == 0 ? hole.line : tool.firstLine;
     }
   }
   for (const auto& [number, diameter] : diameters) {
@@ -513,10 +586,9 @@ Drill Reader::Finish() {
     }
     drill.tools.push_back({number, diameter, line});
   }
-  for (const auto& [number, holes] : undefined) {
-    auto first = std::find_if(drill.holes.begin(), drill.holes.end(),
-                              [&](const Hole& hole) { return hole.tool == number; });
-    findings_.Add(FindingKind::UndefinedTool, first->line, "T" + std::to_string(number), holes);
+  for (const auto& [number, tool] : undefined) {
+    findings_.Add(FindingKind::UndefinedTool, tool.firstLine, "T" + std::to_string(number),
+                  tool.holes);
   }
   drill.findings = findings_.Take();
   std::stable_sort(drill.findings.begin(), drill.findings.end(),
@@ -528,10 +600,27 @@ Drill Reader::Finish() {
 
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   Reader reader(options);
-  LineReader lines(stream);
-  std::string_view line;
-  while (lines.ReadLine(line)) {
-    reader.Read(line);
+  // A line may end in one chunk and begin in an earlier one: its start is kept until it ends.
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::vector<char> chunk(kChunk);
+  std::string pending;
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
+    std::string_view rest(chunk.data(), got);
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+      if (pending.empty()) {
+        reader.Read(rest.substr(0, end));
+      } else {
+        pending.append(rest.substr(0, end));
+        reader.Read(pending);
+        pending.clear();
+      }
+      rest.remove_prefix(end + 1);
+    }
+    pending.append(rest);
+  }
+  if (!pending.empty()) {
+    reader.Read(pending);
   }
   return reader.Finish();
 }
@@ -548,6 +637,44 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
 
 std::string_view UnitName(Units units) {
   return units == Units::Inch ? "inch" : "mm";
+}
+
+std::string_view BasisName(Basis basis) {
+  switch (basis) {
+    case Basis::Stated:
+      return "stated";
+    case Basis::Report:
+      return "report";
+    case Basis::Inferred:
+      return "inferred";
+    case Basis::Override:
+      return "override";
+    case Basis::Default:
+      return "default";
+  }
+  return "";
+}
+
+std::string_view FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::Slot:
+      return "slot (G85)";
+    case FindingKind::Route:
+      return "routed path";
+    case FindingKind::Repeat:
+      return "repeat code";
+    case FindingKind::ZeroSet:
+      return "zero set (G93)";
+    case FindingKind::Incremental:
+      return "incremental coordinates (G91)";
+    case FindingKind::Comment:
+      return "comment";
+    case FindingKind::UndefinedTool:
+      return "tool without a diameter";
+    case FindingKind::Unknown:
+      return "unknown construct";
+  }
+  return "";
 }
 
 double MillimetresPer(Units units) {

@@ -310,7 +310,8 @@ std::optional<ToolSize> ReadHolesizeComment(std::string_view line) {
   std::optional<double> size = LeadingValue(words[equals + 1], length);
   for (std::size_t i = equals + 2; size && i < words.size(); ++i) {
     if (words[i] == "MILS" || words[i] == "MM" || words[i] == "INCH") {
-      return ToolSize{*tool, *size * MillimetresPerSuffix(words[i])};
+      return ToolSize{*tool, *size * MillimetresPerSuffix(words[i]),
+                      words[i] == "MM" ? Units::Millimetre : Units::Inch};
     }
   }
   return std::nullopt;

@@ -27,7 +27,8 @@ Statement ReadCommentStatement(std::string_view line);
 
 struct ToolSize {
   int number = 0;
-  double diameter = 0;  // millimetres
+  double diameter = 0;              // millimetres
+  Units given = Units::Millimetre;  // the units it was given in (mils count as inches)
 };
 
 // A comment naming a tool's size, as Allegro writes them where the file defines none:

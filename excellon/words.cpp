@@ -5,12 +5,17 @@ namespace {
 
 constexpr int kMaxSignificantDigits = 18;
 
+// 10^exponent for exponent >= 0; exact up to 10^22.
 double PowerOfTen(int exponent) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kLargestExact = 22;
   double power = 1;
-  for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i) {
-    power *= 10;
+  for (; exponent > kLargestExact; exponent -= kLargestExact) {
+    power *= kExact[kLargestExact];
   }
-  return power;
+  return power * kExact[exponent];
 }
 
 // mantissa × 10^exponent, dividing by an exact power of ten so that "12345" with four decimals

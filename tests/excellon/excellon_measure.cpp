@@ -14,28 +14,6 @@ namespace {
 
 using namespace kaltrovin::excellon;
 
-const char* BasisName(Basis basis) {
-  switch (basis) {
-    case Basis::Stated:
-      return "stated";
-    case Basis::Report:
-      return "report";
-    case Basis::Inferred:
-      return "inferred";
-    case Basis::Override:
-      return "override";
-    case Basis::Default:
-      return "default";
-  }
-  return "?";
-}
-
-const char* KindName(FindingKind kind) {
-  constexpr const char* kNames[] = {"slot",        "route",   "repeat",         "zero-set",
-                                    "incremental", "comment", "undefined-tool", "unknown"};
-  return kNames[static_cast<int>(kind)];
-}
-
 void Print(const char* name, const Drill& drill, bool verbose) {
   const Reading& reading = drill.reading;
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -59,9 +37,10 @@ void Print(const char* name, const Drill& drill, bool verbose) {
       std::string(UnitName(reading.units.value)).c_str(),
       reading.zeros.value == Zeros::Leading ? "LZ" : "TZ",
       reading.decimalPoints ? (reading.digitsOnly ? "mixed" : "decimal") : "digits",
-      reading.format.value.integers, reading.format.value.decimals, BasisName(reading.units.basis),
-      BasisName(reading.zeros.basis), BasisName(reading.format.basis), maxX - minX, maxY - minY,
-      left);
+      reading.format.value.integers, reading.format.value.decimals,
+      std::string(BasisName(reading.units.basis)).c_str(),
+      std::string(BasisName(reading.zeros.basis)).c_str(),
+      std::string(BasisName(reading.format.basis)).c_str(), maxX - minX, maxY - minY, left);
   if (!verbose) {
     return;
   }
@@ -75,8 +54,8 @@ void Print(const char* name, const Drill& drill, bool verbose) {
   }
   for (const Finding& finding : drill.findings) {
     if (finding.kind != FindingKind::Comment) {
-      std::printf("    %s line %zu x%zu: %s\n", KindName(finding.kind), finding.line, finding.count,
-                  finding.text.c_str());
+      std::printf("    %s line %zu x%zu: %s\n", std::string(FindingKindName(finding.kind)).c_str(),
+                  finding.line, finding.count, finding.text.c_str());
     }
   }
   for (std::size_t i = 0; i < std::min<std::size_t>(drill.holes.size(), 3); ++i) {

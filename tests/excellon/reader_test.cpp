@@ -422,6 +422,28 @@ TEST(ToolTest, HolesizeCommentsGiveDiameters) {
   EXPECT_TRUE(KindsOf(drill).empty());
 }
 
+TEST(ToolTest, MetricHolesizeCommentsMeanMetricCoordinates) {
+  Drill drill = ReadExcellon(std::string_view(
+      ";T01 Holesize 1. = 0.500000 Tolerance = +0.000000/-0.000000 PLATED MM Quantity = 1\n"
+      "%\nG90\nT01\nX008380Y002380\n"));
+  EXPECT_EQ(drill.reading.units.value, Units::Millimetre);
+  ExpectHoles(drill, {{8.38, 2.38, 1}});
+}
+
+// Digits alone among numbers with decimal points: whole numbers, as a few writers leave them.
+TEST(FormatTest, DigitsAmongDecimalPointsAreWholeNumbers) {
+  Drill drill = ReadExcellon(std::string_view(
+      "M48\nMETRIC\nT1C0.8\n%\nT1\nX10.5Y20\nX12Y20\nX13.27Y20\nX14.54Y20\nX15.81Y20\n"));
+  EXPECT_EQ(drill.reading.format.value.decimals, 0);
+  ExpectHoles(drill, {{10.5, 20, 1}, {12, 20, 1}, {13.27, 20, 1}, {14.54, 20, 1}, {15.81, 20, 1}});
+}
+
+TEST(FormatTest, ZerosOnALineOfTheirOwn) {
+  Drill drill = ReadExcellon(std::string_view("M48\nINCH\nLZ\nT1C0.03\n%\nT1\nX01Y02\n"));
+  EXPECT_EQ(drill.reading.zeros.basis, Basis::Stated);
+  ExpectHoles(drill, {{25.4, 50.8, 1}});
+}
+
 // Findings are folded, so that a file of any size keeps a few of them.
 TEST(FindingTest, FoldedByKindAndText) {
   std::string text = Metric("T1\n");
