@@ -5,7 +5,7 @@
 
 #include "cli/check/text_util.h"
 #include "settings/drill_settings.h"
-#include "translate/translate_drill_data.h"
+#include "translate/drill_line.h"
 
 namespace kaltrovin::check {
 namespace {
@@ -15,10 +15,7 @@ constexpr double kWidestBoard = 1000;
 
 }  // namespace
 
-LiteralHoles::LiteralHoles(const DrillSettings& settings)
-    : settings_(settings),
-      digitBuffer_(static_cast<std::size_t>(std::max<std::int16_t>(settings.drillCoordFix, 0)) + 1,
-                   '\0') {}
+LiteralHoles::LiteralHoles(const DrillSettings& settings) : settings_(settings) {}
 
 std::optional<LiteralHole> LiteralHoles::Read(std::string_view line) {
   DrillLine read = ReadDrillLine(line, settings_.drillCoordFix, digitBuffer_);

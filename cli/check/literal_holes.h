@@ -27,8 +27,8 @@ class LiteralHoles {
 
  private:
   const DrillSettings& settings_;
-  std::string digitBuffer_;
-  double x_ = 0;  // modal, before scaling
+  std::string digitBuffer_;  // for coordinates of 20 digits or more
+  double x_ = 0;             // modal, before scaling
   double y_ = 0;
   std::int32_t tool_ = 0;
 };
