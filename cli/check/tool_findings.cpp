@@ -294,8 +294,9 @@ void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& mean
   const double perUnit = excellon::MillimetresPer(units.value);
   for (const auto& [toolNo, here] : definitions_) {
     auto written = table->written.find(toolNo);
-    auto tool = std::find_if(meant.tools.begin(), meant.tools.end(),
-                             [&](const excellon::Tool& t) { return t.number == toolNo; });
+    auto tool =
+        std::find_if(meant.tools.begin(), meant.tools.end(),
+                     [number = toolNo](const excellon::Tool& t) { return t.number == number; });
     if (tool == meant.tools.end() || !(tool->diameter > 0) || !table->defined.contains(toolNo) ||
         written == table->written.end()) {
       continue;
