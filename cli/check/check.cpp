@@ -105,17 +105,21 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   return content;
 }
 
+// Appends text and blanks up to width, and at least one blank.
+void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  out.append(std::max<std::size_t>(width, text.size() + 1) - text.size(), ' ');
+}
+
 // The rules, one line each: code, severity, the input it is found in, summary.
 std::string RuleList() {
   std::string list;
   for (const Kind& kind : kRules) {
-    std::string code(kind.code);
-    code.resize(std::max<std::size_t>(code.size() + 1, 26), ' ');
-    std::string severity(SeverityText(kind.severity));
-    severity.resize(8, ' ');
-    std::string finder(FinderText(kind.finder));
-    finder.resize(11, ' ');
-    list += code + severity + finder + std::string(kind.summary) + "\n";
+    AppendColumn(list, kind.code, 26);
+    AppendColumn(list, SeverityText(kind.severity), 8);
+    AppendColumn(list, FinderText(kind.finder), 11);
+    list += kind.summary;
+    list += '\n';
   }
   return list;
 }

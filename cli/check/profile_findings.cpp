@@ -173,7 +173,12 @@ class ProfileCheck {
       : content_(content),
         section_(FindDrillSection(content)),
         settings_(settings),
-        findings_(findings) {}
+        findings_(findings) {
+    // Each value is looked up once: a profile may be large.
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+      values_[i] = FindProfileValue(content, kSection, kKeys[i]);
+    }
+  }
 
   void Run() {
     bool utf16 = content_.starts_with("\xFF\xFE") || content_.starts_with("\xFE\xFF");
@@ -215,8 +220,9 @@ class ProfileCheck {
   }
 
   // The value as the profile holds it, before any cut.
-  std::optional<std::string> Value(std::string_view key) const {
-    return FindProfileValue(content_, kSection, key);
+  const std::optional<std::string>& Value(std::string_view key) const {
+    return values_[static_cast<std::size_t>(std::find(kKeys.begin(), kKeys.end(), key) -
+                                            kKeys.begin())];
   }
 
   std::size_t ValueAt(const std::optional<ProfileLine>& line) const {
@@ -263,7 +269,7 @@ class ProfileCheck {
   }
 
   void CheckFormat(const FormatKey& format) {
-    std::optional<std::string> value = Value(format.key);
+    const std::optional<std::string>& value = Value(format.key);
     if (!value) {
       Add(KindOf("format-missing"), section_.header, 0,
           std::string(format.key) +
@@ -329,7 +335,7 @@ class ProfileCheck {
   }
 
   void CheckLength(std::string_view key, std::size_t most) {
-    std::optional<std::string> value = Value(key);
+    const std::optional<std::string>& value = Value(key);
     if (!value || value->size() <= most) {
       return;
     }
@@ -341,7 +347,7 @@ class ProfileCheck {
 
   // A factor: a decimal comma or text behind the number, and a value that is 0 or negative.
   void CheckFactor(std::string_view key, double read) {
-    std::optional<std::string> value = Value(key);
+    const std::optional<std::string>& value = Value(key);
     if (!value) {
       return;
     }
@@ -373,7 +379,7 @@ class ProfileCheck {
   }
 
   void CheckOffsets() {
-    std::optional<std::string> value = Value("ofs");
+    const std::optional<std::string>& value = Value("ofs");
     if (!value) {
       return;
     }
@@ -398,7 +404,7 @@ class ProfileCheck {
   }
 
   void CheckCoordFix() {
-    std::optional<std::string> value = Value("drillCoordFix");
+    const std::optional<std::string>& value = Value("drillCoordFix");
     if (!value) {
       return;
     }
@@ -431,6 +437,7 @@ class ProfileCheck {
 
   std::string_view content_;
   DrillSection section_;
+  std::array<std::optional<std::string>, kKeys.size()> values_;
   const DrillSettings& settings_;
   FindingList& findings_;
 };
