@@ -47,18 +47,20 @@ FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
   LiteralHoles literal(settings);
   Extent extent;
   MeaningCheck meaning(drill, meant, settings, names);
+  MeantHoles meantHoles(meant);
   bool spuriousTool = false;  // the conversion's tool comes from a comment or time stamp
   ForEachLine(drill, [&](const SourceLine& line) {
     const std::size_t warningsBefore = findings.WarningsAdded();
     const LineView view = ViewOf(line);
     std::optional<LiteralHole> hole = literal.Read(line.text);
+    std::span<const excellon::Hole> meantHere = meantHoles.OnLine(line.number);
     if (hole) {
       extent.Add(*hole, line.number);
     }
     bool inHeader = header.InHeader(line.text);
     CheckLetters(view, findings);
     spurious.Add(view);
-    CheckConstructs(view, findings);
+    CheckConstructs(view, meantHere.size(), findings);
     CheckText(view, findings);
     CheckLineEnd(line, findings);
     if (view.letters.toolNo) {
@@ -76,7 +78,8 @@ FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
       spurious.Hole(findings);
       tools.Hole(line, findings);
     }
-    meaning.Line(line, hole, findings.WarningsAdded() != warningsBefore, spuriousTool, findings);
+    meaning.Line(line, hole, meantHere, findings.WarningsAdded() != warningsBefore, spuriousTool,
+                 findings);
   });
   spurious.NoHoleFollows(findings);
   CheckEarlyEnd(drill, findings);

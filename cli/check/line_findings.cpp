@@ -102,7 +102,7 @@ void CheckToolChange(const LineView& view, FindingList& findings) {
   findings.Add(FindingAt(KindOf("tool-change"), view.line, t, std::move(message)));
 }
 
-void CheckConstructs(const LineView& view, FindingList& findings) {
+void CheckConstructs(const LineView& view, std::size_t meantHoles, FindingList& findings) {
   if (view.comment) {
     return;
   }
@@ -115,8 +115,10 @@ void CheckConstructs(const LineView& view, FindingList& findings) {
   add(KindOf("slot"), FindCode(text, 'G', 85, 85),
       "G85 cuts a slot between two points; the machine drills one hole instead");
   add(KindOf("repeat-code"), FindRepeat(text),
-      "a repeat code drills the hole again at steps; the machine drills one hole, "
-      "at the step");
+      (meantHoles > 0
+           ? "this repeat code's " + std::to_string(meantHoles) + " holes are not drilled"
+           : std::string("a repeat code drills a hole again at steps")) +
+          ": the machine drills one hole instead, at the step taken for a position");
   add(KindOf("routing"), FindRouting(text),
       "the file routes the tool along a path here, but the machine drills a hole at each "
       "of its points");

@@ -144,7 +144,6 @@ MeaningCheck::MeaningCheck(std::FILE* drill, const excellon::Drill& meant,
       meant_(meant),
       settings_(settings),
       names_(names),
-      holes_(meant),
       // Where nothing states or shows the units, or the digits of a coordinate, the meant places
       // are a guess: they are told as such, not held against the conversion's.
       placesKnown_(meant.reading.units.basis != Basis::Default &&
@@ -187,8 +186,8 @@ void MeaningCheck::Misplaced(const SourceLine& line, const LiteralHole& hole,
 }
 
 void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>& hole,
-                        bool explained, bool toolExplained, FindingList& findings) {
-  std::span<const excellon::Hole> meant = holes_.OnLine(line.number);
+                        std::span<const excellon::Hole> meant, bool explained, bool toolExplained,
+                        FindingList& findings) {
   if (hole && !meant.empty()) {
     const excellon::Hole& first = meant.front();
     // A line of several holes (a repeat code) has its own finding; its first hole is a step.

@@ -27,8 +27,6 @@ class MeantHoles {
   explicit MeantHoles(const excellon::Drill& meant) : holes_(meant.holes) {}
   // The holes the file means on this line; lines must come in order.
   std::span<const excellon::Hole> OnLine(std::size_t line);
-  // The holes behind the last line asked for.
-  std::size_t Left() const { return holes_.size() - next_; }
 
  private:
   const std::vector<excellon::Hole>& holes_;
@@ -42,8 +40,10 @@ class MeaningCheck {
   // One line: the hole the conversion drills there, if any. explained: the line's own findings
   // already tell how it differs; toolExplained: the literal tool came from a comment or time stamp,
   // which its own finding tells.
-  void Line(const SourceLine& line, const std::optional<LiteralHole>& hole, bool explained,
-            bool toolExplained, FindingList& findings);
+  // meant: the holes the file means on the line.
+  void Line(const SourceLine& line, const std::optional<LiteralHole>& hole,
+            std::span<const excellon::Hole> meant, bool explained, bool toolExplained,
+            FindingList& findings);
   void Finish(FindingList& findings);
 
  private:
@@ -63,7 +63,6 @@ class MeaningCheck {
   const excellon::Drill& meant_;
   const DrillSettings& settings_;
   const CheckNames& names_;
-  MeantHoles holes_;
   bool placesKnown_;
   std::optional<Example> firstMisplaced_;
   FindingList otherMisplaced_;
