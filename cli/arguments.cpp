@@ -1,7 +1,54 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace kaltrovin {
 namespace {
+
+// The fewest single-character insertions, deletions and replacements that turn a into b.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t replaced = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      diagonal = row[j];
+      row[j] = std::min({replaced, row[j] + 1, row[j - 1] + 1});
+    }
+  }
+  return row[b.size()];
+}
+
+// The long option that an unknown one was most likely meant to be: one it begins ("--out"), or
+// one at most two edits away and fewer than half its letters. Short options are too short to
+// guess from.
+const OptionSpec* NearestLongOption(std::span<const OptionSpec> options, std::string_view name) {
+  if (name.size() < 3) {
+    return nullptr;
+  }
+  const OptionSpec* nearest = nullptr;
+  std::size_t nearestDistance = 3;
+  for (const OptionSpec& option : options) {
+    std::size_t distance =
+        option.longName.starts_with(name) ? 1 : EditDistance(name, option.longName);
+    if (distance < nearestDistance && 2 * distance < option.longName.size() - 2) {
+      nearest = &option;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+std::string UnknownOption(std::span<const OptionSpec> options, std::string_view name) {
+  std::string error = "unknown option " + QuotedArgument(name);
+  if (const OptionSpec* nearest = NearestLongOption(options, name)) {
+    error += "; did you mean " + std::string(nearest->longName) + "?";
+  }
+  return error;
+}
 
 const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view name) {
   for (const OptionSpec& option : options) {
@@ -35,7 +82,7 @@ std::optional<std::string> ScanArguments(const std::vector<std::string_view>& ar
     }
     const OptionSpec* option = FindOption(options, arg);
     if (!option) {
-      return "unknown option " + QuotedArgument(arg);
+      return UnknownOption(options, arg);
     }
     if (option->valueName.empty() && value) {
       return "option " + QuotedArgument(arg) + " takes no value";
@@ -69,6 +116,15 @@ OptionAction SetFlag(bool& flag) {
 
 std::string QuotedArgument(std::string_view text) {
   return "'" + std::string(text) + "'";
+}
+
+std::string UsageMessage(std::string_view command, std::string_view usage, std::string_view fault) {
+  std::string message;
+  if (!fault.empty()) {
+    message = std::string(command) + ": " + std::string(fault) + "\n";
+  }
+  return message + std::string(usage) + "Run '" + std::string(command) +
+         " --help' for the options.\n";
 }
 
 }  // namespace kaltrovin

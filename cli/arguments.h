@@ -25,7 +25,7 @@ struct OptionSpec {
 
 // Scans args in order, calling the action of each option and onOperand for each operand. An
 // option's value stands behind '=' in "--name=value", otherwise in the next argument. Stops at the
-// first usage error and returns it.
+// first usage error and returns it; an unknown option close to a known long one names that one.
 std::optional<std::string> ScanArguments(const std::vector<std::string_view>& args,
                                          std::span<const OptionSpec> options,
                                          const std::function<void(std::string_view)>& onOperand);
@@ -36,5 +36,10 @@ OptionAction SetFlag(bool& flag);
 
 // An argument as usage errors quote it: 'text'.
 std::string QuotedArgument(std::string_view text);
+
+// What both commands print on standard error for a wrong command line: the fault in one line
+// (none for a bare call), then the command's usage and where its help is. command is the name as
+// the user types it ("kaltrovin check"); usage is its "Usage: ..." lines.
+std::string UsageMessage(std::string_view command, std::string_view usage, std::string_view fault);
 
 }  // namespace kaltrovin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +13,10 @@
 #include <io.h>
 #endif
 
+#include "cli/arguments.h"
 #include "cli/command_platform.h"
 #include "cli/drill_record.h"
+#include "cli/early_end.h"
 #include "cli/options.h"
 #include "cli/preview.h"
 #include "cli/summary.h"
@@ -25,6 +29,8 @@ namespace kaltrovin {
 namespace {
 
 constexpr char kPreviewNotWritten[] = "Preview '%s' cannot be written";
+constexpr char kSettingsNotRead[] = "Settings file '%s' cannot be read: nothing is converted";
+constexpr char kOutputIncomplete[] = "Output to %s could not be written completely";
 
 // The program's line ends are CR LF already: standard output must not change them.
 void UseBinaryStandardOutput() {
@@ -33,10 +39,61 @@ void UseBinaryStandardOutput() {
 #endif
 }
 
+// Whether two names are one file: an existing file under either name, or the same place.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::optional<FileIdentity> identity = IdentifyFile(a.c_str());
+  if (identity && identity == IdentifyFile(b.c_str())) {
+    return true;
+  }
+  std::error_code ignored;
+  return std::filesystem::absolute(a, ignored).lexically_normal() ==
+         std::filesystem::absolute(b, ignored).lexically_normal();
+}
+
+// What the preview would overwrite, if it names an input or a program of the run.
+std::optional<std::string_view> PreviewOverwrites(const Options& options) {
+  const std::string& preview = *options.previewFile;
+  for (const PlannedConversion& conversion : options.conversions) {
+    if (SameFile(preview, conversion.drillFile)) {
+      return "the drill file";
+    }
+    if (conversion.targetFile != kStandardOutput && SameFile(preview, conversion.targetFile)) {
+      return "the program";
+    }
+  }
+  if (SameFile(preview, options.toolTableFile)) {
+    return "the tool table";
+  }
+  if (options.settingsFile && SameFile(preview, *options.settingsFile)) {
+    return "the settings file";
+  }
+  return std::nullopt;
+}
+
+// The files a run may not start with: a settings file it cannot read, a preview that would
+// overwrite one of its files. Shows why; whether the run may start.
+bool MayStart(const Options& options, CommandPlatform& platform) {
+  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
+    platform.ShowError({kSettingsNotRead, *options.settingsFile, Failure::FileAccess});
+    return false;
+  }
+  if (!options.previewFile) {
+    return true;
+  }
+  if (std::optional<std::string_view> overwritten = PreviewOverwrites(options)) {
+    std::string text =
+        "Preview '%s' would overwrite " + std::string(*overwritten) + ": nothing is converted";
+    platform.ShowError({text, *options.previewFile, Failure::FileAccess});
+    return false;
+  }
+  return true;
+}
+
 // Whether the preview was written; a message says where not.
-bool WritePreview(const std::string& file, const std::string& svg, CommandPlatform& platform) {
+bool WritePreviewFile(const std::string& file, const DrillRecord& record,
+                      CommandPlatform& platform) {
   File f(OpenForWriting(file.c_str()));
-  bool written = f && Print(f.get(), svg);
+  bool written = f && WritePreview(record, f.get());
   if (f) {
     written = std::fclose(f.release()) == 0 && written;
   }
@@ -56,28 +113,28 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                  toStandardOutput ? stdout : nullptr};
   DrillRecord record(options.previewFile.has_value());
   const RunOutcome outcome = Run(paths, platform, state, &record);
+  platform.EndRepeats();
   if (!outcome.programComplete) {
     return kExitFileFailed;  // the program is missing or incomplete: there is nothing to tell
   }
-  std::string_view targetName =
-      toStandardOutput ? std::string_view("standard output") : conversion.targetFile;
+  ProgramNames names{toStandardOutput ? std::string_view("standard output")
+                                      : std::string_view(conversion.targetFile),
+                     conversion.drillFile, options.toolTableFile};
   if (!options.quiet) {
-    Print(stderr, FormatSummary(record, targetName));
+    Print(stderr, FormatSummary(record, names.target));
   }
-  Print(stderr, FormatWarnings(record, targetName, options.toolTableFile));
-  if (options.previewFile && !WritePreview(*options.previewFile, RenderPreview(record), platform)) {
+  Print(stderr, FormatWarnings(record, FindEarlyEnd(conversion.drillFile.c_str()), names));
+  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
     return kExitFileFailed;
   }
   return outcome.toolTableFailures > 0 ? kExitMessageShown : kExitConverted;
 }
 
-int Convert(const Options& options) {
-  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
-    Print(stderr, std::string(kWarningPrefix) + "settings file '" + *options.settingsFile +
-                      "' cannot be read: every key takes its default\n");
+int Convert(const Options& options, CommandPlatform& platform) {
+  if (!MayStart(options, platform)) {
+    return kExitFileFailed;
   }
   UseBinaryStandardOutput();
-  CommandPlatform platform(stderr);
   ModuleState state;  // one for all conversions: tool radii carry over as in the module
   int status = kExitConverted;
   for (const PlannedConversion& conversion : options.conversions) {
@@ -86,10 +143,8 @@ int Convert(const Options& options) {
   return status;
 }
 
-}  // namespace
-
-int CommandMain(int argc, char** argv) {
-  CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+// What the command line asks; returns the exit status.
+int Perform(const CommandLine& line, CommandPlatform& platform) {
   switch (line.action) {
     case Action::Help:
       Print(stdout, HelpText());
@@ -97,13 +152,36 @@ int CommandMain(int argc, char** argv) {
     case Action::Version:
       Print(stdout, std::string(kVersionText) + "\n");
       return kExitConverted;
-    case Action::UsageError:
-      Print(stderr, "kaltrovin: " + line.error + " (see kaltrovin --help)\n");
+    case Action::Usage:
+      Print(stderr, UsageMessage("kaltrovin", UsageText(), line.error));
       return kExitUsage;
     case Action::Convert:
       break;
   }
-  return Convert(line.options);
+  return Convert(line.options, platform);
+}
+
+// Closes standard output, where --help, --version and "-o -" write, and tells a failure that no
+// message told yet; whether both outputs took all that was written to them.
+bool OutputsComplete(CommandPlatform& platform) {
+  bool failedBefore = std::ferror(stdout) != 0;  // in a program, which the run told
+  bool closed = std::fclose(stdout) == 0;
+  if (!closed && !failedBefore) {
+    platform.ShowError({kOutputIncomplete, "standard output", Failure::FileAccess});
+  }
+  return closed && !failedBefore && std::fflush(stderr) == 0 && std::ferror(stderr) == 0;
+}
+
+}  // namespace
+
+int CommandMain(int argc, char** argv) {
+  CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  CommandPlatform platform(stderr);
+  int status = Perform(line, platform);
+  if (!OutputsComplete(platform)) {
+    status = std::max(status, kExitFileFailed);
+  }
+  return status;
 }
 
 }  // namespace kaltrovin

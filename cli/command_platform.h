@@ -1,8 +1,11 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error.
+// box as a line on standard error. Identical messages in a row are one line and a count: the
+// module shows each, but a terminal need not repeat a million.
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -22,9 +25,14 @@ class CommandPlatform final : public Platform {
   std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
                                 const char* file) override;
   void ShowError(const ErrorMessage& message) override;
+  // Ends a row of identical messages: "... and 999,999 more times" where it had repeats. Called
+  // at the end of each conversion, so that the row's count comes before its summary.
+  void EndRepeats();
 
  private:
   std::FILE* errors_;
+  std::optional<std::string> last_;  // the message of the current row, composed
+  std::size_t repeats_ = 0;          // of it, after the first
 };
 
 }  // namespace kaltrovin

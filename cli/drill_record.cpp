@@ -15,7 +15,7 @@ void DrillRecord::ToolLine(std::int32_t toolNo, double radius) {
   currentUse_ = nullptr;
 }
 
-void DrillRecord::CoordinateLine(double x, double y) {
+void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber) {
   if (!currentUse_) {
     currentUse_ = &tools_[currentTool_];
     currentUse_->radius = currentRadius_;
@@ -26,8 +26,12 @@ void DrillRecord::CoordinateLine(double x, double y) {
     extent_ =
         Extent{std::min(e.minX, x), std::max(e.maxX, x), std::min(e.minY, y), std::max(e.maxY, y)};
   }
+  if (letterWithoutNumber) {
+    ++lettersWithoutNumber_;
+  }
   if (keepHoles_) {
-    holes_.push_back({x, y, currentTool_});
+    holes_.push_back(
+        {x, y, currentTool_.value_or(0), currentTool_.has_value(), letterWithoutNumber});
   }
 }
 

@@ -21,11 +21,16 @@ struct ToolUse {
   std::size_t holes = 0;
 };
 
+// A hole as the preview keeps it, in 24 bytes: a board may have millions.
 struct Hole {
   double x;  // output units
   double y;
-  ToolKey tool;
+  std::int32_t toolNo;  // when hasTool
+  bool hasTool;
+  bool letterWithoutNumber;  // its line has an X or Y without a number
+  ToolKey Tool() const { return hasTool ? ToolKey(toolNo) : std::nullopt; }
 };
+static_assert(sizeof(Hole) <= 24);
 
 // The smallest rectangle that holds every hole.
 struct Extent {
@@ -42,13 +47,15 @@ class DrillRecord final : public RunObserver {
 
   void ToolDefined(std::int32_t toolNo, double radius) override;
   void ToolLine(std::int32_t toolNo, double radius) override;
-  void CoordinateLine(double x, double y) override;
+  void CoordinateLine(double x, double y, bool letterWithoutNumber) override;
 
   // The tools that drill at least one hole, by key.
   const std::map<ToolKey, ToolUse>& Tools() const { return tools_; }
   // Whether the run's tool table gave the tool a radius.
   bool IsDefined(std::int32_t toolNo) const { return defined_.contains(toolNo); }
   std::size_t HoleCount() const;
+  // The holes whose line has an X or a Y without a number (such as a comment ";TYPE=PLATED").
+  std::size_t HolesFromLettersWithoutNumber() const { return lettersWithoutNumber_; }
   // The extent of the holes whose coordinates are finite numbers; none if there is no such hole.
   const std::optional<Extent>& HoleExtent() const { return extent_; }
   // Every hole in the order of the program; empty unless kept.
@@ -61,6 +68,7 @@ class DrillRecord final : public RunObserver {
   double currentRadius_ = 0;
   ToolUse* currentUse_ = nullptr;  // the entry of the current tool, once it drills a hole
   std::map<ToolKey, ToolUse> tools_;
+  std::size_t lettersWithoutNumber_ = 0;
   std::optional<Extent> extent_;
   std::vector<Hole> holes_;
 };

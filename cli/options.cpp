@@ -21,7 +21,7 @@ struct Given {
 };
 
 CommandLine UsageError(std::string error) {
-  return {Action::UsageError, {}, std::move(error)};
+  return {Action::Usage, {}, std::move(error)};
 }
 
 // Reads the arguments into given; returns the usage error, if any.
@@ -33,8 +33,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"-o", "--output", kFileName, StoreValue(given.output)},
       {"", "--preview", kFileName, StoreValue(given.preview)},
       {"-q", "--quiet", {}, SetFlag(given.quiet)},
-      {"", "--help", {}, SetFlag(given.help)},
-      {"", "--version", {}, SetFlag(given.version)},
+      {"-h", "--help", {}, SetFlag(given.help)},
+      {"-V", "--version", {}, SetFlag(given.version)},
   };
   return ScanArguments(args, options,
                        [&](std::string_view file) { given.drillFiles.emplace_back(file); });
@@ -64,6 +64,9 @@ std::optional<std::string> PlanConversions(const Given& given,
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  if (args.empty()) {
+    return UsageError("");
+  }
   Given given;
   if (std::optional<std::string> error = ReadArguments(args, given)) {
     return UsageError(std::move(*error));
@@ -95,8 +98,14 @@ std::string DefaultTarget(std::string_view drillFile) {
   return std::filesystem::path(drillFile).replace_extension(".plv").string();
 }
 
-std::string_view HelpText() {
-  return R"(Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [options] DRILLFILE...
+std::string_view UsageText() {
+  return "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] "
+         "DRILLFILE...\n"
+         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n";
+}
+
+std::string HelpText() {
+  return std::string(UsageText()) + R"(
 Converts Excellon drill files into PLOVA drill programs, one after another.
 
   -t, --tools FILE     the tool table: one "T<number> <diameter>" line per tool
@@ -105,15 +114,17 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   -o, --output FILE    the program to write; "-" writes to standard output.
                        Default: the drill file's name with the extension .plv.
                        With several drill files only "-" is allowed.
-      --preview FILE   also draws the program as an SVG drill map (one drill file)
+      --preview FILE   also draws the program as an SVG drill map (one drill file);
+                       never one of the inputs or the program
   -q, --quiet          no summary; warnings and errors are still shown
-      --help           shows this help
-      --version        prints the version
+  -h, --help           shows this help
+  -V, --version        prints the version
 
-  kaltrovin check ...  diagnoses the inputs without converting
+  kaltrovin check ...  diagnoses the inputs without converting (kaltrovin check --help)
 
 Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
-not be opened or written; 64 the command line is wrong.
+not be read or written; 64 the command line is wrong.
+See the manual page kaltrovin(1) for the profile's keys and examples.
 )";
 }
 

@@ -24,12 +24,13 @@ struct Options {
   std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 
-enum class Action { Convert, Help, Version, UsageError };
+// Usage: a bare call, or the command line is wrong (then error says how).
+enum class Action { Convert, Help, Version, Usage };
 
 struct CommandLine {
   Action action = Action::Convert;
   Options options;    // what to convert, for Action::Convert
-  std::string error;  // what is wrong, in a few words, for Action::UsageError
+  std::string error;  // what is wrong, in a few words, for Action::Usage; empty for a bare call
 };
 
 // Parses the arguments that follow the command's name. Options may stand anywhere; "--" ends
@@ -39,7 +40,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 // The target of a drill file when no -o is given: its name with the extension replaced by ".plv".
 std::string DefaultTarget(std::string_view drillFile);
 
+// The command's usage lines, which a wrong command line shows and --help begins with.
+std::string_view UsageText();
+
 // The text of --help.
-std::string_view HelpText();
+std::string HelpText();
 
 }  // namespace kaltrovin

@@ -1,10 +1,16 @@
 #include "cli/preview.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "cli/decimal_text.h"
 #include "cli/summary.h"
+#include "platform/files.h"
 
 namespace kaltrovin {
 namespace {
@@ -14,18 +20,92 @@ constexpr double kMapSize = 720;       // the longer side of the holes' extent
 constexpr double kMargin = 24;         // around the picture
 constexpr double kMapPadding = 12;     // between the outermost holes and the map's border
 constexpr double kCrossHalf = 4;       // half the width of the mark of a zero radius
+constexpr double kSmallestMark = 1.5;  // a hole drawn smaller would not be seen
+constexpr double kRingGap = 4;         // between a hole's mark and the ring around it
+constexpr double kSmallestRing = 8;
 constexpr double kSwatchRadius = 6;    // the legend's mark of a tool with a radius
 constexpr double kLegendGap = 40;      // between map and legend
-constexpr double kLegendWidth = 240;   // tool, radius and holes columns
+constexpr double kLegendWidth = 260;   // tool, diameter and holes columns, and the notes
 constexpr double kRowHeight = 22;      // of a legend row
 constexpr double kScaleBarSpace = 48;  // below the map
-constexpr double kScaleLabelSpace = 60;
+constexpr double kScaleLabelSpace = 90;
+constexpr double kArrow = 8;  // the length of an axis' arrowhead
 
-constexpr char kNoToolColour[] = "#7f7f7f";
+constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
-std::string Px(double value) {
-  return DecimalText(value, 2);
-}
+// Chosen from the sRGB colours of lightness 25 to 72 for the greatest smallest CIEDE2000
+// distance among them (25), each at least 30 from the map's background and 18 from the grey of
+// holes without a tool and from black.
+constexpr std::array<std::string_view, kToolColours> kToolColourList = {
+    "#1f77b4", "#99bb00", "#ff5500", "#224411", "#ff00ee", "#771133",
+    "#00aa99", "#774400", "#4400cc", "#aaaaee", "#ff8899", "#dd9900",
+};
+constexpr std::array<MarkShape, 4> kShapes = {MarkShape::Circle, MarkShape::Square,
+                                              MarkShape::Diamond, MarkShape::Triangle};
+constexpr std::string_view kNoToolColour = "#7f7f7f";
+constexpr std::string_view kBackground = "#f4f2e8";
+constexpr std::string_view kAxisColour = "#8a8fa8";
+
+// The program's lengths as the usual profile makes them; the preview cannot know them.
+constexpr std::string_view kUnitNote[] = {"lengths in the program's units,",
+                                          "millimetres with the usual profile"};
+constexpr std::string_view kRingNote[] = {"ringed: from a line whose X or Y has",
+                                          "no number (see kaltrovin check)"};
+
+// The SVG text, handed to the stream in pieces of kFlushSize.
+class SvgOut {
+ public:
+  explicit SvgOut(std::FILE* stream) : stream_(stream) {}
+
+  SvgOut& operator<<(std::string_view text) {
+    buffer_ += text;
+    return DrainWhenFull();
+  }
+  // A length or position in pixels, with two decimals.
+  SvgOut& operator<<(double pixels) {
+    AppendPixels(pixels);
+    return DrainWhenFull();
+  }
+  bool Finish() {
+    Drain();
+    return !failed_;
+  }
+
+ private:
+  SvgOut& DrainWhenFull() {
+    if (buffer_.size() >= kFlushSize) {
+      Drain();
+    }
+    return *this;
+  }
+  void Drain() {
+    failed_ = failed_ || !Print(stream_, buffer_);
+    buffer_.clear();
+  }
+  // Pixels as whole hundredths: the general conversion of a double took most of the preview's
+  // time. Positions on the picture lie far below the limit; what lies beyond takes that.
+  void AppendPixels(double pixels) {
+    if (!(std::abs(pixels) < 1e12)) {
+      AppendDecimal(buffer_, pixels, 2);
+      return;
+    }
+    long long hundredths = std::llround(pixels * 100);
+    if (hundredths < 0) {
+      buffer_ += '-';
+      hundredths = -hundredths;
+    }
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    buffer_.append(digits, end);
+    buffer_ += '.';
+    buffer_ += static_cast<char>('0' + hundredths % 100 / 10);
+    buffer_ += static_cast<char>('0' + hundredths % 10);
+  }
+
+  std::FILE* stream_;
+  std::string buffer_;
+  bool failed_ = false;
+};
 
 bool HasRadius(double radius) {
   return radius > 0 && std::isfinite(radius);
@@ -47,15 +127,16 @@ struct Frame {
   double Y(double y) const { return top + (maxY - y) * scale; }
 };
 
-// Fits the holes, widened by the largest radius, into kMapSize pixels.
+// Fits the holes, widened by the largest radius, and the origin into kMapSize pixels: the map
+// shows where the holes lie from the machine's zero.
 Frame MapFrame(const Extent& holes, double maxRadius) {
-  double minX = holes.minX - maxRadius;
-  double maxX = holes.maxX + maxRadius;
-  double minY = holes.minY - maxRadius;
-  double maxY = holes.maxY + maxRadius;
+  double minX = std::min(holes.minX - maxRadius, 0.0);
+  double maxX = std::max(holes.maxX + maxRadius, 0.0);
+  double minY = std::min(holes.minY - maxRadius, 0.0);
+  double maxY = std::max(holes.maxY + maxRadius, 0.0);
   double span = std::max(maxX - minX, maxY - minY);
   if (!(span > 0) || !std::isfinite(span)) {
-    span = 1;  // a single hole, or an extent too wide for a double
+    span = 1;  // a single hole at the origin, or an extent too wide for a double
   }
   double scale = kMapSize / span;
   return {minX,
@@ -69,21 +150,16 @@ Frame MapFrame(const Extent& holes, double maxRadius) {
 
 // How a tool's holes are drawn.
 struct ToolStyle {
-  std::string colour;
-  double radius;
+  ToolMark mark;
+  double radius;  // output units
 };
-
-// Hues spaced by the golden angle, so that neighbouring tools differ clearly.
-std::string ToolColour(std::size_t index) {
-  double hue = std::fmod(static_cast<double>(index) * 137.508, 360.0);
-  return "hsl(" + DecimalText(hue, 1) + ", 70%, 40%)";
-}
 
 std::map<ToolKey, ToolStyle> ToolStyles(const DrillRecord& record) {
   std::map<ToolKey, ToolStyle> styles;
   std::size_t index = 0;
   for (const auto& [tool, use] : record.Tools()) {
-    styles[tool] = {tool ? ToolColour(index++) : kNoToolColour, use.radius};
+    ToolMark mark = tool ? ToolMarkAt(index++) : ToolMark{kNoToolColour, MarkShape::Circle};
+    styles[tool] = {mark, use.radius};
   }
   return styles;
 }
@@ -98,61 +174,152 @@ double LargestRadius(const std::map<ToolKey, ToolStyle>& styles) {
   return largest;
 }
 
-// A circle of radius pixels, or a cross where there is no radius.
-void AppendMark(std::string& svg, double x, double y, double radius, const std::string& colour) {
-  if (radius > 0) {
-    svg += "<circle cx=\"" + Px(x) + "\" cy=\"" + Px(y) + "\" r=\"" + Px(radius) + "\" fill=\"" +
-           colour + "\" fill-opacity=\"0.45\" stroke=\"" + colour + "\"/>\n";
+// The tool's mark of radius pixels at x, y, of the same area as the circle of that radius; a
+// cross where there is no radius.
+void AppendMark(SvgOut& out, double x, double y, double radius, const ToolMark& mark) {
+  if (radius <= 0) {
+    out << "<path d=\"M" << x - kCrossHalf << " " << y - kCrossHalf << "l" << 2 * kCrossHalf << " "
+        << 2 * kCrossHalf << "m0 " << -2 * kCrossHalf << "l" << -2 * kCrossHalf << " "
+        << 2 * kCrossHalf << "\" stroke=\"" << mark.colour << "\" stroke-width=\"1.5\"/>\n";
     return;
   }
-  svg += "<path d=\"M" + Px(x - kCrossHalf) + " " + Px(y - kCrossHalf) + "L" + Px(x + kCrossHalf) +
-         " " + Px(y + kCrossHalf) + "M" + Px(x - kCrossHalf) + " " + Px(y + kCrossHalf) + "L" +
-         Px(x + kCrossHalf) + " " + Px(y - kCrossHalf) + "\" stroke=\"" + colour +
-         "\" stroke-width=\"1.5\"/>\n";
+  radius = std::max(radius, kSmallestMark);
+  switch (mark.shape) {
+    case MarkShape::Circle:
+      out << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << radius << "\"";
+      break;
+    case MarkShape::Square: {
+      double half = radius * 0.8862;  // sqrt(pi) / 2
+      out << "<rect x=\"" << x - half << "\" y=\"" << y - half << "\" width=\"" << 2 * half
+          << "\" height=\"" << 2 * half << "\"";
+      break;
+    }
+    case MarkShape::Diamond: {
+      double half = radius * 1.2533;  // sqrt(pi / 2)
+      out << "<path d=\"M" << x << " " << y - half << "L" << x + half << " " << y << "L" << x << " "
+          << y + half << "L" << x - half << " " << y << "Z\"";
+      break;
+    }
+    case MarkShape::Triangle: {
+      double outer = radius * 1.5551;  // the circumradius of a triangle of area pi
+      out << "<path d=\"M" << x << " " << y - outer << "L" << x + outer * 0.8660 << " "
+          << y + outer / 2 << "L" << x - outer * 0.8660 << " " << y + outer / 2 << "Z\"";
+      break;
+    }
+  }
+  out << " fill=\"" << mark.colour << "\" stroke=\"" << mark.colour << "\"/>\n";
 }
 
-void AppendHoles(std::string& svg, const DrillRecord& record, const Frame& frame,
+void AppendRing(SvgOut& out, double x, double y, double markRadius) {
+  out << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\""
+      << std::max(markRadius + kRingGap, kSmallestRing) << "\"/>\n";
+}
+
+// The marks in the program's order; then a ring around each hole whose line has an X or Y
+// without a number, above every mark.
+void AppendHoles(SvgOut& out, const DrillRecord& record, const Frame& frame,
                  const std::map<ToolKey, ToolStyle>& styles) {
-  svg += "<g id=\"holes\">\n";
+  auto placed = [](const Hole& hole) { return std::isfinite(hole.x) && std::isfinite(hole.y); };
+  auto markRadius = [&](const ToolStyle& style) {
+    return HasRadius(style.radius) ? style.radius * frame.scale : 0;
+  };
+  out << "<g id=\"holes\" fill-opacity=\"0.6\">\n";
   for (const Hole& hole : record.Holes()) {
-    if (!std::isfinite(hole.x) || !std::isfinite(hole.y)) {
-      continue;
+    if (placed(hole)) {
+      const ToolStyle& style = styles.at(hole.Tool());
+      AppendMark(out, frame.X(hole.x), frame.Y(hole.y), markRadius(style), style.mark);
     }
-    const ToolStyle& style = styles.at(hole.tool);
-    double radius = HasRadius(style.radius) ? style.radius * frame.scale : 0;
-    AppendMark(svg, frame.X(hole.x), frame.Y(hole.y), radius, style.colour);
   }
-  svg += "</g>\n";
+  out << "</g>\n";
+  if (record.HolesFromLettersWithoutNumber() == 0) {
+    return;
+  }
+  out << "<g id=\"rings\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" "
+         "stroke-dasharray=\"3 2\">\n";
+  for (const Hole& hole : record.Holes()) {
+    if (hole.letterWithoutNumber && placed(hole)) {
+      AppendRing(out, frame.X(hole.x), frame.Y(hole.y), markRadius(styles.at(hole.Tool())));
+    }
+  }
+  out << "</g>\n";
+}
+
+// The lines X 0 and Y 0 across the map, with arrowheads at their positive ends, and the origin.
+void AppendAxes(SvgOut& out, const Frame& frame) {
+  double x0 = frame.X(0);
+  double y0 = frame.Y(0);
+  double right = frame.Right();
+  out << "<g id=\"axes\" stroke=\"" << kAxisColour << "\" fill=\"" << kAxisColour << "\">\n";
+  out << "<path d=\"M" << kMargin << " " << y0 << "H" << right << "M" << x0 << " " << frame.Bottom()
+      << "V" << kMargin << "\" fill=\"none\"/>\n";
+  out << "<path d=\"M" << right << " " << y0 << "l" << -kArrow << " " << -kArrow / 2 << "v"
+      << kArrow << "ZM" << x0 << " " << kMargin << "l" << -kArrow / 2 << " " << kArrow << "h"
+      << kArrow << "Z\" stroke=\"none\"/>\n";
+  out << "<circle cx=\"" << x0 << "\" cy=\"" << y0 << "\" r=\"3\" fill=\"none\"/>\n";
+  double xLabelY = y0 - kMargin > 20 ? y0 - 6 : y0 + 16;  // below the axis where it runs on top
+  out << "<g stroke=\"none\"><text x=\"" << right - 12 << "\" y=\"" << xLabelY
+      << "\">X</text><text x=\"" << x0 + 8 << "\" y=\"" << kMargin + 14 << "\">Y</text><text x=\""
+      << x0 - 14 << "\" y=\"" << y0 + 16 << "\">0</text></g>\n</g>\n";
 }
 
 // One text row of the legend's three columns.
-void AppendLegendRow(std::string& svg, double x, double y, const std::string& tool,
-                     const std::string& radius, const std::string& holes) {
-  svg += "<text y=\"" + Px(y) + "\"><tspan x=\"" + Px(x + 20) + "\">" + tool +
-         "</tspan><tspan x=\"" + Px(x + 90) + "\">" + radius + "</tspan><tspan x=\"" + Px(x + 170) +
-         "\">" + holes + "</tspan></text>\n";
+void AppendLegendRow(SvgOut& out, double x, double y, std::string_view tool,
+                     std::string_view diameter, std::string_view holes) {
+  out << "<text y=\"" << y << "\"><tspan x=\"" << x + 20 << "\">" << tool << "</tspan><tspan x=\""
+      << x + 90 << "\">" << diameter << "</tspan><tspan x=\"" << x + 180 << "\">" << holes
+      << "</tspan></text>\n";
 }
 
-// Returns the legend's height.
-double AppendLegend(std::string& svg, const DrillRecord& record, double x, double top,
-                    const std::map<ToolKey, ToolStyle>& styles) {
-  svg += "<g id=\"legend\">\n<g font-weight=\"bold\">\n";
+// A line of text below the legend's rows.
+struct LegendNote {
+  std::string text;
+  bool ringSwatch = false;  // a ring before it, as around a hole
+};
+
+std::vector<LegendNote> LegendNotes(const DrillRecord& record) {
+  std::vector<LegendNote> notes{{Counted(record.HoleCount(), "hole")},
+                                {std::string(kUnitNote[0])},
+                                {std::string(kUnitNote[1])}};
+  if (record.HolesFromLettersWithoutNumber() > 0) {
+    notes.push_back({std::string(kRingNote[0]), true});
+    notes.push_back({std::string(kRingNote[1])});
+  }
+  return notes;
+}
+
+double LegendHeight(const DrillRecord& record) {
+  return 14 +
+         kRowHeight * static_cast<double>(1 + record.Tools().size() + LegendNotes(record).size());
+}
+
+void AppendLegend(SvgOut& out, const DrillRecord& record, double x, double top,
+                  const std::map<ToolKey, ToolStyle>& styles) {
+  out << "<g id=\"legend\">\n<g font-weight=\"bold\">\n";
   double y = top + 14;
-  AppendLegendRow(svg, x, y, "tool", "radius", "holes");
-  svg += "</g>\n";
+  AppendLegendRow(out, x, y, "tool", "diameter", "holes");
+  out << "</g>\n";
   for (const auto& [tool, use] : record.Tools()) {
     y += kRowHeight;
     const ToolStyle& style = styles.at(tool);
-    AppendMark(svg, x + kSwatchRadius, y - 4, HasRadius(use.radius) ? kSwatchRadius : 0,
-               style.colour);
-    AppendLegendRow(svg, x, y, tool ? ToolName(*tool) : "no tool",
-                    tool ? DecimalText(use.radius, 3) : "-", std::to_string(use.holes));
+    out << "<g fill-opacity=\"0.6\">\n";
+    AppendMark(out, x + kSwatchRadius, y - 4, HasRadius(use.radius) ? kSwatchRadius : 0,
+               style.mark);
+    out << "</g>\n";
+    AppendLegendRow(out, x, y, tool ? ToolName(*tool) : "no tool",
+                    tool ? DecimalText(2 * use.radius, 3) : "-", std::to_string(use.holes));
   }
-  y += kRowHeight;
-  svg += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" fill=\"#555\">" +
-         Counted(record.HoleCount(), "hole") + "; radii and scale in output units</text>\n";
-  svg += "</g>\n";
-  return y - top;
+  std::vector<LegendNote> notes = LegendNotes(record);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    y += kRowHeight;
+    if (notes[i].ringSwatch) {
+      out << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\">\n";
+      AppendRing(out, x + kSwatchRadius, y + kRowHeight / 2 - 4, 0);
+      out << "</g>\n";
+    }
+    out << "<text x=\"" << x + (i == 0 ? 0 : 20) << "\" y=\"" << y << "\" fill=\"#555\">"
+        << notes[i].text << "</text>\n";
+  }
+  out << "</g>\n";
 }
 
 // The largest 1, 2 or 5 times a power of ten that is at most limit.
@@ -166,51 +333,69 @@ double RoundLength(double limit) {
   return power;
 }
 
-// A bar of a round length below the map; returns its length in pixels.
-double AppendScaleBar(std::string& svg, const Frame& frame) {
+// A bar of a round length below the map, in the program's units.
+struct ScaleBar {
+  double length;  // output units
+  double pixels;
+};
+
+ScaleBar ScaleBarOf(const Frame& frame) {
   double length = RoundLength(kMapSize / frame.scale / 4);
-  int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(length))));
-  double x0 = kMargin;
-  double x1 = kMargin + length * frame.scale;
-  double y = frame.Bottom() + kScaleBarSpace / 2;
-  svg += "<g id=\"scale\" stroke=\"black\">\n";
-  svg += "<path d=\"M" + Px(x0) + " " + Px(y - 5) + "V" + Px(y) + "H" + Px(x1) + "V" + Px(y - 5) +
-         "\" fill=\"none\"/>\n";
-  svg += "<text x=\"" + Px(x1 + 8) + "\" y=\"" + Px(y) + "\" stroke=\"none\">" +
-         DecimalText(length, decimals) + "</text>\n</g>\n";
-  return x1 - x0;
+  return {length, length * frame.scale};
 }
 
-std::string SvgStart(double width, double height) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-         Px(width) + "\" height=\"" + Px(height) + "\" viewBox=\"0 0 " + Px(width) + " " +
-         Px(height) +
-         "\" font-family=\"sans-serif\" font-size=\"13\">\n<title>Drill map</title>\n"
+void AppendScaleBar(SvgOut& out, const Frame& frame, const ScaleBar& bar) {
+  int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(bar.length))));
+  double x0 = kMargin;
+  double x1 = kMargin + bar.pixels;
+  double y = frame.Bottom() + kScaleBarSpace / 2;
+  out << "<g id=\"scale\" stroke=\"black\">\n";
+  out << "<path d=\"M" << x0 << " " << y - 5 << "V" << y << "H" << x1 << "V" << y - 5
+      << "\" fill=\"none\"/>\n";
+  out << "<text x=\"" << x1 + 8 << "\" y=\"" << y << "\" stroke=\"none\">"
+      << DecimalText(bar.length, decimals) << " units</text>\n</g>\n";
+}
+
+void AppendStart(SvgOut& out, double width, double height) {
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+      << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height
+      << "\" font-family=\"sans-serif\" font-size=\"13\">\n<title>Drill map</title>\n"
          "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 }
 
 }  // namespace
 
-std::string RenderPreview(const DrillRecord& record) {
+ToolMark ToolMarkAt(std::size_t index) {
+  return {kToolColourList[index % kToolColours], kShapes[(index / kToolColours) % kShapes.size()]};
+}
+
+bool WritePreview(const DrillRecord& record, std::FILE* stream) {
+  SvgOut out(stream);
   const std::optional<Extent>& extent = record.HoleExtent();
   if (!extent) {
-    return SvgStart(240, 64) + "<text x=\"24\" y=\"36\">no holes to draw</text>\n</svg>\n";
+    AppendStart(out, 240, 64);
+    out << "<text x=\"24\" y=\"36\">no holes to draw</text>\n</svg>\n";
+    return out.Finish();
   }
   std::map<ToolKey, ToolStyle> styles = ToolStyles(record);
   Frame frame = MapFrame(*extent, LargestRadius(styles));
-
-  std::string body = "<rect x=\"" + Px(kMargin) + "\" y=\"" + Px(kMargin) + "\" width=\"" +
-                     Px(frame.Right() - kMargin) + "\" height=\"" + Px(frame.Bottom() - kMargin) +
-                     "\" fill=\"#f4f2e8\" stroke=\"#c9c4ad\"/>\n";
-  AppendHoles(body, record, frame, styles);
-  double scaleBar = AppendScaleBar(body, frame);
-  double legendX = std::max(frame.Right(), kMargin + scaleBar + kScaleLabelSpace) + kLegendGap;
-  double legendHeight = AppendLegend(body, record, legendX, kMargin, styles);
-
+  ScaleBar bar = ScaleBarOf(frame);
+  double legendX = std::max(frame.Right(), kMargin + bar.pixels + kScaleLabelSpace) + kLegendGap;
   double width = legendX + kLegendWidth + kMargin;
-  double height = std::max(frame.Bottom() + kScaleBarSpace, kMargin + legendHeight) + kMargin;
-  return SvgStart(width, height) + body + "</svg>\n";
+  double height =
+      std::max(frame.Bottom() + kScaleBarSpace, kMargin + LegendHeight(record)) + kMargin;
+
+  AppendStart(out, width, height);
+  out << "<rect x=\"" << kMargin << "\" y=\"" << kMargin << "\" width=\"" << frame.Right() - kMargin
+      << "\" height=\"" << frame.Bottom() - kMargin << "\" fill=\"" << kBackground
+      << "\" stroke=\"#c9c4ad\"/>\n";
+  AppendAxes(out, frame);
+  AppendHoles(out, record, frame, styles);
+  AppendScaleBar(out, frame, bar);
+  AppendLegend(out, record, legendX, kMargin, styles);
+  out << "</svg>\n";
+  return out.Finish();
 }
 
 }  // namespace kaltrovin

@@ -1,15 +1,35 @@
 // The drill map of a program as SVG: one mark per hole at its output coordinates, Y up as on the
-// machine table, one colour per tool, a legend and a scale bar.
+// machine table, the origin and the axes, one mark per tool, a legend and a scale bar.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
 
 #include "cli/drill_record.h"
 
 namespace kaltrovin {
 
-// The picture of the holes a record kept. A hole is a circle with its tool's radius, or a small
-// cross where that radius is 0; a hole whose coordinates are not finite cannot be placed.
-std::string RenderPreview(const DrillRecord& record);
+enum class MarkShape { Circle, Square, Diamond, Triangle };
+
+// How the holes of one tool are drawn.
+struct ToolMark {
+  std::string_view colour;  // "#rrggbb"
+  MarkShape shape;
+};
+
+// The number of colours, far apart from each other and from the map's background, that the tools
+// take in turn; each round of them takes the next shape.
+inline constexpr std::size_t kToolColours = 12;
+
+// The mark of the index-th tool of a board, counted in the order of tool numbers from 0. Tools
+// whose marks are equal lie kToolColours x 4 apart.
+ToolMark ToolMarkAt(std::size_t index);
+
+// Writes the picture of the holes a record kept to stream as it goes; whether all of it was
+// written. A hole is drawn with its tool's mark at its radius, or as a small cross where that
+// radius is 0; a hole whose line has an X or Y without a number is ringed; a hole whose
+// coordinates are not finite cannot be placed.
+bool WritePreview(const DrillRecord& record, std::FILE* stream);
 
 }  // namespace kaltrovin

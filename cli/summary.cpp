@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/decimal_text.h"
+#include "translate/module_state.h"
 
 namespace kaltrovin {
 namespace {
@@ -52,6 +53,47 @@ std::string ExtentLine(const Extent& e) {
          ", Y " + DecimalText(e.minY, kDecimals) + " to " + DecimalText(e.maxY, kDecimals) + "\n";
 }
 
+// What the warnings about a drill file's meaning point to.
+constexpr std::string_view kCheckAdvice = "; kaltrovin check shows the lines\n";
+
+// Wider than a metre, if the program is in millimetres, as the usual profile makes it.
+constexpr double kWidestBoard = 1000;
+
+std::string ToolWithoutRadius(std::int32_t toolNo, const ToolUse& use, std::string_view toolTable) {
+  std::string text = "tool " + std::to_string(toolNo) + " drills " + Counted(use.holes, "hole");
+  if (toolNo > kMaxToolNo || toolNo < 0) {
+    return text + ", but " +
+           (toolNo > kMaxToolNo
+                ? "it is beyond the tool table's limit of " + std::to_string(kMaxToolNo)
+                : std::string("it is below the tool table's first number, 0")) +
+           ": the module cannot give it a radius";
+  }
+  text += " but is not in the tool table '" + std::string(toolTable) + "': ";
+  return text + (use.radius == 0 ? "its radius is 0"
+                                 : "its radius " + DecimalText(use.radius, kDecimals) +
+                                       " is left from an earlier conversion");
+}
+
+// The warning about an extent that no board has: wider than a metre, or every hole on one point.
+std::optional<std::string> ImplausibleExtent(const DrillRecord& record) {
+  const std::optional<Extent>& e = record.HoleExtent();
+  if (!e) {
+    return std::nullopt;
+  }
+  double width = e->maxX - e->minX;
+  double height = e->maxY - e->minY;
+  if (width > kWidestBoard || height > kWidestBoard) {
+    return "the holes span " + DecimalText(width, kDecimals) + " by " +
+           DecimalText(height, kDecimals) +
+           ": wider than any board (1000 is a metre, if the program is in millimetres)";
+  }
+  if (width == 0 && height == 0 && record.HoleCount() > 1) {
+    return "all " + Counted(record.HoleCount(), "hole") + " lie on one point, X " +
+           DecimalText(e->minX, kDecimals) + " Y " + DecimalText(e->minY, kDecimals);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string Counted(std::size_t count, std::string_view noun) {
@@ -80,19 +122,33 @@ std::string FormatSummary(const DrillRecord& record, std::string_view targetName
   return out;
 }
 
-std::string FormatWarnings(const DrillRecord& record, std::string_view targetName,
-                           std::string_view toolTableName) {
+std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyEnd>& earlyEnd,
+                           const ProgramNames& names) {
+  std::string start = std::string(kWarningPrefix) + std::string(names.target) + ": ";
   std::string out;
   for (const auto& [tool, use] : record.Tools()) {
-    if (!tool || record.IsDefined(*tool)) {
-      continue;
+    if (tool && !record.IsDefined(*tool)) {
+      out += start + ToolWithoutRadius(*tool, use, names.toolTable) + "\n";
     }
-    out += std::string(kWarningPrefix) + std::string(targetName) + ": tool " +
-           std::to_string(*tool) + " drills " + Counted(use.holes, "hole") +
-           " but is not in the tool table '" + std::string(toolTableName) + "': ";
-    out += use.radius == 0 ? "its radius is 0\n"
-                           : "its radius " + DecimalText(use.radius, kDecimals) +
-                                 " is left from an earlier conversion\n";
+  }
+  if (std::size_t holes = record.HolesFromLettersWithoutNumber()) {
+    out += start + Counted(holes, "hole") +
+           (holes == 1 ? " comes from a line" : " come from lines") +
+           " whose X or Y has no number (such as a comment ;TYPE=PLATED), drilled at 0 on that "
+           "axis" +
+           std::string(kCheckAdvice);
+  }
+  if (std::optional<std::string> extent = ImplausibleExtent(record)) {
+    out += start + *extent + std::string(kCheckAdvice);
+  }
+  if (earlyEnd) {
+    out += start + "the drill file '" + std::string(names.drillFile) +
+           "' ends early at a Ctrl-Z byte (0x1A) on line " + std::to_string(earlyEnd->line) +
+           ": the rest of that line" +
+           (earlyEnd->linesLeft == 0
+                ? std::string(" is")
+                : " and the " + Counted(earlyEnd->linesLeft, "line") + " after it are") +
+           " not converted\n";
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/drill_record.h"
+#include "cli/early_end.h"
 
 namespace kaltrovin {
 
@@ -20,8 +21,17 @@ std::string ToolName(std::int32_t toolNo);
 // A short block: the holes, one line per tool with its radius and holes, the extent.
 std::string FormatSummary(const DrillRecord& record, std::string_view targetName);
 
-// One warning line for every tool that drills holes but that the tool table does not define.
-std::string FormatWarnings(const DrillRecord& record, std::string_view targetName,
-                           std::string_view toolTableName);
+// The files a program's warnings name, as given.
+struct ProgramNames {
+  std::string_view target;  // or "standard output"
+  std::string_view drillFile;
+  std::string_view toolTable;
+};
+
+// The warning lines about a program: every tool that drills holes without a radius from the tool
+// table; holes from lines whose X or Y has no number; an extent that no board has; a drill file
+// whose input ends early.
+std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyEnd>& earlyEnd,
+                           const ProgramNames& names);
 
 }  // namespace kaltrovin

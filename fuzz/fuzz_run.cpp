@@ -22,7 +22,7 @@ constexpr char kPartEnd = '\xFF';
 class LineCounter : public RunObserver {
  public:
   void ToolLine(std::int32_t, double) override { ++counts.toolLines; }
-  void CoordinateLine(double, double) override { ++counts.coordinateLines; }
+  void CoordinateLine(double, double, bool) override { ++counts.coordinateLines; }
   BodyCounts counts;
 };
 

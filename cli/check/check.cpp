@@ -183,8 +183,7 @@ int Printed(std::FILE* out, std::FILE* err, std::string_view text) {
 int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err) {
   CheckOptions options;
   if (std::optional<std::string> error = ParseArguments(args, options)) {
-    Print(err, "kaltrovin check: " + *error + "\n");
-    Print(err, kUsage);
+    Print(err, UsageMessage("kaltrovin check", kUsage, *error));
     return kExitUsage;
   }
   if (options.help) {

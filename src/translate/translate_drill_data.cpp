@@ -2,6 +2,7 @@
 
 #include "format/format.h"
 #include "settings/drill_settings.h"
+#include "text/digits.h"
 #include "translate/drill_line.h"
 #include "translate/line_reader.h"
 #include "translate/program_writer.h"
@@ -18,6 +19,24 @@ struct ModalState {
   double posY = 0;
   std::int32_t toolNo = 0;  // last tool number read
 };
+
+// Whether the X or the Y that the line gives has no number behind it. Asked for observers only,
+// so the module's reading of a line stays as it is.
+bool HasLetterWithoutNumber(std::string_view line, const LineLetters& letters,
+                            const DrillSettings& settings, std::string& digitBuf) {
+  for (std::size_t letter : {letters.x, letters.y}) {
+    if (letter == std::string_view::npos) {
+      continue;
+    }
+    std::string_view behind = line.substr(letter + 1);
+    // A digit always begins a number; anything else may, such as the sign of "-1.5".
+    if ((behind.empty() || !IsDigit(behind.front())) &&
+        DecodeCoord(behind, settings.drillCoordFix, digitBuf).length == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -57,7 +76,7 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
                                 FormatArg::Int(kLineFeed)};
       target.Write(lineFormat, args);
       if (observer) {
-        observer->CoordinateLine(x, y);
+        observer->CoordinateLine(x, y, HasLetterWithoutNumber(line, letters, settings, digitBuf));
       }
     }
   }

@@ -34,6 +34,27 @@ TEST_F(CommandPlatformTest, PrintsEachMessageAsAnErrorLineInUtf8) {
             "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n");
 }
 
+TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
+  const ErrorMessage tooMany{"Zu viele Bohrdurchmesser! (max. %d)", "100", Failure::ToolTable};
+  for (int i = 0; i < 3; ++i) {
+    platform.ShowError(tooMany);
+  }
+  platform.ShowError({"Datei '%s'", "a.drl", Failure::FileAccess});
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});  // another argument
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});
+  platform.EndRepeats();
+  platform.ShowError({"Datei '%s'", "b.drl", Failure::FileAccess});  // a row anew
+  platform.EndRepeats();
+  platform.EndRepeats();
+  EXPECT_EQ(Printed(),
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+            "kaltrovin: error: ... and 2 more times\n"
+            "kaltrovin: error: Datei 'a.drl'\n"
+            "kaltrovin: error: Datei 'b.drl'\n"
+            "kaltrovin: error: ... and 1 more time\n"
+            "kaltrovin: error: Datei 'b.drl'\n");
+}
+
 TEST_F(CommandPlatformTest, ReadsProfilesAsTheNativePlatformDoes) {
   test::TempDir dir;
   std::string profile = dir.Write("p.ini", "[drill]\r\n unit = 1.5 \r\n");

@@ -27,7 +27,10 @@ const std::string kSummary =
     "  T2  radius 0.500  1 hole\n"
     "  X 1.000 to 3.000, Y 2.000 to 4.000\n";
 
-const std::string kUsageHint = " (see kaltrovin --help)\n";
+const std::string kUsage =
+    "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] DRILLFILE...\n"
+    "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "Run 'kaltrovin --help' for the options.\n";
 
 // The program of drill.drl with the test profile; header names the drill file as given.
 std::string Program(const std::string& drillFile = "drill.drl") {
@@ -103,41 +106,80 @@ TEST_F(CommandTest, QuietLeavesOutTheSummaryButNotWarningsOrErrors) {
 }
 
 TEST_F(CommandTest, HelpNamesEveryOptionAndTheCheckSubcommand) {
-  CommandResult r = Run({"--help"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out.starts_with("Usage: kaltrovin ")) << r.out;
-  for (const char* word : {"-t, --tools", "-s, --settings", "-o, --output", "--preview",
-                           "-q, --quiet", "--help", "--version", "kaltrovin check", "64"}) {
-    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  for (std::string form : {"--help", "-h"}) {
+    CommandResult r = Run({form});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("Usage: kaltrovin ")) << r.out;
+    for (const char* word :
+         {"-t, --tools", "-s, --settings", "-o, --output", "--preview", "-q, --quiet", "-h, --help",
+          "-V, --version", "kaltrovin check", "64"}) {
+      EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
   }
 }
 
 TEST_F(CommandTest, VersionPrintsTheVersionText) {
-  CommandResult r = Run({"--version"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "20.0\n");
-  EXPECT_EQ(r.err, "");
+  for (std::string form : {"--version", "-V"}) {
+    CommandResult r = Run({form});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "20.0\n");
+    EXPECT_EQ(r.err, "");
+  }
 }
 
-TEST_F(CommandTest, UsageErrorsGive64AndOneLineWithAHint) {
-  const std::vector<std::string> cases[] = {
-      {},
-      {"drill.drl"},
-      {"-t", "tools.txt", "--bogus", "drill.drl"},
-      {"-t", "tools.txt", "drill.drl", "-s"},
-      {"-t", "tools.txt", "-o", "out.plv", "drill.drl", "other.drl"},
-      {"-t", "tools.txt", "--preview", "m.svg", "drill.drl", "other.drl"},
+TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string fault;  // the first line; none for a bare call
+  } cases[] = {
+      {{}, ""},
+      {{"drill.drl"}, "no tool table given (-t FILE)"},
+      {{"-t", "tools.txt", "--bogus", "drill.drl"}, "unknown option '--bogus'"},
+      {{"--tool", "tools.txt", "drill.drl"}, "unknown option '--tool'; did you mean --tools?"},
+      {{"-t", "tools.txt", "--setings=s.ini", "drill.drl"},
+       "unknown option '--setings'; did you mean --settings?"},
+      {{"-t", "tools.txt", "drill.drl", "-s"}, "option '-s' needs a file name"},
+      {{"-t", "tools.txt", "-o", "out.plv", "drill.drl", "other.drl"},
+       "-o FILE takes one drill file; with several, only -o - is allowed"},
+      {{"-t", "tools.txt", "--preview", "m.svg", "drill.drl", "other.drl"},
+       "--preview takes one drill file"},
   };
-  for (const auto& args : cases) {
-    CommandResult r = Run(args);
+  for (const auto& c : cases) {
+    CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.starts_with("kaltrovin: ") && r.err.ends_with(kUsageHint)) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err, (c.fault.empty() ? "" : "kaltrovin: " + c.fault + "\n") + kUsage);
   }
   EXPECT_EQ(Read("drill.plv"), "<missing>");
   EXPECT_EQ(Read("out.plv"), "<missing>");
+
+  // The check subcommand behaves alike, with its own usage.
+  CommandResult r = Run({"check", "--tool", "tools.txt", "drill.drl"});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_TRUE(
+      r.err.starts_with("kaltrovin check: unknown option '--tool'; did you mean "
+                        "--tools?\nUsage: kaltrovin check "))
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("\nRun 'kaltrovin check --help' for the options.\n")) << r.err;
+}
+
+TEST_F(CommandTest, OutputThatCannotBeWrittenGives2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, "kaltrovin: error: Output to standard output could not be written completely\n"},
+      {{"-V"}, "kaltrovin: error: Output to standard output could not be written completely\n"},
+      {{"-q", "-o", "-", "-t", "tools.txt", "drill.drl"},
+       "kaltrovin: error: Zieldatei '-' für PLOVA-Bohrprogramm konnte nicht vollständig "
+       "geschrieben werden!\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult r = RunCommand(c.args, dir.path(), {}, "/dev/full");
+    EXPECT_EQ(r.status, 2) << c.args.front();
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
@@ -165,11 +207,17 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
        "werden!"},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
        "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+      // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
+      {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
+       "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!"},
+      {{"-t", "/proc/self/mem", "-o", "out.plv", "drill.drl"},
+       "Datei '/proc/self/mem' für Bohrertabelle konnte nicht vollständig gelesen werden!"},
   };
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");  // no summary for a failed program
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
 }
@@ -185,10 +233,45 @@ TEST_F(CommandTest, FileNamesInMessagesAreTheBytesGiven) {
 
 TEST_F(CommandTest, PreviewThatCannotBeWrittenGives2AfterTheProgram) {
   std::filesystem::create_directory(dir.File("sub"));
-  CommandResult r = Convert({"--preview", "sub"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, kSummary + "kaltrovin: error: Preview 'sub' cannot be written\n");
-  EXPECT_EQ(Read("drill.plv"), Program());
+  for (std::string preview : {"sub", "/dev/full"}) {
+    std::filesystem::remove(dir.File("drill.plv"));
+    CommandResult r = Convert({"--preview", preview});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, kSummary + "kaltrovin: error: Preview '" + preview + "' cannot be written\n");
+    EXPECT_EQ(Read("drill.plv"), Program());
+  }
+}
+
+TEST_F(CommandTest, PreviewIsNeverAnInputOrTheProgram) {
+  std::filesystem::create_directory(dir.File("sub"));
+  const struct {
+    std::vector<std::string> args;
+    std::string preview;
+    std::string overwritten;
+  } cases[] = {
+      {{"-t", "tools.txt", "-s", "settings.ini", "drill.drl"}, "drill.drl", "the drill file"},
+      {{"-t", "tools.txt", "-s", "settings.ini", "drill.drl"},
+       "sub/../drill.drl",
+       "the drill file"},
+      {{"-t", "tools.txt", "-s", "settings.ini", "drill.drl"}, "tools.txt", "the tool table"},
+      {{"-t", "tools.txt", "-s", "settings.ini", "drill.drl"}, "settings.ini", "the settings file"},
+      {{"-t", "tools.txt", "-s", "settings.ini", "drill.drl"}, "drill.plv", "the program"},
+      {{"-t", "tools.txt", "-o", "same.plv", "drill.drl"}, "same.plv", "the program"},
+      {{"-t", "tools.txt", "-o", "same.plv", "drill.drl"}, "./same.plv", "the program"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--preview", c.preview});
+    CommandResult r = Run(args);
+    EXPECT_EQ(r.status, 2) << c.preview;
+    EXPECT_EQ(r.err, "kaltrovin: error: Preview '" + c.preview + "' would overwrite " +
+                         c.overwritten + ": nothing is converted\n");
+    EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
+    EXPECT_EQ(Read("tools.txt"), "T1 0.5\nT2 1\n");
+    EXPECT_EQ(Read("settings.ini"), kProfile);
+    EXPECT_EQ(Read("drill.plv"), "<missing>");
+    EXPECT_EQ(Read("same.plv"), "<missing>");
+  }
 }
 
 TEST_F(CommandTest, PreviewDrawsTheProgramsHoles) {
@@ -196,7 +279,7 @@ TEST_F(CommandTest, PreviewDrawsTheProgramsHoles) {
   EXPECT_EQ(r.status, 0);
   std::string svg = Read("map.svg");
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
-  std::size_t holes = svg.find("<g id=\"holes\">");
+  std::size_t holes = svg.find("<g id=\"holes\"");
   ASSERT_NE(holes, std::string::npos);
   std::size_t circles = 0;
   for (std::size_t at = svg.find("<circle", holes); at < svg.find("</g>", holes);
@@ -253,22 +336,67 @@ TEST_F(CommandTest, RadiiCarryOverFromOneConversionToTheNext) {
             "'/dev/stdin': its radius 0.500 is left from an earlier conversion\n");
 }
 
-TEST_F(CommandTest, SettingsThatCannotBeReadAreWarnedOfAndDefaultsApply) {
-  dir.Write("drill.drl", "");
-  CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "missing.ini", "drill.drl"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "kaltrovin: warning: settings file 'missing.ini' cannot be read: every key takes its "
-            "default\n");
-  std::string defaults =
-      "/* Bohrprogramm zum EXCELLON-Original 'drill.drl' (Kaltrovin 20.0) */\r\n\r\n"
-      "Formatangabe fehlt!Formatangabe fehlt!Formatangabe fehlt!";
-  EXPECT_EQ(Read("drill.plv"), defaults);
+TEST_F(CommandTest, SettingsThatCannotBeReadGive2AndNothingIsWritten) {
+  dir.Write("drill.plv", "a good program");
+  std::filesystem::create_directory(dir.File("sub"));
+  for (std::string settings : {"missing.ini", "sub"}) {
+    CommandResult r = Run({"-t", "tools.txt", "-s", settings, "drill.drl", "second.drl"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kaltrovin: error: Settings file '" + settings +
+                         "' cannot be read: nothing is converted\n");
+    EXPECT_EQ(Read("drill.plv"), "a good program");
+  }
 
-  // Without -s the defaults are what was asked for: no warning.
-  r = Run({"-q", "-t", "tools.txt", "drill.drl"});
+  // Without -s the defaults are what was asked for: no message.
+  dir.Write("drill.drl", "");
+  CommandResult r = Run({"-q", "-t", "tools.txt", "drill.drl"});
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(Read("drill.plv"), defaults);
+  EXPECT_EQ(Read("drill.plv"),
+            "/* Bohrprogramm zum EXCELLON-Original 'drill.drl' (Kaltrovin 20.0) */\r\n\r\n"
+            "Formatangabe fehlt!Formatangabe fehlt!Formatangabe fehlt!");
+}
+
+TEST_F(CommandTest, SummaryWarnsOfWhatTheDrillFileDidNotMean) {
+  const struct {
+    std::string drill;
+    std::string warning;
+  } cases[] = {
+      {"T1\n;TYPE=PLATED\nX1Y2\n",
+       "kaltrovin: warning: drill.plv: 1 hole comes from a line whose X or Y has no number (such "
+       "as a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines\n"},
+      {"T1\nX1Y1\nX6001\n",
+       "kaltrovin: warning: drill.plv: the holes span 6000.000 by 0.000: wider than any board "
+       "(1000 is a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
+      {"T1\nX1Y2\n\x1AX3\nX4\nX5\n",
+       "kaltrovin: warning: drill.plv: the drill file 'drill.drl' ends early at a Ctrl-Z byte "
+       "(0x1A) on line 3: the rest of that line and the 2 lines after it are not converted\n"},
+      {"T101\nX1Y2\n",
+       "kaltrovin: warning: drill.plv: tool 101 drills 1 hole, but it is beyond the tool table's "
+       "limit of 100: the module cannot give it a radius\n"},
+  };
+  for (const auto& c : cases) {
+    dir.Write("drill.drl", c.drill);
+    CommandResult r = Convert({"-q"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.warning);
+  }
+}
+
+TEST_F(CommandTest, IdenticalMessagesInARowAreFoldedWithinEachConversion) {
+  // The blank lines repeat the scan of the line before them, as in the module.
+  dir.Write("tools.txt", "T1 0.5\nT2 1\nT101 1\n" + std::string(1000, '\n'));
+  dir.Write("second.drl", "T2\nX5Y5\n");
+  CommandResult r = Run({"-t", "tools.txt", "-s", "settings.ini", "drill.drl", "second.drl"});
+  EXPECT_EQ(r.status, 1);
+  const std::string folded =
+      "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+      "kaltrovin: error: ... and 1,000 more times\n";
+  EXPECT_EQ(r.err, folded + kSummary + folded +
+                       "second.plv: 1 hole with 1 tool\n"
+                       "  T2  radius 0.500  1 hole\n"
+                       "  X 5.000 to 5.000, Y 5.000 to 5.000\n");
+  EXPECT_EQ(Read("drill.plv"), Program());
 }
 
 TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {

@@ -66,7 +66,9 @@ TEST(ParseCommandLine, TheLastOfARepeatedOptionWins) {
 
 TEST(ParseCommandLine, HelpAndVersionNeedNothingElse) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::Help);
+  EXPECT_EQ(ParseCommandLine({"-h"}).action, Action::Help);
   EXPECT_EQ(ParseCommandLine({"a.drl", "--version"}).action, Action::Version);
+  EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::Version);
   EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::Help);
 }
 
@@ -75,11 +77,16 @@ TEST(ParseCommandLine, UsageErrorsNameTheFault) {
     Args args;
     std::string error;
   } cases[] = {
-      {{}, "no drill file given"},
+      {{}, ""},  // a bare call: the usage alone
       {{"-t", "tools.txt"}, "no drill file given"},
       {{"a.drl"}, "no tool table given (-t FILE)"},
       {{"-x", "a.drl"}, "unknown option '-x'"},
-      {{"--tool=t", "a.drl"}, "unknown option '--tool'"},
+      {{"-v", "a.drl"}, "unknown option '-v'"},
+      {{"--tool=t", "a.drl"}, "unknown option '--tool'; did you mean --tools?"},
+      {{"--setings", "s", "a.drl"}, "unknown option '--setings'; did you mean --settings?"},
+      {{"-tools", "t", "a.drl"}, "unknown option '-tools'; did you mean --tools?"},
+      {{"--out", "o", "a.drl"}, "unknown option '--out'; did you mean --output?"},
+      {{"--verbose", "a.drl"}, "unknown option '--verbose'"},
       {{"-tools.txt", "a.drl"}, "unknown option '-tools.txt'"},
       {{"a.drl", "-t"}, "option '-t' needs a file name"},
       {{"a.drl", "--preview"}, "option '--preview' needs a file name"},
@@ -93,7 +100,7 @@ TEST(ParseCommandLine, UsageErrorsNameTheFault) {
   };
   for (const auto& c : cases) {
     CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.action, Action::UsageError) << c.error;
+    EXPECT_EQ(line.action, Action::Usage) << c.error;
     EXPECT_EQ(line.error, c.error);
   }
 }

@@ -1,6 +1,8 @@
 #include "cli/preview.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <regex>
@@ -9,6 +11,17 @@
 
 namespace kaltrovin {
 namespace {
+
+// The picture, as WritePreview writes it.
+std::string RenderPreview(const DrillRecord& record) {
+  std::FILE* stream = std::tmpfile();
+  EXPECT_TRUE(WritePreview(record, stream));
+  std::string svg(static_cast<std::size_t>(std::ftell(stream)), '\0');
+  std::rewind(stream);
+  svg.resize(std::fread(svg.data(), 1, svg.size(), stream));
+  std::fclose(stream);
+  return svg;
+}
 
 // The group <g id="id"> of the picture, with the groups inside it.
 std::string Group(const std::string& svg, const std::string& id) {
@@ -49,12 +62,12 @@ struct Cross {
 
 std::vector<Cross> Crosses(const std::string& svg) {
   static const std::regex pattern(
-      R"re(<path d="M([-0-9.]+) ([-0-9.]+)L([-0-9.]+) ([-0-9.]+)M[^"]*" stroke="([^"]+)")re");
+      R"re(<path d="M([-0-9.]+) ([-0-9.]+)l([-0-9.]+) ([-0-9.]+)m[^"]*" stroke="([^"]+)")re");
   std::vector<Cross> crosses;
   for (std::sregex_iterator it(svg.begin(), svg.end(), pattern), end; it != end; ++it) {
     double x0 = std::stod((*it)[1]), y0 = std::stod((*it)[2]);
-    double x1 = std::stod((*it)[3]), y1 = std::stod((*it)[4]);
-    crosses.push_back({(x0 + x1) / 2, (y0 + y1) / 2, (*it)[5]});
+    double dx = std::stod((*it)[3]), dy = std::stod((*it)[4]);
+    crosses.push_back({x0 + dx / 2, y0 + dy / 2, (*it)[5]});
   }
   return crosses;
 }
@@ -79,13 +92,13 @@ std::vector<std::vector<std::string>> LegendRows(const std::string& svg) {
 // Two tools and a hole before any tool line.
 DrillRecord Board() {
   DrillRecord record(true);
-  record.CoordinateLine(2, 2);
+  record.CoordinateLine(2, 2, false);
   record.ToolLine(1, 0.5);
-  record.CoordinateLine(0, 0);
-  record.CoordinateLine(10, 0);
-  record.CoordinateLine(10, 5);
+  record.CoordinateLine(0, 0, false);
+  record.CoordinateLine(10, 0, false);
+  record.CoordinateLine(10, 5, false);
   record.ToolLine(2, 1.0);
-  record.CoordinateLine(0, 5);
+  record.CoordinateLine(0, 5, false);
   return record;
 }
 
@@ -124,14 +137,16 @@ TEST(RenderPreview, MarksHolesWithoutRadiusByACross) {
   EXPECT_NE(crosses[0].stroke, circles[0].fill);
 }
 
-TEST(RenderPreview, LegendHasARowPerToolWithRadiusAndHoles) {
+TEST(RenderPreview, LegendHasARowPerToolWithDiameterAndHoles) {
   std::string svg = RenderPreview(Board());
   EXPECT_EQ(LegendRows(svg), (std::vector<std::vector<std::string>>{
-                                 {"tool", "radius", "holes"},
+                                 {"tool", "diameter", "holes"},
                                  {"no tool", "-", "1"},
-                                 {"T1", "0.500", "3"},
-                                 {"T2", "1.000", "1"},
+                                 {"T1", "1.000", "3"},
+                                 {"T2", "2.000", "1"},
                              }));
+  EXPECT_NE(Group(svg, "legend").find(">millimetres with the usual profile</text>"),
+            std::string::npos);
   // The swatches show the holes' colours, in the rows' order.
   std::string legend = Group(svg, "legend");
   std::vector<Circle> swatches = Circles(legend);
@@ -152,7 +167,7 @@ TEST(RenderPreview, ScaleBarIsARoundLengthAtTheMapsScale) {
   ASSERT_TRUE(std::regex_search(
       group, bar,
       std::regex(
-          R"re(d="M([0-9.]+) [0-9.]+V[0-9.]+H([0-9.]+)V[^"]*"[^>]*/>\n<text[^>]*>([0-9.]+)<)re")));
+          R"re(d="M([0-9.]+) [0-9.]+V[0-9.]+H([0-9.]+)V[^"]*"[^>]*/>\n<text[^>]*>([0-9.]+) units<)re")));
   double length = std::stod(bar[3]);
   EXPECT_NEAR(std::stod(bar[2]) - std::stod(bar[1]), length * scale, 0.02);
   double mantissa = length / std::pow(10.0, std::floor(std::log10(length)));
@@ -163,8 +178,8 @@ TEST(RenderPreview, FitsTheLongerSideOfAnyBoardIntoTheSameWidth) {
   for (double size : {0.05, 3.0, 1200.0}) {
     DrillRecord record(true);
     record.ToolLine(1, size / 100);
-    record.CoordinateLine(0, 0);
-    record.CoordinateLine(size, size / 2);
+    record.CoordinateLine(0, 0, false);
+    record.CoordinateLine(size, size / 2, false);
     std::vector<Circle> c = Circles(Group(RenderPreview(record), "holes"));
     ASSERT_EQ(c.size(), 2u);
     EXPECT_NEAR(c[1].cx - c[0].cx + 2 * c[0].r, 720, 0.05) << size;
@@ -174,14 +189,175 @@ TEST(RenderPreview, FitsTheLongerSideOfAnyBoardIntoTheSameWidth) {
 TEST(RenderPreview, LeavesOutHolesThatCannotBePlaced) {
   DrillRecord record(true);
   record.ToolLine(1, 0.5);
-  record.CoordinateLine(1, 1);
-  record.CoordinateLine(std::numeric_limits<double>::infinity(), 1);
-  record.CoordinateLine(1, std::nan(""));
+  record.CoordinateLine(1, 1, false);
+  record.CoordinateLine(std::numeric_limits<double>::infinity(), 1, false);
+  record.CoordinateLine(1, std::nan(""), false);
   std::string svg = RenderPreview(record);
   EXPECT_EQ(Circles(Group(svg, "holes")).size(), 1u);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
   EXPECT_EQ(svg.find("nan"), std::string::npos);
-  EXPECT_EQ(LegendRows(svg)[1], (std::vector<std::string>{"T1", "0.500", "3"}));
+  EXPECT_EQ(LegendRows(svg)[1], (std::vector<std::string>{"T1", "1.000", "3"}));
+}
+
+TEST(RenderPreview, DrawsTheOriginAndAxesWhereverTheHolesLie) {
+  // KiCad's page coordinates: the board lies at X 100 to 150, Y -100 to -50.
+  DrillRecord record(true);
+  record.ToolLine(1, 0.5);
+  record.CoordinateLine(100, -100, false);
+  record.CoordinateLine(150, -50, false);
+  std::string svg = RenderPreview(record);
+  std::vector<Circle> holes = Circles(Group(svg, "holes"));
+  ASSERT_EQ(holes.size(), 2u);
+  double scale = (holes[1].cx - holes[0].cx) / 50;
+  std::smatch origin;
+  std::string axes = Group(svg, "axes");
+  ASSERT_TRUE(std::regex_search(
+      axes, origin, std::regex(R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="3")re")));
+  EXPECT_NEAR(std::stod(origin[1]), holes[0].cx - 100 * scale, 0.02);
+  EXPECT_NEAR(std::stod(origin[2]), holes[0].cy - 100 * scale, 0.02);  // above: Y up
+  EXPECT_NE(axes.find(">X</text>"), std::string::npos);
+  EXPECT_NE(axes.find(">Y</text>"), std::string::npos);
+}
+
+using Lab = std::array<double, 3>;
+
+// The CIELAB coordinates of an sRGB colour "#rrggbb" (D65 white).
+Lab LabOf(std::string_view hex) {
+  auto linear = [&](std::size_t at) {
+    double c = std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  double r = linear(1), g = linear(3), b = linear(5);
+  double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// The CIEDE2000 colour difference, as Sharma, Wu and Dalal give it.
+double Ciede2000(const Lab& first, const Lab& second) {
+  constexpr double kPi = 3.14159265358979323846;
+  auto rad = [&](double degrees) { return degrees * kPi / 180; };
+  auto [l1, a1, b1] = first;
+  auto [l2, a2, b2] = second;
+  double meanC = (std::hypot(a1, b1) + std::hypot(a2, b2)) / 2;
+  double g = 0.5 * (1 - std::sqrt(std::pow(meanC, 7) / (std::pow(meanC, 7) + std::pow(25, 7))));
+  double a1p = (1 + g) * a1, a2p = (1 + g) * a2;
+  double c1 = std::hypot(a1p, b1), c2 = std::hypot(a2p, b2);
+  auto hue = [&](double bb, double aa) {
+    double h = std::atan2(bb, aa) * 180 / kPi;
+    return h < 0 ? h + 360 : h;
+  };
+  double h1 = hue(b1, a1p), h2 = hue(b2, a2p);
+  double dh = c1 * c2 == 0 ? 0 : h2 - h1;
+  dh = dh > 180 ? dh - 360 : dh < -180 ? dh + 360 : dh;
+  double dH = 2 * std::sqrt(c1 * c2) * std::sin(rad(dh / 2));
+  double meanL = (l1 + l2) / 2, meanCp = (c1 + c2) / 2;
+  double meanH = c1 * c2 == 0               ? h1 + h2
+                 : std::abs(h1 - h2) <= 180 ? (h1 + h2) / 2
+                 : h1 + h2 < 360            ? (h1 + h2 + 360) / 2
+                                            : (h1 + h2 - 360) / 2;
+  double t = 1 - 0.17 * std::cos(rad(meanH - 30)) + 0.24 * std::cos(rad(2 * meanH)) +
+             0.32 * std::cos(rad(3 * meanH + 6)) - 0.20 * std::cos(rad(4 * meanH - 63));
+  double rotation = 30 * std::exp(-std::pow((meanH - 275) / 25, 2));
+  double rc = 2 * std::sqrt(std::pow(meanCp, 7) / (std::pow(meanCp, 7) + std::pow(25, 7)));
+  double sl = 1 + 0.015 * std::pow(meanL - 50, 2) / std::sqrt(20 + std::pow(meanL - 50, 2));
+  double sc = 1 + 0.045 * meanCp, sh = 1 + 0.015 * meanCp * t;
+  double rt = -std::sin(rad(2 * rotation)) * rc;
+  double dl = (l2 - l1) / sl, dc = (c2 - c1) / sc, dhs = dH / sh;
+  return std::sqrt(dl * dl + dc * dc + dhs * dhs + rt * dc * dhs);
+}
+
+double ColourDifference(std::string_view a, std::string_view b) {
+  return Ciede2000(LabOf(a), LabOf(b));
+}
+
+TEST(ColourDifference, MatchesPublishedValues) {
+  // Pairs 1, 17 and 34 of the CIEDE2000 test data of Sharma, Wu and Dalal.
+  EXPECT_NEAR(Ciede2000({50, 2.6772, -79.7751}, {50, 0, -82.7485}), 2.0425, 1e-4);
+  EXPECT_NEAR(Ciede2000({50, 2.5, 0}, {73, 25, -18}), 27.1492, 1e-4);
+  EXPECT_NEAR(Ciede2000({22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}), 2.0373, 1e-4);
+  // sRGB red in CIELAB.
+  Lab red = LabOf("#ff0000");
+  EXPECT_NEAR(red[0], 53.24, 0.01);
+  EXPECT_NEAR(red[1], 80.09, 0.05);
+  EXPECT_NEAR(red[2], 67.20, 0.05);
+}
+
+TEST(ToolMarkAt, ToolsThatShareAShapeDifferClearlyInColour) {
+  // Over 30 tools: any two tools differ in shape, or their colours lie at least 20 apart
+  // (CIEDE2000; 2.3 is just noticeable). The golden-angle hues used before came to 5.9 over 14
+  // tools and 1.3 over 30.
+  constexpr std::size_t kTools = 30;
+  double smallest = 1000;
+  for (std::size_t i = 0; i < kTools; ++i) {
+    for (std::size_t j = i + 1; j < kTools; ++j) {
+      ToolMark a = ToolMarkAt(i), b = ToolMarkAt(j);
+      if (a.shape == b.shape) {
+        smallest = std::min(smallest, ColourDifference(a.colour, b.colour));
+      }
+    }
+  }
+  RecordProperty("smallest_colour_difference", std::to_string(smallest));
+  EXPECT_GE(smallest, 24.0);
+  // Each colour stands out from the map's background and from the grey of holes without a tool.
+  for (std::size_t i = 0; i < kToolColours; ++i) {
+    EXPECT_GE(ColourDifference(ToolMarkAt(i).colour, "#f4f2e8"), 30.0) << i;
+    EXPECT_GE(ColourDifference(ToolMarkAt(i).colour, "#7f7f7f"), 18.0) << i;
+  }
+}
+
+TEST(RenderPreview, PastADozenToolsTheMarksChangeShape) {
+  DrillRecord record(true);
+  for (int tool = 1; tool <= 14; ++tool) {
+    record.ToolLine(tool, 0.5);
+    record.CoordinateLine(tool, 0, false);
+  }
+  std::string holes = Group(RenderPreview(record), "holes");
+  std::vector<Circle> circles = Circles(holes);
+  ASSERT_EQ(circles.size(), 12u);
+  static const std::regex square(R"re(<rect [^>]*fill="([^"]+)")re");
+  std::vector<std::string> squareFills;
+  for (std::sregex_iterator it(holes.begin(), holes.end(), square), end; it != end; ++it) {
+    squareFills.push_back((*it)[1]);
+  }
+  // T13 and T14 take the colours of T1 and T2, as squares.
+  EXPECT_EQ(squareFills, (std::vector<std::string>{circles[0].fill, circles[1].fill}));
+}
+
+TEST(RenderPreview, RingsHolesFromLinesWhoseLetterHasNoNumber) {
+  DrillRecord record(true);
+  record.ToolLine(1, 0.5);
+  record.CoordinateLine(0, 0, true);  // such as ";TYPE=PLATED" before the first hole
+  record.CoordinateLine(10, 5, false);
+  std::string svg = RenderPreview(record);
+  std::vector<Circle> holes = Circles(Group(svg, "holes"));
+  static const std::regex ringPattern(
+      R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="([0-9.]+)")re");
+  std::string rings = Group(svg, "rings");
+  std::smatch ring;
+  ASSERT_TRUE(std::regex_search(rings, ring, ringPattern));
+  EXPECT_NEAR(std::stod(ring[1]), holes[0].cx, 0.01);
+  EXPECT_NEAR(std::stod(ring[2]), holes[0].cy, 0.01);
+  EXPECT_GT(std::stod(ring[3]), holes[0].r);
+  EXPECT_EQ(std::distance(std::sregex_iterator(rings.begin(), rings.end(), ringPattern),
+                          std::sregex_iterator()),
+            1);
+  EXPECT_NE(Group(svg, "legend").find("ringed: "), std::string::npos);
+  EXPECT_EQ(Group(RenderPreview(Board()), "rings"), "");
+}
+
+TEST(WritePreview, TellsAFailedWrite) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  DrillRecord record(true);
+  record.ToolLine(1, 0.5);
+  for (int i = 0; i < 100000; ++i) {  // more than one piece of output
+    record.CoordinateLine(i, i, false);
+  }
+  EXPECT_FALSE(WritePreview(record, full));
+  std::fclose(full);
 }
 
 TEST(RenderPreview, WithoutHolesSaysSo) {

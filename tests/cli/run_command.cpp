@@ -21,9 +21,9 @@ void Redirect(int fd, const std::string& file, int flags) {
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                         std::string_view input) {
+                         std::string_view input, const std::string& standardOutput) {
   TempDir capture;
-  std::string out = capture.File("out");
+  std::string out = standardOutput.empty() ? capture.File("out") : standardOutput;
   std::string err = capture.File("err");
   std::vector<char*> argv;
   std::string name = KALTROVIN_COMMAND_PATH;
@@ -58,7 +58,7 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
   int status = 0;
   waitpid(child, &status, 0);
   int exitStatus = fed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return {exitStatus, ReadBytes(out), ReadBytes(err)};
+  return {exitStatus, standardOutput.empty() ? ReadBytes(out) : "", ReadBytes(err)};
 }
 
 }  // namespace kaltrovin::test

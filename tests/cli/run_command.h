@@ -15,8 +15,9 @@ struct CommandResult {
 };
 
 // Runs the command with args in dir, with input on its standard input (at most a pipe's
-// buffer, 64 KiB).
+// buffer, 64 KiB). Standard output goes to the file standardOutput where one is named (such as
+// /dev/full), and is then not captured.
 CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                         std::string_view input = {});
+                         std::string_view input = {}, const std::string& standardOutput = {});
 
 }  // namespace kaltrovin::test

@@ -70,9 +70,13 @@ class Events : public RunObserver {
  public:
   void ToolDefined(int32_t toolNo, double radius) override { defined.emplace_back(toolNo, radius); }
   void ToolLine(int32_t toolNo, double radius) override { tools.emplace_back(toolNo, radius); }
-  void CoordinateLine(double x, double y) override { coords.emplace_back(x, y); }
+  void CoordinateLine(double x, double y, bool letterWithoutNumber) override {
+    coords.emplace_back(x, y);
+    withoutNumber.push_back(letterWithoutNumber);
+  }
   std::vector<std::pair<int32_t, double>> defined, tools;
   std::vector<std::pair<double, double>> coords;
+  std::vector<bool> withoutNumber;
 };
 
 TEST(Run, ObserverSeesWhatTheProgramSays) {
@@ -92,6 +96,35 @@ TEST(Run, ObserverSeesWhatTheProgramSays) {
             (std::vector<std::pair<double, double>>{{100 * 0.01 + 1, 200 * 0.01 + 2},
                                                     {100 * 0.01 + 1, -100 * 0.01 + 2}}));
   EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST(Run, ObserverLearnsOfCoordinateLettersWithoutANumber) {
+  const struct {
+    std::string line;
+    int drillCoordFix;
+    bool withoutNumber;
+  } cases[] = {
+      {"X1Y2", 0, false},        {"Y-1.5", 0, false}, {";TYPE=PLATED", 0, true},
+      {"X5Y", 0, true},          {"X", 6, true},      {"X+006937Y001", 6, true},
+      {"X006937Y+01", 0, false}, {"XY1", 0, false},   {"T1X.5", 0, false},
+  };
+  test::TempDir dir;
+  test::RecordingPlatform platform;
+  std::string tools = dir.Write("t.txt", "");
+  for (const auto& c : cases) {
+    std::string drill = dir.Write("d.drl", "X1Y1\n" + c.line + "\n");
+    std::string settings =
+        dir.Write("s.ini", "[Drill]\ndrillCoordFix=" + std::to_string(c.drillCoordFix) + "\n");
+    ModuleState state;
+    Events events;
+    kaltrovin::Run({drill.c_str(), dir.File("o.plv").c_str(), tools.c_str(), settings.c_str()},
+                   platform, state, &events);
+    std::vector<bool> expected{false};
+    if (c.line != "XY1") {
+      expected.push_back(c.withoutNumber);
+    }
+    EXPECT_EQ(events.withoutNumber, expected) << c.line;
+  }
 }
 
 TEST(Run, ModalStateStartsAnewButRadiiCarryOver) {

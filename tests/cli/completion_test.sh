@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The bash completion offers what the command takes: usage: completion_test.sh COMPLETION COMMAND
+set -euo pipefail
+completion=$1
+command=$2
+source "$completion"
+failures=0
+
+# Completes the words as typed (the last one is being completed) in a directory of a few files;
+# prints the offers sorted, on one line.
+offers() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  (cd "$files" && _kaltrovin && printf '%s\n' "${COMPREPLY[@]}") | sort | paste -sd ' ' -
+}
+
+expect() {
+  local want=$1
+  shift
+  local got
+  got=$(offers "$@")
+  if [[ $got != "$want" ]]; then
+    echo "completing '$*': got '$got', want '$want'"
+    failures=$((failures + 1))
+  fi
+}
+
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+touch "$files/board.drl" "$files/board-tools.txt" "$files/plova.ini" "$files/-x.drl" "$files/check.drl"
+mkdir "$files/boards"
+
+expect '--tools' kaltrovin --to
+expect '' kaltrovin --setings
+expect '--settings' kaltrovin --set
+expect 'check check.drl' kaltrovin ch
+expect 'prepare' kaltrovin pr
+expect 'board-tools.txt board.drl boards' kaltrovin -t bo
+expect 'board-tools.txt board.drl boards' kaltrovin --preview=x.svg -s plova.ini bo
+expect 'plova.ini' kaltrovin -t board-tools.txt -s pl
+expect 'plova.ini' kaltrovin --settings = pl
+expect 'check.drl' kaltrovin -t board-tools.txt ch
+expect '--format=' kaltrovin check --fo
+expect 'json text' kaltrovin check --format =
+expect 'json' kaltrovin check --format = j
+expect '--list' kaltrovin check --li
+expect '--rotate' kaltrovin prepare --ro
+expect 'inch mm' kaltrovin prepare --machine-units ''
+expect '180 270 90' kaltrovin prepare --rotate ''
+expect 'lz tz' kaltrovin prepare --zeros ''
+expect '-x.drl' kaltrovin -t board-tools.txt -- -
+expect '' kaltrovin prepare --format ''
+
+# Every option that the conversion's help names is offered.
+for option in $("$command" --help | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u); do
+  got=$(offers kaltrovin "$option")
+  [[ " $got " == *" $option "* ]] || {
+    echo "the help names $option, the completion does not offer it"
+    failures=$((failures + 1))
+  }
+done
+
+[[ $failures -eq 0 ]] && echo "completion: every case offers what it should"
+exit $((failures > 0))
