@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 namespace kaltrovin::excellon {
 namespace {
@@ -14,12 +16,15 @@ constexpr std::size_t kSampleHoles = 20000;
 constexpr double kPitches[] = {2.54, 1.27, 2.0, 1.0};
 constexpr double kPitchTolerance = 0.002;  // mm
 
-// A board between a few millimetres and 70 cm, within as much of the origin.
+// A board spans between a few millimetres and 70 cm, and lies within 2 m of its origin (some
+// EDA tools draw far from it).
 constexpr double kSmallestBoard = 2.5;
 constexpr double kLargestBoard = 700;
+constexpr double kFarthestHole = 2000;
 
 struct Judgement {
   DigitFormat format;
+  std::size_t holes = 0;
   bool plausible = false;
   std::size_t steps = 0;    // distances between consecutive holes along X or Y, not zero
   std::size_t onPitch = 0;  // of them, exactly a connector pitch
@@ -35,48 +40,51 @@ double DiameterOf(const std::map<int, double>& diameters, int tool) {
   return found == diameters.end() ? 0 : found->second;
 }
 
-// How many holes stand closer to another hole than half the larger one's diameter, so that
-// the two would cut into each other: no board has many. Holes drilled twice at one place count
-// for nothing.
-std::size_t OverlappingHoles(std::vector<Hole> holes, const std::map<int, double>& diameters) {
+// On real boards the median hole stands two to eight of its diameters from its nearest
+// neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
+// too large the holes are sparse, ten times too small they cut into each other. The median of
+// that ratio, or nothing where it cannot be told: fewer than five holes, or no diameters.
+std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
+                                         const std::map<int, double>& diameters) {
+  constexpr std::size_t kFewestHoles = 5;
   std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
-  std::size_t overlapping = 0;
+  std::vector<double> ratios;
   for (std::size_t i = 0; i < holes.size(); ++i) {
-    const double reach = 0.5 * DiameterOf(diameters, holes[i].tool);
-    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < reach; ++j) {
-      const double distance = std::hypot(holes[j].x - holes[i].x, holes[j].y - holes[i].y);
-      if (distance > 0 && distance < reach) {
-        ++overlapping;
-        break;
-      }
+    const double diameter = DiameterOf(diameters, holes[i].tool);
+    double nearest = std::numeric_limits<double>::infinity();
+    const auto consider = [&](const Hole& other) {
+      const double distance = std::hypot(other.x - holes[i].x, other.y - holes[i].y);
+      nearest = distance > 0 ? std::min(nearest, distance) : nearest;
+    };
+    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < nearest; ++j) {
+      consider(holes[j]);
+    }
+    for (std::size_t j = i; j-- > 0 && holes[i].x - holes[j].x < nearest;) {
+      consider(holes[j]);
+    }
+    if (diameter > 0 && std::isfinite(nearest)) {
+      ratios.push_back(nearest / diameter);
     }
   }
-  return overlapping;
+  if (ratios.size() < kFewestHoles) {
+    return std::nullopt;
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
-// Whether the holes would take more than a third of the board they span, with a margin of their
-// largest diameter: drilled away, no board would be left. Judged on ten holes or more.
-bool Crowded(const std::vector<Hole>& holes, const std::map<int, double>& diameters, double width,
-             double height) {
-  constexpr std::size_t kFewestHoles = 10;
-  if (holes.size() < kFewestHoles) {
-    return false;
-  }
-  double holeArea = 0;
-  double largest = 0;
-  for (const Hole& hole : holes) {
-    const double diameter = DiameterOf(diameters, hole.tool);
-    holeArea += 0.785 * diameter * diameter;
-    largest = std::max(largest, diameter);
-  }
-  return holeArea * 3 > (width + 2 * largest) * (height + 2 * largest);
+bool PlausiblySpaced(std::vector<Hole> holes, const std::map<int, double>& diameters) {
+  constexpr double kDensest = 1.2;
+  constexpr double kSparsest = 15;
+  std::optional<double> ratio = SpacingPerDiameter(std::move(holes), diameters);
+  return !ratio || (*ratio >= kDensest && *ratio <= kSparsest);
 }
 
 Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
                 const std::map<int, double>& diameters) {
   reading.format = format;
   std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
-  Judgement judgement{format};
+  Judgement judgement{format, holes.size()};
   if (holes.empty()) {
     return judgement;
   }
@@ -101,9 +109,7 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
   const double extent = std::max(maxX - minX, maxY - minY);
   const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
-                        reach <= kLargestBoard &&
-                        !Crowded(holes, diameters, maxX - minX, maxY - minY) &&
-                        OverlappingHoles(std::move(holes), diameters) * 10 <= count;
+                        reach <= kFarthestHole && PlausiblySpaced(std::move(holes), diameters);
   return judgement;
 }
 
@@ -123,7 +129,13 @@ double OnPitchShare(const Judgement& judgement) {
 // then the EDA tools' most usual. With trailing zeros kept the decimals decide, with leading
 // zeros kept the integers; the other part is named as the coordinates' digits leave it, or as
 // in the usual format where they leave less.
-std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints& hints) {
+struct Candidates {
+  std::vector<DigitFormat> formats;
+  const char* firstReason = "the usual format";  // why the first is tried first
+};
+
+Candidates CandidatesFor(Units units, Zeros zeros, const FormatHints& hints) {
+  Candidates candidates;
   const int longestDigits = hints.longestDigits;
   const DigitFormat usual = UsualFormat(units);
   const bool byDecimals = zeros == Zeros::Trailing;
@@ -137,8 +149,10 @@ std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints&
   std::optional<int> hinted;
   if (hints.amongDecimalPoints && byDecimals) {
     hinted = 0;
+    candidates.firstReason = "whole numbers, among coordinates with decimal points";
   } else if (hints.toolDecimals) {
     hinted = byDecimals ? *hints.toolDecimals : longestDigits - *hints.toolDecimals;
+    candidates.firstReason = "the decimals of the tool diameters";
   }
   if (hinted) {
     order.erase(std::remove(order.begin(), order.end(), *hinted), order.end());
@@ -146,15 +160,14 @@ std::vector<DigitFormat> Candidates(Units units, Zeros zeros, const FormatHints&
       order.insert(order.begin(), *hinted);
     }
   }
-  std::vector<DigitFormat> formats;
   for (int digits : order) {
     if (byDecimals) {
-      formats.push_back({std::max(longestDigits - digits, usual.integers), digits});
+      candidates.formats.push_back({std::max(longestDigits - digits, usual.integers), digits});
     } else {
-      formats.push_back({digits, std::max(longestDigits - digits, usual.decimals)});
+      candidates.formats.push_back({digits, std::max(longestDigits - digits, usual.decimals)});
     }
   }
-  return formats;
+  return candidates;
 }
 
 std::string Percent(std::size_t part, std::size_t whole) {
@@ -203,8 +216,9 @@ DigitFormat UsualFormat(Units units) {
 
 Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
                                  const std::map<int, double>& diameters, const FormatHints& hints) {
+  const Candidates candidates = CandidatesFor(reading.units, reading.zeros, hints);
   std::vector<Judgement> judgements;
-  for (DigitFormat format : Candidates(reading.units, reading.zeros, hints)) {
+  for (DigitFormat format : candidates.formats) {
     judgements.push_back(Judge(motions, reading, format, diameters));
   }
   // The first plausible one with the most steps on a pitch; where none is plausible, the first.
@@ -219,15 +233,21 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
     }
   }
   char text[200];
-  if (!bestPlausible) {
-    std::snprintf(text, sizeof text, "no format gives a board of plausible size; taken the usual");
-  } else if (OnPitchShare(*best) > 0) {
+  const bool first = best == &judgements.front();
+  if (OnPitchShare(*best) > 0) {
     std::snprintf(text, sizeof text,
                   "%s steps between holes are 0.1 or 0.05 inch, 2.54, 1.27, 2 or 1 mm",
                   Percent(best->onPitch, best->steps).c_str());
+  } else if (best->holes == 0) {
+    std::snprintf(text, sizeof text, "%s; no holes to judge it by", candidates.firstReason);
+  } else if (!bestPlausible) {
+    std::snprintf(text, sizeof text, "%s: no format gives a board of plausible size",
+                  candidates.firstReason);
   } else {
-    std::snprintf(text, sizeof text,
-                  "the usual format that gives a board of plausible size; no steps on a pitch");
+    std::snprintf(
+        text, sizeof text, "%s%s; no steps between holes on a pitch",
+        first ? candidates.firstReason : "the first format to give a board of plausible size",
+        first ? ", with a board of plausible size" : "");
   }
   return {best->format, Basis::Inferred, 0, text};
 }

@@ -14,9 +14,10 @@
 namespace kaltrovin::excellon {
 namespace {
 
-// Header and setup lines that place no hole and change nothing the reader keeps.
+// Header and setup lines, and operator messages (M47), that place no hole and change nothing
+// the reader keeps.
 constexpr std::string_view kSetupWords[] = {
-    "FMAT",  "ICI",    "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
+    "M47",   "FMAT",   "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
     "BLKD",  "CCW",    "CP",  "DN",     "DTMDIST", "EXDA", "FSB", "HBCK", "NCSL",
     "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
     "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
@@ -26,11 +27,35 @@ constexpr std::string_view kSetupWords[] = {
 // Patterns (M25, M01, M02 with an offset, M08) and canned text (M97, M98) are not among them.
 constexpr int kQuietMCodes[] = {0, 2, 6, 9, 15, 16, 17, 30, 47, 50};
 
+// A middle tool diameter below this is in inches; in millimetres it would be a tiny drill.
+constexpr double kLargestInchDrill = 0.15;
+
 // Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
 // reader trusts, and it would fill memory from a few bytes.
 constexpr int kMostRepeats = 999;
 
-enum class GCode { Route = 0, Drill = 5, Slot = 85, Absolute = 90, Incremental = 91, ZeroSet = 93 };
+// The G codes the reader follows. G00 to G03 move in a routed path (rapid, linear, arcs).
+enum GCode : int {
+  kRapidMove = 0,
+  kLastRouteMove = 3,
+  kDrillMode = 5,
+  kInchMode = 70,
+  kMetricMode = 71,
+  kCannedDrill = 81,
+  kSlot = 85,
+  kAbsolute = 90,
+  kIncremental = 91,
+  kZeroSet = 93,
+};
+
+// The M codes the reader follows besides the quiet ones.
+enum MCode : int {
+  kPatternAtOffset = 2,  // with coordinates; without, an old end of program
+  kHeaderStart = 48,
+  kMetric = 71,
+  kInch = 72,
+  kHeaderEnd = 95,
+};
 
 bool IsSetupLine(std::string_view line) {
   return std::any_of(std::begin(kSetupWords), std::end(kSetupWords), [&](std::string_view word) {
@@ -117,7 +142,7 @@ LineWords ReadWords(std::string_view line) {
         words.diameter = number;
         break;
       case 'G':
-        if (CodeOf(number) == static_cast<int>(GCode::Slot)) {
+        if (CodeOf(number) == kSlot) {
           words.slot = true;
           words.slotX = words.x;
           words.slotY = words.y;
@@ -202,6 +227,10 @@ class Reader {
 
  private:
   void ReadPart(std::string_view rawLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
+      rawLine.remove_prefix(kByteOrderMark.size());
+    }
     upper_.assign(rawLine);
     for (char& c : upper_) {
       c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -223,13 +252,20 @@ class Reader {
       Words(line, rawLine);  // most lines: only coordinates
     } else if (line.front() == '%') {
       inHeader_ = false;  // the end of the header, or a rewind stop
-    } else if (Statement statement = ReadUnitsLine(line); statement.units) {
-      State(statement, true);
-      units_ = StatedOf(*statement.units);
+    } else if (Statement units = ReadUnitsLine(line); units.units) {
+      State(units, true);
+      units_ = StatedOf(*units.units);
     } else if (line == "LZ" || line == "TZ") {
-      statement.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
-      statement.word = line;
-      State(statement, true);
+      Statement zeros;
+      zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+      zeros.word = line;
+      State(zeros, true);
+    } else if (line == "ICI,ON" || line == "ICI,OFF") {
+      // Incremental input of coordinates, as G91 and G90 say it.
+      incremental_ = line == "ICI,ON";
+      if (incremental_) {
+        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+      }
     } else if (!IsSetupLine(line) && !(inHeader_ && IsHeaderSetting(line))) {
       Words(line, rawLine);
     }
@@ -258,15 +294,11 @@ class Reader {
 
   void Words(std::string_view line, std::string_view rawLine) {
     LineWords words = ReadWords(line);
-    if (!words.understood) {
+    if (!words.understood || !Codes(words)) {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    if (!Codes(words)) {
-      findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
-      return;
-    }
-    if (Has(words.gCodes, static_cast<int>(GCode::Incremental))) {
+    if (Has(words.gCodes, kIncremental)) {
       findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
     }
     if (words.tool >= 0) {
@@ -281,30 +313,26 @@ class Reader {
   // line is a finding then, and its coordinates place nothing.
   bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
-      if (code >= 0 && code <= 3) {
+      if (code >= kRapidMove && code <= kLastRouteMove) {
         routing_ = true;
-      } else if (code == static_cast<int>(GCode::Drill) || code == 81) {
+      } else if (code == kDrillMode || code == kCannedDrill) {
         routing_ = false;
-      } else if (code == static_cast<int>(GCode::Absolute)) {
-        incremental_ = false;
-      } else if (code == static_cast<int>(GCode::Incremental)) {
-        incremental_ = true;
-      } else if (code == 70 || code == 71) {
-        SwitchUnits(code == 70 ? Units::Inch : Units::Millimetre, code == 70 ? "G70" : "G71");
-      } else if (code != static_cast<int>(GCode::Slot) &&
-                 code != static_cast<int>(GCode::ZeroSet)) {
+      } else if (code == kAbsolute || code == kIncremental) {
+        incremental_ = code == kIncremental;
+      } else if (code == kInchMode || code == kMetricMode) {
+        SwitchUnits(code == kInchMode ? Units::Inch : Units::Millimetre,
+                    code == kInchMode ? "G70" : "G71");
+      } else if (code != kSlot && code != kZeroSet) {
         return false;
       }
     }
     for (int code : words.mCodes) {
-      if (code == 71 || code == 72) {
-        SwitchUnits(code == 72 ? Units::Inch : Units::Millimetre, code == 72 ? "M72" : "M71");
-      } else if (code == 48) {
-        inHeader_ = true;
-      } else if (code == 95) {
-        inHeader_ = false;
-      } else if (code == 2 && (words.x.present || words.y.present)) {
-        return false;  // a pattern repeated at an offset
+      if (code == kMetric || code == kInch) {
+        SwitchUnits(code == kInch ? Units::Inch : Units::Millimetre, code == kInch ? "M72" : "M71");
+      } else if (code == kHeaderStart || code == kHeaderEnd) {
+        inHeader_ = code == kHeaderStart;
+      } else if (code == kPatternAtOffset && (words.x.present || words.y.present)) {
+        return false;
       } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                  std::end(kQuietMCodes)) {
         return false;
@@ -343,7 +371,7 @@ class Reader {
     motion.y = words.y;
     NoteShapes(words.x);
     NoteShapes(words.y);
-    if (Has(words.gCodes, static_cast<int>(GCode::ZeroSet))) {
+    if (Has(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
@@ -368,7 +396,7 @@ class Reader {
     } else if (routing_ || words.arc) {
       motion.kind = MotionKind::Move;
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
-      if (Has(words.gCodes, 0)) {
+      if (Has(words.gCodes, kRapidMove)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
         findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
@@ -452,15 +480,16 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
                              : "the hole sizes of the comments are in millimetres"};
   }
   if (!definitions_.empty()) {
-    // Drills run from about 0.1 to 6 mm: diameters all below 0.3 can only be inches.
-    double largest = 0;
+    // Drills run from about 0.2 to 6 mm, or 0.008 to 0.25 inch: the middle diameter tells.
+    std::vector<double> diameters;
     for (const auto& [number, definition] : definitions_) {
-      largest = std::max(largest, definition.diameter);
+      diameters.push_back(definition.diameter);
     }
-    const bool inch = largest < 0.3;
+    std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
+    const bool inch = diameters[diameters.size() / 2] < kLargestInchDrill;
     return {inch ? Units::Inch : Units::Millimetre, Basis::Inferred,
             definitions_.begin()->second.line,
-            inch ? "tool diameters all below 0.3 are inches" : "tool diameters are millimetres"};
+            inch ? "the tool diameters are inches" : "the tool diameters are millimetres"};
   }
   return {Units::Inch, Basis::Default, 0, "nothing states the units"};
 }

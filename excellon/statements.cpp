@@ -166,14 +166,20 @@ std::vector<std::string_view> Words(std::string_view line) {
 //   "T1      0.2mm (8mil)  ..."                (Altium .DRR, also "16mil (0.4mm)")
 //   "T01    1.  12.0000    0.0000/ ... PLATED" (Allegro log, sizes in the output units)
 //   "      0.50  P  T01    0.000000 ..."       (Allegro tool file, sizes in the output units)
-std::optional<ToolSize> ReportToolLine(const std::vector<std::string_view>& words,
-                                       double outputUnitMillimetres) {
+// A size without a unit stands in the report's output units; the diameter holds it as written
+// until these are known.
+struct ReportTool {
+  ToolSize size;
+  bool unitless = false;
+};
+
+std::optional<ReportTool> ReportToolLine(const std::vector<std::string_view>& words) {
   std::size_t length = 0;
   if (words.size() >= 3 && (words[1] == "P" || words[1] == "N")) {
     std::optional<int> tool = ToolWord(words[2], length);
     std::optional<double> size = LeadingValue(words[0], length);
     if (tool && size && length == words[0].size()) {
-      return ToolSize{*tool, *size * outputUnitMillimetres};
+      return ReportTool{{*tool, *size}, true};
     }
     return std::nullopt;
   }
@@ -186,16 +192,31 @@ std::optional<ToolSize> ReportToolLine(const std::vector<std::string_view>& word
     return std::nullopt;
   }
   if (double perUnit = MillimetresPerSuffix(words[1].substr(length))) {
-    return ToolSize{*tool, *size * perUnit};
+    return ReportTool{{*tool, *size * perUnit, perUnit == 1 ? Units::Millimetre : Units::Inch}};
   }
   // Allegro's log: an index with a point ("1."), then the size.
   if (words.size() >= 3 && words[1].ends_with('.') && length == words[1].size()) {
     std::optional<double> allegroSize = LeadingValue(words[2], length);
     if (allegroSize && length == words[2].size()) {
-      return ToolSize{*tool, *allegroSize * outputUnitMillimetres};
+      return ReportTool{{*tool, *allegroSize}, true};
     }
   }
   return std::nullopt;
+}
+
+// The output units of sizes without a unit: as the report states them, else millimetres where
+// all sizes are small enough for that (drills end near 6.5 mm, and mils start near 4).
+Units OutputUnits(const ReportFacts& facts, const std::vector<ReportTool>& tools) {
+  constexpr double kLargestMillimetres = 8;
+  if (facts.units) {
+    return *facts.units;
+  }
+  for (const ReportTool& tool : tools) {
+    if (tool.unitless && tool.size.diameter >= kLargestMillimetres) {
+      return Units::Inch;
+    }
+  }
+  return Units::Millimetre;
 }
 
 // Allegro's parameter lines: "FORMAT 2.4", "OUTPUT-UNITS ENGLISH", "SUPPRESS-LEAD-ZEROES YES".
@@ -320,7 +341,7 @@ std::optional<ToolSize> ReadHolesizeComment(std::string_view line) {
 ReportFacts ReadReport(std::string_view text) {
   ReportFacts facts;
   std::string upper = UpperCase(text);
-  std::vector<std::vector<std::string_view>> toolLines;
+  std::vector<ReportTool> tools;
   std::string_view rest = upper;
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
@@ -329,15 +350,18 @@ ReportFacts ReadReport(std::string_view text) {
     std::vector<std::string_view> words = Words(Trim(line));
     ReadParameterLine(words, line, facts);
     ReadEagleFormat(line, facts);
-    toolLines.push_back(std::move(words));
-  }
-  // Sizes without a unit are in the report's output units: mils in inch reports, millimetres
-  // in metric ones.
-  const double outputUnit = facts.units == Units::Millimetre ? 1.0 : 0.0254;
-  for (const std::vector<std::string_view>& words : toolLines) {
-    if (std::optional<ToolSize> tool = ReportToolLine(words, outputUnit)) {
-      facts.tools.push_back(*tool);
+    if (std::optional<ReportTool> tool = ReportToolLine(words)) {
+      tools.push_back(*tool);
     }
+  }
+  // Sizes without a unit: mils in inch reports, millimetres in metric ones.
+  const Units outputUnits = OutputUnits(facts, tools);
+  for (ReportTool& tool : tools) {
+    if (tool.unitless) {
+      tool.size.diameter *= outputUnits == Units::Inch ? 0.0254 : 1.0;
+      tool.size.given = outputUnits;
+    }
+    facts.tools.push_back(tool.size);
   }
   return facts;
 }
