@@ -91,7 +91,7 @@ inline constexpr Kind kRules[] = {
     {"table-duplicate", Severity::Warning, Finder::ToolTable,
      "the same tool defined twice with different diameters; the later line wins"},
     {"table-index-column", Severity::Warning, Finder::ToolTable,
-     "the diameters count 1, 2, 3…: an index column is read as the diameter"},
+     "the diameters count 1, 2, 3 and on: an index column is read as the diameter"},
     // The profile.
     {"no-profile", Severity::Note, Finder::Profile,
      "no profile named with `-s`: every format is \"Formatangabe fehlt!\""},
