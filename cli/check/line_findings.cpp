@@ -70,7 +70,7 @@ LineView ViewOf(const SourceLine& line) {
                    IsTimeStamp(line.text, letters.tool, ToolNumberEnd(line.text, letters.tool));
   view.toolSelection = letters.toolNo && !view.comment && !view.timeStamp;
   bool coordinates =
-      CoordinateWordAt(line.text, letters.x) || CoordinateWordAt(line.text, letters.y);
+      CoordinateAt(line.text, letters.x) || CoordinateAt(line.text, letters.y);
   view.hole = !view.comment && coordinates && FindCode(line.text, 'G', 93, 93) == npos;
   return view;
 }
