@@ -279,81 +279,78 @@ std::string MeaningCheck::FixText(const std::optional<Fix>& fix,
   return "set unit=" + unit + " and drillCoordFix=" + coordFix + " together";
 }
 
-void MeaningCheck::Finish(FindingList& findings) {
+void MeaningCheck::TellMisplaced(FindingList& findings) const {
+  const Example& first = *firstMisplaced_;
+  std::vector<Advice> advice;
+  const std::optional<Fix> fix = FindFix();
+  std::string how = FixText(fix, advice);
+  if (std::size_t unmended = extra_ + missing_ + wrongTool_; unmended > 0 && fix) {
+    // Profile values place the holes, but the whole fix is the prepared copy.
+    how = "unit=" + advice[0].suggested + " and drillCoordFix=" + advice[1].suggested +
+          " place them, but " + std::to_string(unmended) +
+          " holes differ in ways no profile value mends: " + PrepareText() +
+          " writes a drill file that converts right";
+    advice.clear();
+  }
+  const bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
+                          (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
+  const bool everyHole = sameFactor && misplaced_ + atOrigin_ == compared_;
+  std::string message =
+      "this hole is drilled at " + first.drilled + ", where the file means " + first.meant;
+  if (everyHole) {
+    std::string scale = maxFactor_ > 1
+                            ? NumberText(maxFactor_) + " times too far from the origin"
+                            : NumberText(1 / maxFactor_) + " times too close to the origin";
+    message = "every hole lands " + scale + ": " + message;
+  } else if (misplaced_ > 1) {
+    message = std::to_string(misplaced_) + " of " + std::to_string(compared_) +
+              " holes land elsewhere than the file means: " + message;
+  }
+  Finding finding = FindingAt(KindOf("hole-position"), first.mark, message + "; " + how);
+  finding.advice = std::move(advice);
+  findings.Add(std::move(finding));
+  if (!everyHole) {
+    findings.AddAll(otherMisplaced_, KindOf("hole-position"), "");
+  }
+}
+
+void MeaningCheck::TellDigitFormat(FindingList& findings) const {
   const excellon::Reading& reading = meant_.reading;
-  std::optional<Fix> fix;
-  bool fixFound = false;
-  auto fixOnce = [&]() -> const std::optional<Fix>& {
-    if (!fixFound) {
-      fix = FindFix();
-      fixFound = true;
-    }
-    return fix;
-  };
+  std::string message = "the file does not state its digit format: the reader takes it as " +
+                        FormatText(reading.format.value) + " (" + Evidence(reading.format) +
+                        "), in " + std::string(excellon::UnitName(reading.units.value)) + " (" +
+                        Evidence(reading.units) + "), with " +
+                        std::string(ZerosText(reading.zeros.value)) + " (" +
+                        Evidence(reading.zeros) + ")";
+  if (placesKnown_ && compared_ > 0 && misplaced_ == 0) {
+    message += "; the profile reads it so";
+  } else if (std::int16_t drillCoordFix = NaturalCoordFix(reading);
+             std::optional<double> unit = UnitFor(reading, drillCoordFix)) {
+    message += "; that is unit=" + NumberText(*unit) +
+               " with drillCoordFix=" + std::to_string(drillCoordFix);
+  }
+  findings.Add(FileFinding(KindOf("digit-format"), std::move(message)));
+}
+
+void MeaningCheck::TellUnmended(FindingList& findings) const {
+  findings.Add(FileFinding(KindOf("prepare-advice"),
+                           std::to_string(missing_) + " holes the file means are not drilled, " +
+                               std::to_string(extra_) + " are drilled that it does not mean, and " +
+                               std::to_string(wrongTool_) +
+                               " with another tool; no profile value mends that: " + PrepareText() +
+                               " writes a drill file that converts right"));
+}
+
+void MeaningCheck::Finish(FindingList& findings) const {
   if (firstMisplaced_) {
-    const Example& first = *firstMisplaced_;
-    std::vector<Advice> advice;
-    std::string how = FixText(fixOnce(), advice);
-    if (std::size_t unmended = extra_ + missing_ + wrongTool_; unmended > 0 && fixOnce()) {
-      // Profile values place the holes, but the whole fix is the prepared copy.
-      how = "unit=" + advice[0].suggested + " and drillCoordFix=" + advice[1].suggested +
-            " place them, but " + std::to_string(unmended) +
-            " holes differ in ways no profile value mends: " + PrepareText() +
-            " writes a drill file that converts right";
-      advice.clear();
-    }
-    bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
-                      (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
-    std::string message =
-        "this hole is drilled at " + first.drilled + ", where the file means " + first.meant;
-    bool everyHole = sameFactor && misplaced_ + atOrigin_ == compared_;
-    if (everyHole) {
-      double factor = maxFactor_;
-      std::string scale = factor > 1 ? NumberText(factor) + " times too far from the origin"
-                                     : NumberText(1 / factor) + " times too close to the origin";
-      message = "every hole lands " + scale + ": " + message;
-    } else if (misplaced_ > 1) {
-      message = std::to_string(misplaced_) + " of " + std::to_string(compared_) +
-                " holes land elsewhere than the file means: " + message;
-    }
-    Finding finding = FindingAt(KindOf("hole-position"), first.mark, message + "; " + how);
-    finding.advice = std::move(advice);
-    findings.Add(std::move(finding));
-    if (!everyHole) {
-      findings.AddAll(otherMisplaced_, KindOf("hole-position"), "");
-    }
+    TellMisplaced(findings);
   }
+  const excellon::Reading& reading = meant_.reading;
   if (reading.digitsOnly && !Stated(reading.format.basis) && !meant_.holes.empty()) {
-    std::vector<Advice> advice;
-    std::string what = "the file does not state its digit format: the reader takes it as " +
-                       FormatText(reading.format.value) + " (" + Evidence(reading.format) +
-                       "), in " + std::string(excellon::UnitName(reading.units.value)) + " (" +
-                       Evidence(reading.units) + "), with " +
-                       std::string(ZerosText(reading.zeros.value)) + " (" +
-                       Evidence(reading.zeros) + ")";
-    std::int16_t drillCoordFix = NaturalCoordFix(reading);
-    std::string means;
-    if (std::optional<double> unit = UnitFor(reading, drillCoordFix)) {
-      means = "; that is unit=" + NumberText(*unit) +
-              " with drillCoordFix=" + std::to_string(drillCoordFix);
-      advice = {{"unit", NumberText(*unit)}, {"drillCoordFix", std::to_string(drillCoordFix)}};
-    }
-    if (misplaced_ == 0) {
-      means = "; the profile reads it so";
-      advice.clear();
-    }
-    Finding finding = FileFinding(KindOf("digit-format"), what + means);
-    finding.advice = std::move(advice);
-    findings.Add(std::move(finding));
+    TellDigitFormat(findings);
   }
-  std::size_t unmended = extra_ + missing_ + wrongTool_;
-  if (unmended > 0) {
-    findings.Add(FileFinding(
-        KindOf("prepare-advice"),
-        std::to_string(missing_) + " holes the file means are not drilled, " +
-            std::to_string(extra_) + " are drilled that it does not mean, and " +
-            std::to_string(wrongTool_) + " with another tool; no profile value mends that: " +
-            PrepareText() + " writes a drill file that converts right"));
+  if (extra_ + missing_ + wrongTool_ > 0) {
+    TellUnmended(findings);
   }
 }
 

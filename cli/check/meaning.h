@@ -44,7 +44,7 @@ class MeaningCheck {
   void Line(const SourceLine& line, const std::optional<LiteralHole>& hole,
             std::span<const excellon::Hole> meant, bool explained, bool toolExplained,
             FindingList& findings);
-  void Finish(FindingList& findings);
+  void Finish(FindingList& findings) const;
 
  private:
   struct Example {
@@ -58,6 +58,9 @@ class MeaningCheck {
   std::string PrepareText() const;
   void Misplaced(const SourceLine& line, const LiteralHole& hole, const excellon::Hole& meant);
   std::string ToolText(int tool) const;
+  void TellMisplaced(FindingList& findings) const;
+  void TellDigitFormat(FindingList& findings) const;
+  void TellUnmended(FindingList& findings) const;
 
   std::FILE* drill_;
   const excellon::Drill& meant_;
