@@ -60,7 +60,7 @@ FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
     bool inHeader = header.InHeader(line.text);
     CheckLetters(view, findings);
     spurious.Add(view);
-    CheckConstructs(view, meantHere.size(), findings);
+    CheckConstructs(view, findings);
     CheckText(view, findings);
     CheckLineEnd(line, findings);
     if (view.letters.toolNo) {

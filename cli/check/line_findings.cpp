@@ -69,8 +69,7 @@ LineView ViewOf(const SourceLine& line) {
   view.timeStamp = letters.toolNo &&
                    IsTimeStamp(line.text, letters.tool, ToolNumberEnd(line.text, letters.tool));
   view.toolSelection = letters.toolNo && !view.comment && !view.timeStamp;
-  bool coordinates =
-      CoordinateAt(line.text, letters.x) || CoordinateAt(line.text, letters.y);
+  bool coordinates = CoordinateAt(line.text, letters.x) || CoordinateAt(line.text, letters.y);
   view.hole = !view.comment && coordinates && FindCode(line.text, 'G', 93, 93) == npos;
   return view;
 }
@@ -102,7 +101,7 @@ void CheckToolChange(const LineView& view, FindingList& findings) {
   findings.Add(FindingAt(KindOf("tool-change"), view.line, t, std::move(message)));
 }
 
-void CheckConstructs(const LineView& view, std::size_t meantHoles, FindingList& findings) {
+void CheckConstructs(const LineView& view, FindingList& findings) {
   if (view.comment) {
     return;
   }
@@ -114,11 +113,11 @@ void CheckConstructs(const LineView& view, std::size_t meantHoles, FindingList& 
   };
   add(KindOf("slot"), FindCode(text, 'G', 85, 85),
       "G85 cuts a slot between two points; the machine drills one hole instead");
+  // One text for every repeat code, so that they fold; the holes left out are counted where the
+  // meaning is told.
   add(KindOf("repeat-code"), FindRepeat(text),
-      (meantHoles > 0
-           ? "this repeat code's " + std::to_string(meantHoles) + " holes are not drilled"
-           : std::string("a repeat code drills a hole again at steps")) +
-          ": the machine drills one hole instead, at the step taken for a position");
+      "the holes of this repeat code are not drilled: the machine drills one hole instead, at the "
+      "step taken for a position");
   add(KindOf("routing"), FindRouting(text),
       "the file routes the tool along a path here, but the machine drills a hole at each "
       "of its points");

@@ -25,8 +25,7 @@ LineView ViewOf(const SourceLine& line);
 void CheckLetters(const LineView& view, FindingList& findings);
 // A "T" and a number in a comment or time stamp, which the conversion takes for a tool change.
 void CheckToolChange(const LineView& view, FindingList& findings);
-// meantHoles: the holes the file means on the line.
-void CheckConstructs(const LineView& view, std::size_t meantHoles, FindingList& findings);
+void CheckConstructs(const LineView& view, FindingList& findings);
 void CheckText(const LineView& view, FindingList& findings);
 // A Ctrl-Z byte that ends the input before its end; reads the stream from its start.
 void CheckEarlyEnd(std::FILE* stream, FindingList& findings);

@@ -90,7 +90,7 @@ TEST(CheckLines, FindsConstructsTheTranslationDoesNotHandle) {
        "repeat-code",
        3,
        1,
-       "this repeat code's 5 holes are not drilled: the machine drills one hole instead"},
+       "the holes of this repeat code are not drilled: the machine drills one hole instead"},
       {"routing", {"T1\nG00X1000Y1000\nM15\nG01X2000\nM16\n"}, "routing", 2, 1, "routes the tool"},
       {"G91", {"G91\nT1\nX100\n"}, "incremental", 1, 1, "incremental coordinates"},
       {"ICI,ON", {"M48\nICI,ON\n%\n"}, "incremental", 2, 1, "incremental coordinates"},
