@@ -73,7 +73,8 @@ std::optional<std::string_view> PreviewOverwrites(const Options& options) {
 // The files a run may not start with: a settings file it cannot read, a preview that would
 // overwrite one of its files. Shows why; whether the run may start.
 bool MayStart(const Options& options, CommandPlatform& platform) {
-  if (options.settingsFile && !CanRead(options.settingsFile->c_str())) {
+  // Read once for all conversions: a pipe can be read only once.
+  if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     platform.ShowError({kSettingsNotRead, *options.settingsFile, Failure::FileAccess});
     return false;
   }

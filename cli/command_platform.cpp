@@ -3,6 +3,8 @@
 #include "cli/decimal_text.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/profile_reader.h"
+#include "settings/drill_settings.h"
 
 namespace kaltrovin {
 namespace {
@@ -11,9 +13,15 @@ constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
 
 }  // namespace
 
-std::string CommandPlatform::ReadProfileString(const char* section, const char* key,
-                                               const char* defaultText, const char* file) {
-  return NativePlatform().ReadProfileString(section, key, defaultText, file);
+bool CommandPlatform::ReadSettingsOnce(const char* file) {
+  // Without a file every key takes its default: Windows would read its win.ini.
+  settings_ = file ? NativePlatform().OpenProfile(kDrillSection, file)
+                   : std::make_shared<KeptProfile>(std::nullopt, kDrillSection);
+  return !file || settings_->Readable();
+}
+
+std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const char* file) {
+  return settings_ ? settings_ : NativePlatform().OpenProfile(section, file);
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {

@@ -19,11 +19,15 @@ inline constexpr int kExitUsage = 64;        // the command line is wrong
 
 class CommandPlatform final : public Platform {
  public:
-  // Messages go to errors, as "kaltrovin: error: <text>" in UTF-8.
+  // Messages go to errors, as "kaltrovin: error: <text>" in the terminal's encoding.
   explicit CommandPlatform(std::FILE* errors) : errors_(errors) {}
 
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override;
+  // Reads the [Drill] section of the command's settings file once, for all of its conversions
+  // (a pipe can be read only once); whether the file could be read. Without a file (null) every
+  // key takes its default.
+  bool ReadSettingsOnce(const char* file);
+  // The settings read once; before that, the profile as the module reads it on this system.
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;
   void ShowError(const ErrorMessage& message) override;
   // Ends a row of identical messages: "... and 999,999 more times" where it had repeats. Called
   // at the end of each conversion, so that the row's count comes before its summary.
@@ -31,6 +35,7 @@ class CommandPlatform final : public Platform {
 
  private:
   std::FILE* errors_;
+  std::shared_ptr<Profile> settings_;
   std::optional<std::string> last_;  // the message of the current row, composed
   std::size_t repeats_ = 0;          // of it, after the first
 };

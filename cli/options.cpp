@@ -1,12 +1,18 @@
 #include "cli/options.h"
 
-#include <filesystem>
 #include <set>
 
 #include "cli/arguments.h"
+#include "platform/files.h"
 
 namespace kaltrovin {
 namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kPathSeparators = "/\\";
+#else
+constexpr std::string_view kPathSeparators = "/";
+#endif
 
 // The command line as given, before its rules are checked.
 struct Given {
@@ -88,14 +94,22 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     return UsageError(std::move(*error));
   }
   line.options.toolTableFile = std::move(*given.tools);
-  line.options.settingsFile = std::move(given.settings);
+  if (given.settings) {
+    line.options.settingsFile = CommandLineProfilePath(*given.settings);
+  }
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
   return line;
 }
 
+// The name keeps its bytes, whatever their encoding: only the extension, from the file name's
+// last dot on (a dot that begins the file name starts no extension), is replaced.
 std::string DefaultTarget(std::string_view drillFile) {
-  return std::filesystem::path(drillFile).replace_extension(".plv").string();
+  const std::size_t separator = drillFile.find_last_of(kPathSeparators);
+  const std::size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::size_t dot = drillFile.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
+  return std::string(hasExtension ? drillFile.substr(0, dot) : drillFile) + ".plv";
 }
 
 std::string_view UsageText() {

@@ -14,8 +14,7 @@ class MemoryPlatform final : public Platform {
 
   // As the POSIX platform reads a profile file, but from the text given (the file name is not
   // used).
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override;
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;
   // Boxes are dropped: the run's outcome tells whether the program is whole.
   void ShowError(const ErrorMessage& /*message*/) override {}
 

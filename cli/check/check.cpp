@@ -144,6 +144,18 @@ class Report {
   bool warnings_ = false;
 };
 
+// The settings as the conversion reads them from the profile: on Windows through the system's
+// profile reader, elsewhere from the content already read, so that a profile that can be read
+// only once (a pipe) gives its values here too.
+DrillSettings SettingsOf(const std::string& path, [[maybe_unused]] std::string_view content) {
+#ifdef _WIN32
+  return ReadDrillSettings(NativePlatform(), CommandLineProfilePath(path).c_str());
+#else
+  SilentPlatform kept(content);
+  return ReadDrillSettings(kept, path.c_str());
+#endif
+}
+
 // The settings the conversion would use, and the findings about them.
 std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& report,
                                            std::FILE* err) {
@@ -157,7 +169,7 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
     CannotRead(err, *options.settings);
     return std::nullopt;
   }
-  DrillSettings settings = ReadDrillSettings(NativePlatform(), options.settings->c_str());
+  DrillSettings settings = SettingsOf(*options.settings, *content);
   report.Write(*options.settings, CheckProfile(*content, settings));
   return settings;
 }

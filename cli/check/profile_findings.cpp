@@ -175,8 +175,9 @@ class ProfileCheck {
         settings_(settings),
         findings_(findings) {
     // Each value is looked up once: a profile may be large.
+    const KeptProfile profile(content, kSection);
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
-      values_[i] = FindProfileValue(content, kSection, kKeys[i]);
+      values_[i] = profile.Find(kKeys[i]);
     }
   }
 

@@ -7,3 +7,7 @@ need_windows_tools
 build_preset windows
 build_preset dev --target write_cases profile_cases
 tests/windows/check-dll.sh build/windows build/dev
+
+# The Windows command kaltrovin.exe under Wine, against the Linux command.
+build_preset dev --target kaltrovin
+tests/windows/check-command.sh build/windows build/dev

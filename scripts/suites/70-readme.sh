@@ -27,7 +27,8 @@ while IFS= read -r line; do
     scripts/test) ;;  # this very run
     scripts/bench* | scripts/fuzz* | "cmake --preset windows"*)
       echo "run by its own suite: $line" ;;
-    "cmake --install build/release"*) echo "run by 60-install.sh: $line" ;;
+    "cmake --install build/release"* | "cmake --install build/windows"* | scripts/package)
+      echo "run by 60-install.sh: $line" ;;
     *)
       echo "running: $line"
       bash -c "$line" >/dev/null || fail "'$line' failed"

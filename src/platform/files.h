@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kaltrovin {
@@ -17,6 +18,11 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 std::optional<FileIdentity> IdentifyFile(const char* path);
+
+// The name under which the platform's profile reader finds the file that a command line means by
+// name: on Windows its full path, as the system looks for a bare name in the Windows directory;
+// elsewhere the name as given.
+std::string CommandLineProfilePath(const std::string& name);
 
 // Binary streams. Reading fails for a directory, as it does on Windows.
 std::FILE* OpenForReading(const char* path);

@@ -1,7 +1,6 @@
 #include "platform/messages.h"
 
 #include "platform/files.h"
-#include "text/cp1252.h"
 
 namespace kaltrovin {
 
@@ -20,7 +19,7 @@ std::string ComposeMessage(const ErrorMessage& message) {
 }
 
 void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message) {
-  std::string text = Cp1252ToUtf8(message.text);
+  std::string text = TerminalText(message.text);
   std::string line =
       std::string(prefix) + ComposeMessage({text, message.argument, message.failure});
   line += '\n';

@@ -45,8 +45,14 @@ inline void ErrorBox(Platform& platform, Failure failure, std::string_view text,
 // The message's text with its one conversion replaced by the argument, in Windows-1252.
 std::string ComposeMessage(const ErrorMessage& message);
 
-// The error box of a terminal: prefix and the message as one line, its text in UTF-8 and the
-// argument, a file name, the bytes it was given as; flushed at once.
+// The error box of a terminal: prefix and the message as one line, its text in the terminal's
+// encoding (TerminalText) and the argument, a file name, the bytes it was given as; flushed at
+// once.
 void PrintErrorLine(std::FILE* stream, std::string_view prefix, const ErrorMessage& message);
+
+// A Windows-1252 text of the system in the encoding that this platform's terminals show: UTF-8
+// on POSIX, the ANSI code page on Windows (the code page of the file names a message quotes).
+// Defined per platform.
+std::string TerminalText(std::string_view windows1252);
 
 }  // namespace kaltrovin

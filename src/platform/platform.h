@@ -2,6 +2,8 @@
 // per platform (posix.cpp, win32.cpp); tests and the command bring their own Platform.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,15 +23,33 @@ struct ErrorMessage {
   Failure failure;
 };
 
+// One section of one profile file, as a run reads its keys: asked for once per run, then for each
+// key.
+class Profile {
+ public:
+  virtual ~Profile() = default;
+
+  // The contract of GetPrivateProfileStringA(section, key, defaultText, buffer, 199, file): the
+  // value of the key in the section, or defaultText where the file, the section or the key is
+  // missing, or the key has no value; either cut to at most maxCharacters characters, and never
+  // to more than kProfileValueLength.
+  virtual std::string ReadString(const char* key, const char* defaultText,
+                                 std::size_t maxCharacters) = 0;
+
+  // Whether the file could be read. One that cannot be read gives every key its default.
+  virtual bool Readable() const = 0;
+};
+
+// What GetPrivateProfileStringA can place in a buffer of 199 bytes.
+inline constexpr std::size_t kProfileValueLength = 198;
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The contract of GetPrivateProfileStringA(section, key, defaultText, buffer, 199, file): the
-  // value of the key in that section of the file, or defaultText where the file, the section or
-  // the key is missing; either cut to at most 198 characters.
-  virtual std::string ReadProfileString(const char* section, const char* key,
-                                        const char* defaultText, const char* file) = 0;
+  // The section of the profile file that a run reads its settings from; a null file means what
+  // it means to GetPrivateProfileStringA (on POSIX: no file).
+  virtual std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) = 0;
 
   // Shows the message in a modal error box and returns once it is dismissed.
   virtual void ShowError(const ErrorMessage& message) = 0;

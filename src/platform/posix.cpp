@@ -6,38 +6,40 @@
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "platform/profile_reader.h"
+#include "text/cp1252.h"
 
 namespace kaltrovin {
 namespace {
 
-// What GetPrivateProfileStringA can place in a buffer of 199 bytes.
-constexpr std::size_t kProfileValueLength = 198;
-
+// The whole file, or none where it cannot be opened or a read fails.
 std::optional<std::string> ReadWholeFile(const char* path) {
   File f(OpenForReading(path));
   if (!f) {
     return std::nullopt;
   }
   std::string content;
+  // A regular file is read into room of its size: a large profile is held once, not grown.
+  struct stat st;
+  if (::fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode)) {
+    content.reserve(static_cast<std::size_t>(st.st_size));
+  }
   char chunk[16 * 1024];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
     content.append(chunk, n);
+  }
+  if (std::ferror(f.get())) {
+    return std::nullopt;
   }
   return content;
 }
 
 class PosixPlatform final : public Platform {
  public:
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override {
-    std::optional<std::string> value;
-    if (std::optional<std::string> content = file ? ReadWholeFile(file) : std::nullopt) {
-      value = FindProfileValue(*content, section, key);
-    }
-    std::string text = value ? std::move(*value) : std::string(defaultText);
-    text.resize(std::min(text.size(), kProfileValueLength));
-    return text;
+  // The file is read once, here; a file that can be read only once (a pipe) serves every key.
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override {
+    std::optional<std::string> content = file ? ReadWholeFile(file) : std::nullopt;
+    return std::make_shared<KeptProfile>(content, section);
   }
 
   void ShowError(const ErrorMessage& message) override { PrintErrorLine(stderr, "", message); }
@@ -48,6 +50,14 @@ class PosixPlatform final : public Platform {
 Platform& NativePlatform() {
   static PosixPlatform platform;
   return platform;
+}
+
+std::string TerminalText(std::string_view windows1252) {
+  return Cp1252ToUtf8(windows1252);
+}
+
+std::string CommandLineProfilePath(const std::string& name) {
+  return name;
 }
 
 std::optional<FileIdentity> IdentifyFile(const char* path) {

@@ -68,7 +68,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 // The file's text: behind a UTF-8 byte-order mark, or decoded from UTF-16 behind its byte-order
-// mark into decoded; any other file as its bytes stand.
+// mark into decoded; any other file as its bytes stand, from its first byte.
 std::string_view ProfileText(std::string_view content, std::string& decoded) {
   if (content.starts_with("\xEF\xBB\xBF")) {
     return content.substr(3);
@@ -80,47 +80,100 @@ std::string_view ProfileText(std::string_view content, std::string& decoded) {
   return content;
 }
 
-}  // namespace
-
-std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
-                                            std::string_view key) {
-  std::string decoded;
-  std::string_view text = ProfileText(content, decoded);
-  section = Trim(section);
-  key = Trim(key);
-  // Lines before the first header belong to a section with the empty name.
-  bool inSection = section.empty();
+// Calls visit with each line of the text, trimmed, until it returns false; blank lines hold
+// nothing and are skipped. Any CR or LF ends a line, and so does the end of the text.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
-    // Any CR or LF ends a line, and so does the end of the file; blank lines hold nothing.
     std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
     std::string_view line = Trim(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
-
-    // A header starts with "[" and holds a "]"; the name runs to the last "]", the rest is ignored.
-    std::size_t close = line.rfind(']');
-    if (line.starts_with('[') && close != std::string_view::npos) {
-      // Only the first section of a name is searched: its end is the end of the search.
-      if (inSection) {
-        return std::nullopt;
-      }
-      inSection = SameName(Trim(line.substr(1, close - 1)), section);
-      continue;
+    if (!line.empty() && !visit(line)) {
+      return;
     }
-
-    // The key is the text before the first "=", the value all behind it. A line without "=" is
-    // no key. There are no comments: ";" and "#" are bytes like any other, so ";fmtTool=x" holds
-    // the key ";fmtTool". The first occurrence of the key wins.
-    std::size_t equals = line.find('=');
-    if (!inSection || equals == std::string_view::npos ||
-        !SameName(Trim(line.substr(0, equals)), key)) {
-      continue;
-    }
-    // A zero byte ends the value; the rest of its line is ignored.
-    std::string_view value = line.substr(equals + 1);
-    value = value.substr(0, value.find('\0'));
-    return std::string(Unquote(Trim(value)));
   }
-  return std::nullopt;
+}
+
+// A header starts with "[" and holds a "]"; the name runs to the last "]", the rest is ignored.
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  std::size_t close = line.rfind(']');
+  if (!line.starts_with('[') || close == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return Trim(line.substr(1, close - 1));
+}
+
+bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first maxCharacters characters of text; a UTF-8 text is cut only between characters.
+std::string CutToCharacters(std::string_view text, std::size_t maxCharacters, bool utf8) {
+  if (!utf8) {
+    return std::string(text.substr(0, maxCharacters));
+  }
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsUtf8Continuation(text[i]) && characters++ == maxCharacters) {
+      return std::string(text.substr(0, i));
+    }
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
+KeptProfile::KeptProfile(std::optional<std::string_view> content, std::string_view section)
+    : readable_(content.has_value()) {
+  if (!content) {
+    return;
+  }
+  std::string decoded;
+  std::string_view text = ProfileText(*content, decoded);
+  decoded_ = text.data() != content->data();  // the text lies behind a byte-order mark
+  section = Trim(section);
+  // Lines before the first header belong to a section with the empty name.
+  bool inSection = section.empty();
+  ForEachLine(text, [&](std::string_view line) {
+    if (std::optional<std::string_view> name = HeaderName(line)) {
+      // Only the first section of a name is kept: its end is the end of the reading.
+      if (inSection) {
+        return false;
+      }
+      inSection = SameName(*name, section);
+    } else if (inSection) {
+      lines_.append(line).push_back('\n');
+    }
+    return true;
+  });
+}
+
+std::optional<std::string> KeptProfile::Find(std::string_view key) const {
+  key = Trim(key);
+  std::optional<std::string> value;
+  // The key is the text before the first "=", the value all behind it; a line without "=" names
+  // a key without a value. There are no comments: ";" and "#" are bytes like any other, so
+  // ";fmtTool=x" holds the key ";fmtTool". The first occurrence of the key wins.
+  ForEachLine(lines_, [&](std::string_view line) {
+    std::size_t equals = line.find('=');
+    if (!SameName(Trim(line.substr(0, equals)), key)) {
+      return true;
+    }
+    if (equals != std::string_view::npos) {
+      // A zero byte ends the value; the rest of its line is ignored.
+      std::string_view text = line.substr(equals + 1);
+      value = std::string(Unquote(Trim(text.substr(0, text.find('\0')))));
+    }
+    return false;
+  });
+  return value;
+}
+
+std::string KeptProfile::ReadString(const char* key, const char* defaultText,
+                                    std::size_t maxCharacters) {
+  std::optional<std::string> value = Find(key);
+  return CutToCharacters(value ? *value : std::string_view(defaultText),
+                         std::min(maxCharacters, kProfileValueLength), decoded_);
 }
 
 }  // namespace kaltrovin

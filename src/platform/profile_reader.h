@@ -1,15 +1,35 @@
 // Reading a profile (INI) file by the rules of the Windows profile reader.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace kaltrovin {
 
-// The value of key in the first section named section of a profile file's content, or nullopt
-// where the section or the key is missing.
-std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
-                                            std::string_view key);
+// One section of a profile file's content, read once and kept: each key then looks there.
+class KeptProfile final : public Profile {
+ public:
+  // content: the bytes of the file; none where there is no file, or it could not be read.
+  KeptProfile(std::optional<std::string_view> content, std::string_view section);
+
+  std::string ReadString(const char* key, const char* defaultText,
+                         std::size_t maxCharacters) override;
+  bool Readable() const override { return readable_; }
+
+  // The value of the key in the kept section, or nullopt where the key is missing or has no
+  // value.
+  std::optional<std::string> Find(std::string_view key) const;
+
+ private:
+  bool readable_;
+  // Whether the file was decoded (UTF-8 or UTF-16 behind a byte-order mark): its text is UTF-8,
+  // and its characters are counted as such. Any other file is one byte per character.
+  bool decoded_ = false;
+  std::string lines_;  // the lines of the first section of that name, as the file holds them
+};
 
 }  // namespace kaltrovin

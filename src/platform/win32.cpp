@@ -2,7 +2,9 @@
 // volume serial number and file index.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -12,15 +14,37 @@ namespace kaltrovin {
 namespace {
 
 // The buffer a profile value is read into: 198 characters and the terminating zero.
-constexpr DWORD kProfileBufferSize = 199;
+constexpr DWORD kProfileBufferSize = kProfileValueLength + 1;
+
+// The system reads the file anew for each key.
+class Win32Profile final : public Profile {
+ public:
+  Win32Profile(const char* section, const char* file)
+      : section_(section), file_(file ? std::optional<std::string>(file) : std::nullopt) {}
+
+  // In the ANSI code page of Windows-1252 a character is a byte.
+  std::string ReadString(const char* key, const char* defaultText,
+                         std::size_t maxCharacters) override {
+    char buffer[kProfileBufferSize] = "";
+    GetPrivateProfileStringA(section_.c_str(), key, defaultText, buffer, kProfileBufferSize,
+                             file_ ? file_->c_str() : nullptr);
+    return std::string(buffer, std::min(std::strlen(buffer), maxCharacters));
+  }
+
+  // The system reads no file by a name of MAX_PATH characters or more.
+  bool Readable() const override {
+    return !file_ || (file_->size() < MAX_PATH && CanRead(file_->c_str()));
+  }
+
+ private:
+  std::string section_;
+  std::optional<std::string> file_;
+};
 
 class Win32Platform final : public Platform {
  public:
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override {
-    char buffer[kProfileBufferSize] = "";
-    GetPrivateProfileStringA(section, key, defaultText, buffer, kProfileBufferSize, file);
-    return std::string(buffer, std::strlen(buffer));
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override {
+    return std::make_shared<Win32Profile>(section, file);
   }
 
   // No owner window and no caption: the box carries the system's default caption.
@@ -35,6 +59,32 @@ class Win32Platform final : public Platform {
 Platform& NativePlatform() {
   static Win32Platform platform;
   return platform;
+}
+
+// Through UTF-16, as the system converts between code pages; a character the ANSI code page lacks
+// becomes its default character.
+std::string TerminalText(std::string_view windows1252) {
+  const int length = static_cast<int>(windows1252.size());
+  std::wstring wide(windows1252.size(), L'\0');
+  wide.resize(MultiByteToWideChar(1252, 0, windows1252.data(), length, wide.data(), length));
+  const int wideLength = static_cast<int>(wide.size());
+  std::string text(
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, text.data(),
+                      static_cast<int>(text.size()), nullptr, nullptr);
+  return text;
+}
+
+// A name the system cannot make full stays as given.
+std::string CommandLineProfilePath(const std::string& name) {
+  std::string path(GetFullPathNameA(name.c_str(), 0, nullptr, nullptr), '\0');
+  const DWORD length =
+      GetFullPathNameA(name.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+  if (length == 0 || length >= path.size()) {
+    return name;
+  }
+  path.resize(length);
+  return path;
 }
 
 std::optional<FileIdentity> IdentifyFile(const char* path) {

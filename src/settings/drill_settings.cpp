@@ -8,16 +8,10 @@
 namespace kaltrovin {
 namespace {
 
-constexpr char kSection[] = "Drill";
 constexpr char kMissingFormat[] = "Formatangabe fehlt!";
 constexpr char kDefaultHead[] = "/* Bohrprogramm zum EXCELLON-Original '%s' (Kaltrovin %s) */||";
 // fmtTool and fmtLine live in 100-byte fields: 99 characters and the terminating zero.
 constexpr std::size_t kShortFieldLength = 99;
-
-std::string CutTo(std::string text, std::size_t length) {
-  text.resize(std::min(text.size(), length));
-  return text;
-}
 
 }  // namespace
 
@@ -26,16 +20,18 @@ void BarsToNewlines(std::string& text) {
 }
 
 DrillSettings ReadDrillSettings(Platform& platform, const char* settingsFile) {
-  auto read = [&](const char* key, const char* defaultText) {
-    return platform.ReadProfileString(kSection, key, defaultText, settingsFile);
+  std::shared_ptr<Profile> profile = platform.OpenProfile(kDrillSection, settingsFile);
+  auto read = [&](const char* key, const char* defaultText,
+                  std::size_t maxCharacters = kProfileValueLength) {
+    return profile->ReadString(key, defaultText, maxCharacters);
   };
   DrillSettings s;
   s.fmtHead = read("fmtHead", kDefaultHead);
   s.fmtLineIni0 = read("fmtLineIni0", kMissingFormat);
   s.fmtLineIni1 = read("fmtLineIni1", kMissingFormat);
   s.fmtLineIni2 = read("fmtLineIni2", kMissingFormat);
-  s.fmtTool = CutTo(read("fmtTool", kMissingFormat), kShortFieldLength);
-  s.fmtLine = CutTo(read("fmtLine", kMissingFormat), kShortFieldLength);
+  s.fmtTool = read("fmtTool", kMissingFormat, kShortFieldLength);
+  s.fmtLine = read("fmtLine", kMissingFormat, kShortFieldLength);
   for (std::string* text : {&s.fmtHead, &s.fmtLineIni0, &s.fmtLineIni1, &s.fmtLineIni2}) {
     BarsToNewlines(*text);
   }

@@ -25,8 +25,11 @@ struct DrillSettings {
 // The version text that the header names.
 inline constexpr char kVersionText[] = "20.0";
 
-// Reads all ten settings from the [Drill] section of settingsFile; what is missing takes its
-// default.
+// The profile section that holds the settings.
+inline constexpr char kDrillSection[] = "Drill";
+
+// Reads all ten settings from the [Drill] section of settingsFile, opened once through the
+// platform; what is missing takes its default.
 DrillSettings ReadDrillSettings(Platform& platform, const char* settingsFile);
 
 // Turns every "|" into a line feed.

@@ -1,7 +1,12 @@
 // The command line of `kaltrovin check` and its exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include "check/check_harness.h"
+
+#include <fstream>
+#include <thread>
+
 #include "cli/check/check_run.h"
 #include "support/test_files.h"
 
@@ -139,6 +144,29 @@ TEST(CheckCommand, KeepsAFewFindingsPerKindAndCountsTheRest) {
   }
   EXPECT_EQ(lines, 200u);
   EXPECT_GT(found.back().otherLines, 0u);
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
+
+namespace kaltrovin::test {
+namespace {
+
+// A profile that can be read only once, such as a pipe, is read once: its values hold.
+TEST(CheckCommand, ReadsAProfileThatCanBeReadOnlyOnce) {
+  TempDir dir;
+  std::string drill = dir.Write("d.drl", "METRIC\nT1\nX1.5Y2.5\nX10.0Y20.0\nX5.0Y7.0\n");
+  std::string fifo = dir.File("profile.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream(fifo) << "[Drill]\nfmtLineIni0=A|\nfmtLineIni1=B|\nfmtLineIni2=C|\n"
+                           "fmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\nunit=1\n";
+  });
+  CheckOutput output = RunCheckCommand({"--format=json", "-s", fifo, drill});
+  writer.join();
+  EXPECT_EQ(output.status, 0) << output.out << output.err;
+  EXPECT_TRUE(output.Of("format-missing").empty()) << output.out;
+  EXPECT_TRUE(output.Of("hole-position").empty()) << output.out;
 }
 
 }  // namespace

@@ -58,9 +58,24 @@ TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
 TEST_F(CommandPlatformTest, ReadsProfilesAsTheNativePlatformDoes) {
   test::TempDir dir;
   std::string profile = dir.Write("p.ini", "[drill]\r\n unit = 1.5 \r\n");
-  EXPECT_EQ(platform.ReadProfileString("Drill", "unit", "0.0254", profile.c_str()), "1.5");
-  EXPECT_EQ(platform.ReadProfileString("Drill", "ofs", "0 0", profile.c_str()), "0 0");
+  std::shared_ptr<Profile> section = platform.OpenProfile("Drill", profile.c_str());
+  EXPECT_EQ(section->ReadString("unit", "0.0254", kProfileValueLength), "1.5");
+  EXPECT_EQ(section->ReadString("ofs", "0 0", kProfileValueLength), "0 0");
   EXPECT_EQ(Printed(), "");
+}
+
+// The settings file is read once for all of the command's conversions, so a pipe serves each.
+TEST_F(CommandPlatformTest, SettingsReadOnceServeEveryRun) {
+  test::TempDir dir;
+  std::string profile = dir.Write("p.ini", "[Drill]\r\nunit=1.5\r\n");
+  EXPECT_TRUE(platform.ReadSettingsOnce(profile.c_str()));
+  dir.Write("p.ini", "[Drill]\r\nunit=7\r\n");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(platform.OpenProfile("Drill", profile.c_str())
+                  ->ReadString("unit", "0.0254", kProfileValueLength),
+              "1.5");
+  }
+  EXPECT_FALSE(platform.ReadSettingsOnce(dir.File("absent.ini").c_str()));
 }
 
 }  // namespace

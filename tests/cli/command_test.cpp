@@ -216,7 +216,7 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");  // no summary for a failed program
+    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");     // no summary for a failed program
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
@@ -397,6 +397,27 @@ TEST_F(CommandTest, IdenticalMessagesInARowAreFoldedWithinEachConversion) {
                        "  T2  radius 0.500  1 hole\n"
                        "  X 5.000 to 5.000, Y 5.000 to 5.000\n");
   EXPECT_EQ(Read("drill.plv"), Program());
+}
+
+// The settings file is read once for all drill files: a pipe serves every conversion.
+TEST_F(CommandTest, SettingsFromAPipeServeEveryDrillFile) {
+  dir.Write("second.drl", ReadBytes(dir.File("drill.drl")));
+  CommandResult r =
+      Run({"-q", "-t", "tools.txt", "-s", "/dev/stdin", "drill.drl", "second.drl"}, kProfile);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("drill.plv"), Program());
+  EXPECT_EQ(Read("second.plv"), Program("second.drl"));
+}
+
+// A settings file whose reading fails is told and treated as one that cannot be opened.
+TEST_F(CommandTest, SettingsWhoseReadFailsAreToldAsUnreadable) {
+  CommandResult failing = Run({"-q", "-t", "tools.txt", "-s", "/proc/self/mem", "drill.drl"});
+  std::string failingProgram = Read("drill.plv");
+  CommandResult missing = Run({"-q", "-t", "tools.txt", "-s", "missing.ini", "drill.drl"});
+  EXPECT_EQ(failing.status, missing.status);
+  EXPECT_EQ(failing.err.replace(failing.err.find("/proc/self/mem"), 14, "missing.ini"),
+            missing.err);
+  EXPECT_EQ(failingProgram, Read("drill.plv"));
 }
 
 TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {

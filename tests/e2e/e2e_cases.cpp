@@ -25,6 +25,14 @@ E2eCall Call(std::string settings = "settings.ini") {
   return {"drill.drl", "out.plv", "tools.txt", std::move(settings)};
 }
 
+std::string Repeat(const std::string& text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    out += text;
+  }
+  return out;
+}
+
 std::vector<E2eCase> MakeCases() {
   return {
       {"no-settings-file",
@@ -170,6 +178,27 @@ std::vector<E2eCase> MakeCases() {
        {Call()},
        "2.5400 -1.2700|",
        {}},
+      // The first occurrence of fmtTool names it without a value: the default.
+      {"key-without-value-takes-the-default",
+       {{"drill.drl", "T1\n"},
+        {"tools.txt", ""},
+        {"settings.ini",
+         "[Drill]\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n fmtTool \n"
+         "fmtTool=T%d R%.1f%c\nfmtLine=\n"}},
+       {Call()},
+       kMissingFormat,
+       {}},
+      // 151 and 71 characters are kept whole, though their UTF-8 bytes pass 198 and 99.
+      {"cuts-count-characters-of-a-utf8-profile",
+       {{"drill.drl", "T1\n"},
+        {"tools.txt", ""},
+        {"settings.ini", "\xEF\xBB\xBF[Drill]\nfmtHead=\nfmtLineIni0=" + Repeat("\xC3\xBC", 150) +
+                             "|\nfmtLineIni1=\nfmtLineIni2=\nfmtTool=" + Repeat("\xC3\xBC", 60) +
+                             "T%d R%.1f%c\nfmtLine=\n"}},
+       {Call()},
+       Repeat("\xC3\xBC", 150) + "\r\n" + Repeat("\xC3\xBC", 60) + "T1 R0.0\r\n",
+       {},
+       Repeat("\xFC", 150) + "\r\n" + Repeat("\xFC", 60) + "T1 R0.0\r\n"},
       {"unit-with-decimal-comma-reads-0",
        {{"drill.drl", "X100Y-50\n"},
         {"tools.txt", ""},

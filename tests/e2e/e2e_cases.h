@@ -3,6 +3,7 @@
 // names are relative to it, so header and messages read the same on both platforms.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ struct E2eCase {
   std::vector<E2eCall> calls;
   std::string expectedTarget;  // bytes of the last call's target; "<missing>" if there is none
   std::vector<std::string> expectedBoxes;  // Windows-1252 texts of the error boxes, in order
+  // The DLL's target where it differs: the text of a UTF-8 or UTF-16 profile comes in the ANSI
+  // code page there, in UTF-8 on Linux.
+  std::optional<std::string> expectedTargetOnWindows = std::nullopt;
 };
 
 const std::vector<E2eCase>& EndToEndCases();

@@ -4,9 +4,8 @@
 
 namespace kaltrovin::test {
 
-std::string RecordingPlatform::ReadProfileString(const char* section, const char* key,
-                                                 const char* defaultText, const char* file) {
-  return NativePlatform().ReadProfileString(section, key, defaultText, file);
+std::shared_ptr<Profile> RecordingPlatform::OpenProfile(const char* section, const char* file) {
+  return NativePlatform().OpenProfile(section, file);
 }
 
 void RecordingPlatform::ShowError(const ErrorMessage& message) {

@@ -10,8 +10,7 @@ namespace kaltrovin::test {
 
 class RecordingPlatform final : public Platform {
  public:
-  std::string ReadProfileString(const char* section, const char* key, const char* defaultText,
-                                const char* file) override;
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override;
   void ShowError(const ErrorMessage& message) override;
 
   // The error boxes shown so far, each as its Windows-1252 text.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +91,11 @@ const std::vector<ProfileCase> kCases = {
     {"CommentedHeaderIsNoHeader", "[Other]\n;[Drill]\nunit=1\n", "Drill", "unit", std::nullopt},
 
     // Keys and values: split at the first "="; no comments.
-    {"LineWithoutEqualsIsNoKey", "[Drill]\nunit\nunit=3\n", "Drill", "unit", "3"},
+    {"LineWithoutEqualsIsKeyWithoutValue", "[Drill]\nunit\nunit=3\n", "Drill", "unit",
+     std::nullopt},
+    {"KeyWithoutValueTrimmed", "[Drill]\n \tunit \t\nunit=3\n", "Drill", "unit", std::nullopt},
+    {"KeyWithoutValueFoldedAndLater", "[Drill]\nunit=3\nUNIT\n", "Drill", "unit", "3"},
+    {"CommentLineNamesNoAskedKey", "[Drill]\n; a comment\nunit=3\n", "Drill", "unit", "3"},
     {"ValueHoldsEquals", "[Drill]\nfmtLine=X=%f Y=%f\n", "Drill", "fmtLine", "X=%f Y=%f"},
     {"KeyEndsAtFirstEquals", "[Drill]\na=b=c\n", "Drill", "a=b", std::nullopt},
     {"EmptyValue", "[Drill]\nunit=\n", "Drill", "unit", ""},
@@ -144,33 +150,60 @@ const std::vector<ProfileCase> kCases = {
     {"Utf16OddByteDropped", Utf16File(u"[Drill]\nunit=1", false) + "\x32", "Drill", "unit", "1"},
 };
 
-class FindProfileValueTest : public ::testing::TestWithParam<ProfileCase> {};
+class KeptProfileTest : public ::testing::TestWithParam<ProfileCase> {};
 
-TEST_P(FindProfileValueTest, FindsTheValueOfTheWindowsReader) {
+TEST_P(KeptProfileTest, FindsTheValueOfTheWindowsReader) {
   const ProfileCase& c = GetParam();
-  EXPECT_EQ(FindProfileValue(c.content, c.section, c.key), c.expected);
+  EXPECT_EQ(KeptProfile(c.content, c.section).Find(c.key), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, FindProfileValueTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Profiles, KeptProfileTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Through the platform's ReadProfileString, on real files.
+// Cuts count characters: one per byte in a file read as its bytes stand, one per UTF-8 sequence
+// in a decoded file, whose values are never cut inside a character.
+TEST(KeptProfileCut, CountsCharactersOfTheFilesEncoding) {
+  const std::string u = "\xC3\xBC";  // "ü" in UTF-8
+  auto times = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      out += text;
+    }
+    return out;
+  };
+  struct Case {
+    std::string content;
+    std::size_t maxCharacters;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[Drill]\nk=" + times(u, 150), 198, times(u, 150)},
+      {"\xEF\xBB\xBF[Drill]\nk=" + times(u, 250), 198, times(u, 198)},
+      {"\xEF\xBB\xBF[Drill]\nk=" + times(u, 60), 99, times(u, 60)},
+      {"\xEF\xBB\xBF[Drill]\nk=a" + times(u, 99), 99, "a" + times(u, 98)},
+      {"\xEF\xBB\xBF[Drill]\nk=" + times("\xE2\x82\xAC", 100), 99, times("\xE2\x82\xAC", 99)},
+      {Utf16File(u"[Drill]\nk=" + std::u16string(150, u'\u00FC'), false), 198, times(u, 150)},
+      {"[Drill]\nk=" + times(u, 150), 198, times(u, 99)},  // no mark: bytes are characters
+      {"[Drill]\nk=" + std::string(150, '\xFC'), 99, std::string(99, '\xFC')},
+      {"\xEF\xBB\xBF[Drill]\n", 5, "defau"},
+  };
+  for (const Case& c : cases) {
+    KeptProfile profile(c.content, "Drill");
+    EXPECT_EQ(profile.ReadString("k", "default text", c.maxCharacters), c.expected) << c.content;
+  }
+}
+
+// Through the platform, on real files.
 class NativeProfileTest : public ::testing::Test {
  protected:
   std::string Read(const char* key, const std::string& defaultText, const std::string& file) {
-    return NativePlatform().ReadProfileString("Drill", key, defaultText.c_str(), file.c_str());
+    return NativePlatform()
+        .OpenProfile("Drill", file.c_str())
+        ->ReadString(key, defaultText.c_str(), kProfileValueLength);
   }
 
   test::TempDir dir;
 };
-
-TEST_F(NativeProfileTest, MissingFileGivesDefault) {
-  EXPECT_EQ(Read("unit", "0.0254", dir.File("absent.ini")), "0.0254");
-}
-
-TEST_F(NativeProfileTest, DirectoryGivesDefault) {
-  EXPECT_EQ(Read("unit", "0.0254", dir.path().string()), "0.0254");
-}
 
 TEST_F(NativeProfileTest, MissingSectionOrKeyGivesDefault) {
   std::string file = dir.Write("drill.ini", "[Other]\nunit=1\n[Drill]\nofs=1 2\n");
@@ -192,6 +225,30 @@ TEST_F(NativeProfileTest, ValueCutTo198Characters) {
 TEST_F(NativeProfileTest, DefaultCutTo198Characters) {
   std::string file = dir.Write("drill.ini", "[Drill]\n");
   EXPECT_EQ(Read("fmtHead", std::string(198, 'a') + "bc", file), std::string(198, 'a'));
+}
+
+// The file is read once, when the profile is opened: a pipe serves every key.
+TEST_F(NativeProfileTest, PipeServesEveryKey) {
+  std::FILE* pipe = ::popen("printf '[Drill]\\nunit=1\\nofs=2 3\\n'", "r");
+  ASSERT_NE(pipe, nullptr);
+  const std::string file = "/dev/fd/" + std::to_string(::fileno(pipe));
+  std::shared_ptr<Profile> profile = NativePlatform().OpenProfile("Drill", file.c_str());
+  ::pclose(pipe);
+  EXPECT_EQ(profile->ReadString("unit", "0.0254", kProfileValueLength), "1");
+  EXPECT_EQ(profile->ReadString("ofs", "0 0", kProfileValueLength), "2 3");
+}
+
+// A read that fails makes a file that cannot be read, as one that cannot be opened: every key
+// takes its default.
+TEST_F(NativeProfileTest, UnreadableFileGivesDefaults) {
+  const std::string unreadable[] = {dir.File("absent.ini"), dir.path().string(),
+                                    "/proc/self/mem"};  // opens, but its first read fails
+  for (const std::string& file : unreadable) {
+    std::shared_ptr<Profile> profile = NativePlatform().OpenProfile("Drill", file.c_str());
+    EXPECT_FALSE(profile->Readable()) << file;
+    EXPECT_EQ(profile->ReadString("unit", "0.0254", kProfileValueLength), "0.0254") << file;
+  }
+  EXPECT_TRUE(NativePlatform().OpenProfile("Drill", dir.Write("e.ini", "").c_str())->Readable());
 }
 
 TEST_F(NativeProfileTest, RelativeNameFromCurrentDirectory) {

@@ -39,8 +39,12 @@ struct ProfileCase {
 const ProfileQuery kFmtTool{"Drill", "fmtTool"};
 const ProfileQuery kFmtLine{"Drill", "fmtLine"};
 
-std::string Repeat(char c, std::size_t count) {
-  return std::string(count, c);
+std::string Repeat(const std::string& text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    out += text;
+  }
+  return out;
 }
 std::string Quoted(const std::string& text) {
   return '"' + text + '"';
@@ -70,7 +74,7 @@ ProfileCase KeyPerValue(std::string name, const std::vector<std::string>& values
 std::vector<ProfileCase> ProfileCases() {
   // GetPrivateProfileStringA's buffer holds 198 characters; a quoted value of exactly that
   // length loses one more character under Wine alone, so it is left out.
-  const std::string longDefault = Repeat('d', 250);
+  const std::string longDefault = Repeat("d", 250);
   return {
       {"missing-file", std::nullopt, {kFmtTool, {"Drill", "fmtHead", longDefault}}},
       {"empty-file", "", {kFmtTool}},
@@ -94,6 +98,10 @@ std::vector<ProfileCase> ProfileCases() {
        "fmtLine=only in the second\r\n",
        {kFmtTool, kFmtLine}},
       {"no-equals-sign", "[Drill]\r\nfmtTool\r\nfmtLine=after it\r\n", {kFmtTool, kFmtLine}},
+      // A line without "=" names the key without a value: the first occurrence, so the default.
+      {"key-without-value-before-its-value",
+       "[Drill]\r\n  fmtTool \t\r\nfmtTool=T%d R%.3f%c\r\n; a comment\r\nfmtLine=L\r\n",
+       {kFmtTool, kFmtLine, {"Drill", "; a comment"}}},
       {"comments-and-comment-signs-in-values",
        "; a comment\r\n[Drill]\r\nfmtTool=a;b#c ; d\r\n;fmtLine=commented\r\n#fmtHead=hashed\r\n",
        {kFmtTool, kFmtLine, {"Drill", ";fmtLine"}, {"Drill", "fmtHead"}, {"Drill", "#fmtHead"}}},
@@ -101,9 +109,9 @@ std::vector<ProfileCase> ProfileCases() {
        "[Drill]\r\nfmtHead=/* %s (%s) */||\r\nfmtTool=T%02d R%6.3f%c\r\nfmtLine=a=b==c\r\n",
        {{"Drill", "fmtHead"}, kFmtTool, kFmtLine}},
       KeyPerValue("long-values",
-                  {Repeat('a', 197), Repeat('b', 198), Repeat('c', 199), Repeat('e', 250),
-                   Quoted(Repeat('f', 196)), Quoted(Repeat('g', 197)), Quoted(Repeat('h', 199)),
-                   Quoted(Repeat('i', 250))}),
+                  {Repeat("a", 197), Repeat("b", 198), Repeat("c", 199), Repeat("e", 250),
+                   Quoted(Repeat("f", 196)), Quoted(Repeat("g", 197)), Quoted(Repeat("h", 199)),
+                   Quoted(Repeat("i", 250))}),
       {"lf-line-ends", "[Drill]\nfmtTool=lf only\nfmtLine=second\n", {kFmtTool, kFmtLine}},
       {"cr-line-ends", "[Drill]\rfmtTool=cr only\rfmtLine=second\r", {kFmtTool, kFmtLine}},
       {"mixed-line-ends",
@@ -115,6 +123,19 @@ std::vector<ProfileCase> ProfileCases() {
        "\xEF\xBB\xBF[Drill]\r\nfmtTool=f\xC3\xBCr\r\n",
        {kFmtTool},
        "f\xFCr"},
+      // Cuts count characters, not the bytes of their UTF-8 encoding.
+      {"utf8-bom-and-150-umlauts",
+       "\xEF\xBB\xBF[Drill]\r\nfmtTool=" + Repeat("\xC3\xBC", 150) + "\r\n",
+       {kFmtTool},
+       Repeat("\xFC", 150)},
+      {"utf8-bom-and-250-umlauts",
+       "\xEF\xBB\xBF[Drill]\r\nfmtTool=" + Repeat("\xC3\xBC", 250) + "\r\n",
+       {kFmtTool},
+       Repeat("\xFC", 198)},
+      {"utf16le-bom-and-250-umlauts",
+       Utf16("[Drill]\r\nfmtTool=" + Repeat("\xFC", 250) + "\r\n", false),
+       {kFmtTool},
+       Repeat("\xFC", 198)},
       {"utf16le-bom", Utf16("[Drill]\r\nfmtTool=little end\r\n", false), {kFmtTool}},
       {"utf16be-bom", Utf16("[Drill]\r\nfmtTool=big end\r\n", true), {kFmtTool}},
       {"utf16le-bom-and-umlaut",
@@ -141,8 +162,10 @@ void WriteProfileCases(const std::filesystem::path& dir) {
     expected.Output("mark", {mark});
     for (const ProfileQuery& q : c.queries) {
       calls.Command({"profile", file, q.section, q.key, q.defaultText});
-      const std::string value = NativePlatform().ReadProfileString(
-          q.section.c_str(), q.key.c_str(), q.defaultText.c_str(), file.c_str());
+      const std::string value =
+          NativePlatform()
+              .OpenProfile(q.section.c_str(), file.c_str())
+              ->ReadString(q.key.c_str(), q.defaultText.c_str(), kProfileValueLength);
       if (c.inWindows1252 && Cp1252ToUtf8(*c.inWindows1252) != value) {
         throw std::runtime_error(c.name + ": our reader gives '" + value + "'");
       }

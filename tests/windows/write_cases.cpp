@@ -46,7 +46,7 @@ void WriteCase(const E2eCase& c, const fs::path& caseDir, HostRecords& calls, Ho
   if (c.expectedTarget == kNoTarget) {
     files.Command({"absent", target});
   } else {
-    WriteFileBytes(target + ".expected", c.expectedTarget);
+    WriteFileBytes(target + ".expected", c.expectedTargetOnWindows.value_or(c.expectedTarget));
     files.Command({"same", target});
   }
 }
