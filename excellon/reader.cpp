@@ -248,9 +248,16 @@ class Reader {
     // A comment behind the words is no part of them.
     line = line.substr(0, line.find(';'));
     line = line.substr(0, line.find_last_not_of(" \t") + 1);
-    if (line.front() == 'X' || line.front() == 'Y') {
-      Words(line, rawLine);  // most lines: only coordinates
-    } else if (line.front() == '%') {
+    // Most lines hold coordinates alone.
+    if (line.front() == 'X' || line.front() == 'Y' || !Setup(line, rawLine)) {
+      Words(line, rawLine);
+    }
+  }
+
+  // Reads a line that states or sets something rather than drills: the end of the header,
+  // units and zeros, the machine's settings. Returns false for any other line.
+  bool Setup(std::string_view line, std::string_view rawLine) {
+    if (line.front() == '%') {
       inHeader_ = false;  // the end of the header, or a rewind stop
     } else if (Statement units = ReadUnitsLine(line); units.units) {
       State(units, true);
@@ -266,9 +273,10 @@ class Reader {
       if (incremental_) {
         findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
       }
-    } else if (!IsSetupLine(line) && !(inHeader_ && IsHeaderSetting(line))) {
-      Words(line, rawLine);
+    } else {
+      return IsSetupLine(line) || (inHeader_ && IsHeaderSetting(line));
     }
+    return true;
   }
 
   void State(const Statement& statement, bool header) {
@@ -331,10 +339,9 @@ class Reader {
         SwitchUnits(code == kInch ? Units::Inch : Units::Millimetre, code == kInch ? "M72" : "M71");
       } else if (code == kHeaderStart || code == kHeaderEnd) {
         inHeader_ = code == kHeaderStart;
-      } else if (code == kPatternAtOffset && (words.x.present || words.y.present)) {
-        return false;
-      } else if (std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
-                 std::end(kQuietMCodes)) {
+      } else if ((code == kPatternAtOffset && (words.x.present || words.y.present)) ||
+                 std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
+                     std::end(kQuietMCodes)) {
         return false;
       }
     }
@@ -630,7 +637,7 @@ Drill Reader::Finish() {
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   Reader reader(options);
   // A line may end in one chunk and begin in an earlier one: its start is kept until it ends.
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   std::vector<char> chunk(kChunk);
   std::string pending;
   std::size_t got = 0;

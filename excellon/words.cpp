@@ -66,11 +66,11 @@ const char* ScanNumber(const char* p, const char* end, Number& number) {
     last = *p;
     if (number.digits < kMaxSignificantDigits) {
       number.mantissa = number.mantissa * 10 + (*p - '0');
-      number.decimals = static_cast<std::int8_t>(number.decimals + (number.point ? 1 : 0));
-    } else if (!number.point && number.dropped < 127) {
+      number.decimals = static_cast<std::uint8_t>(number.decimals + (number.point ? 1 : 0));
+    } else if (!number.point && number.dropped < 255) {
       ++number.dropped;
     }
-    if (number.digits < 127) {
+    if (number.digits < 255) {
       ++number.digits;
     }
   }

@@ -13,9 +13,9 @@ namespace kaltrovin::excellon {
 // decimal point stands, if there is one.
 struct Number {
   std::int64_t mantissa = 0;  // the digits, without sign; at most 18 of them count
-  std::int8_t digits = 0;     // how many digits were written (leading zeros too), at most 127
-  std::int8_t decimals = 0;   // counted digits behind the decimal point, where there is one
-  std::int8_t dropped = 0;    // digits before the point beyond the 18 that count
+  std::uint8_t digits = 0;    // how many digits were written (leading zeros too), at most 255
+  std::uint8_t decimals = 0;  // counted digits behind the decimal point, where there is one
+  std::uint8_t dropped = 0;   // digits before the point beyond the 18 that count
   bool point = false;
   bool negative = false;
   bool present = false;       // the line gives this number at all

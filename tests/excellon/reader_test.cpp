@@ -306,6 +306,16 @@ TEST(ReportTest, FormatFromTheReportSaysSo) {
   EXPECT_NE(drill.reading.format.evidence.find("1/100000"), std::string::npos);
 }
 
+// Allegro's parameters name the zeros it leaves out.
+TEST(ReportTest, ZerosFromTheParameters) {
+  ReadOptions options;
+  options.reportText = "FORMAT                  2.4\nSUPPRESS-LEAD-ZEROES    YES\n";
+  Drill drill = ReadExcellon(std::string_view("%\nG90\nT01\nX4450Y200\n"), options);
+  EXPECT_EQ(drill.reading.zeros.value, Zeros::Trailing);
+  EXPECT_EQ(drill.reading.zeros.basis, Basis::Report);
+  ExpectHoles(drill, {{0.445 * 25.4, 0.02 * 25.4, 1}});
+}
+
 // Each construct: the holes it makes and what it leaves as findings.
 struct ConstructCase {
   const char* name;
