@@ -53,7 +53,7 @@ need_windows_tools() {
     as_root dpkg --add-architecture i386
     unset KALTROVIN_APT_UPDATED
   fi
-  need_packages g++-mingw-w64-i686-posix wine wine32:i386 xvfb
+  need_packages g++-mingw-w64-i686-win32 wine wine32:i386 xvfb
 }
 
 # Configures and builds one preset; further arguments go to the build, such as --target NAME.

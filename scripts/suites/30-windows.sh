@@ -11,3 +11,8 @@ tests/windows/check-dll.sh build/windows build/dev
 # The Windows command kaltrovin.exe under Wine, against the Linux command.
 build_preset dev --target kaltrovin
 tests/windows/check-command.sh build/windows build/dev
+
+# The hosts that strain the DLL: load and unload cycles, floating-point states, re-entry, a
+# caught exception; their targets are compared with the Linux module's.
+build_preset dev --target Kaltrovin
+tests/windows/check-hosts.sh build/windows build/dev

@@ -54,11 +54,14 @@ class Win32Platform final : public Platform {
   }
 };
 
+// At namespace scope: a function's static would bring the C++ runtime's guard for thread-safe
+// initialisation, whose mutex is a semaphore that no unload closes.
+Win32Platform nativePlatform;
+
 }  // namespace
 
 Platform& NativePlatform() {
-  static Win32Platform platform;
-  return platform;
+  return nativePlatform;
 }
 
 // Through UTF-16, as the system converts between code pages; a character the ANSI code page lacks

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -199,6 +200,25 @@ TEST_F(ModuleTest, ExportsOnlyKaltrovin) {
   }
   pclose(pipe);
   EXPECT_EQ(names, "Kaltrovin\n");
+}
+
+TEST_F(ModuleTest, ComputesRoundingToNearestWhateverTheHostSetAndKeepsTheHostsMode) {
+  // All digits of inexact products and sums, and of a product beyond the range.
+  std::string exact = dir.Write("exact.ini",
+                                "[Drill]\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+                                "fmtTool=T%d R%.17g%c\nfmtLine=X%.17g Y%.17g%c\n"
+                                "unit=0.0254\nofs=0.1 1.79e308\nddmUnit=0.3\n");
+  std::string numbers = dir.Write("numbers.drl", "T1\nX1000Y-2000\nX7Y1e308\n");
+  const std::string expected =
+      "T1 R0.074999999999999997\r\nX25.5 Y1.79e+308\r\nX0.27779999999999999 Yinf\r\n";
+  for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    module.Call(numbers.c_str(), target.c_str(), tools.c_str(), 0, exact.c_str());
+    const int modeAfter = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(modeAfter, mode);
+    EXPECT_EQ(ReadBytes(target), expected) << "rounding mode " << mode;
+  }
 }
 
 }  // namespace
