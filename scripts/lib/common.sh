@@ -14,7 +14,7 @@ need_packages() {
   local missing=()
   local pkg
   for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep 'ok installed' >/dev/null || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
@@ -28,7 +28,7 @@ need_packages() {
 # Generates the German locale de_DE.UTF-8 where it is missing: the format tests run under it to
 # show that no output depends on the locale.
 need_german_locale() {
-  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null && return 0
   need_packages locales
   echo "generating: de_DE.UTF-8"
   if command -v locale-gen >/dev/null && [ -f /etc/locale.gen ]; then
@@ -49,7 +49,7 @@ need_build_tools() {
 # The cross compiler for the 32-bit Windows DLL, and 32-bit Wine with a virtual display to run
 # it. Wine's 32-bit half needs the i386 architecture, and package lists that know it.
 need_windows_tools() {
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if ! dpkg --print-foreign-architectures | grep -x i386 >/dev/null; then
     as_root dpkg --add-architecture i386
     unset KALTROVIN_APT_UPDATED
   fi

@@ -74,7 +74,7 @@ mkdir "$run"
 cc=$(sed -n 's/^set(CMAKE_C_COMPILER "\(.*\)")$/\1/p' build/windows/CMakeFiles/*/CMakeCCompiler.cmake)
 "$cc" -Wall -Wextra -Werror -I "$windows/include" tests/windows/linked_host.c \
   -L "$windows/lib" -lKaltrovin -o "$run/linked_host.exe" || fail "the linked host does not build"
-i686-w64-mingw32-objdump -p "$run/linked_host.exe" | grep -q 'DLL Name: Kaltrovin.dll' ||
+i686-w64-mingw32-objdump -p "$run/linked_host.exe" | grep 'DLL Name: Kaltrovin.dll' >/dev/null ||
   fail "the linked host does not import from Kaltrovin.dll"
 cp "$windows/bin/Kaltrovin.dll" examples/board.drl examples/board-tools.txt examples/plova.ini "$run/"
 settings="Z:$(tr / '\\' <<<"$run/plova.ini")"

@@ -97,12 +97,12 @@ done
 
 # The version resource: the fixed part (signature, structure version, file version 20.0.0.0) and
 # the strings, which are UTF-16.
-od -An -v -tx1 "$exe" | tr -d ' \n' | grep -q 'bd04effe000001000000140000000000' ||
+od -An -v -tx1 "$exe" | tr -d ' \n' | grep 'bd04effe000001000000140000000000' >/dev/null ||
   fail "kaltrovin.exe: no fixed version 20.0.0.0"
 strings -el "$exe" >"$work/strings"
 for pair in "FileVersion 20.0" "ProductVersion 20.0" "OriginalFilename kaltrovin.exe" \
   "ProductName Kaltrovin"; do
-  grep -A1 -x "${pair% *}" "$work/strings" | tail -n 1 | grep -qx "${pair#* }" ||
+  grep -A1 -x "${pair% *}" "$work/strings" | tail -n 1 | grep -x "${pair#* }" >/dev/null ||
     fail "kaltrovin.exe: no version string $pair"
 done
 
