@@ -1,5 +1,6 @@
 // Converts every file of a directory of real drill files, with a profile that prints every value,
 // and checks that each program holds the tool and coordinate lines its drill data calls for.
+// Runs `kaltrovin check` on each file too, and shows its findings, warnings | notes.
 // Each file also serves as its own tool table, so the tool table reader sees real text as well.
 //   corpus_smoke DIRECTORY
 // The directory lies outside the repository (scripts/suites/50-corpus.sh passes ../shared/corpus,
@@ -11,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "cli/check/check_run.h"
 #include "fuzz/expected_body.h"
 #include "fuzz/memory_platform.h"
 #include "run/run.h"
@@ -79,6 +83,37 @@ bool Converts(const fs::path& drill, const fs::path& target, int drillCoordFix, 
   return false;
 }
 
+// Runs `kaltrovin check` on the file with the defaults and prints its findings in one line:
+// the exit status, then each code with its count, warnings first. False if the check fails.
+bool Checks(const fs::path& drill) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const std::string path = drill.string();
+  const int status = check::RunCheck({"--format=json", path}, out, err);
+  std::map<std::string, int> warnings;
+  std::map<std::string, int> notes;
+  std::rewind(out);
+  char line[1 << 16];
+  while (std::fgets(line, sizeof line, out)) {
+    static const std::regex kFinding(R"re("severity":"(\w+)","code":"([a-z-]+)")re");
+    std::cmatch m;
+    if (std::regex_search(line, m, kFinding)) {
+      ++(m[1] == "warning" ? warnings : notes)[m[2]];
+    }
+  }
+  std::fclose(out);
+  std::fclose(err);
+  std::string codes;
+  for (const auto* kinds : {&warnings, &notes}) {
+    for (const auto& [code, count] : *kinds) {
+      codes += " " + code + ":" + std::to_string(count);
+    }
+    codes += kinds == &warnings ? " |" : "";
+  }
+  std::printf("check %-58s status %d:%s\n", drill.filename().c_str(), status, codes.c_str());
+  return status == check::kExitClean || status == check::kExitWarnings;
+}
+
 }  // namespace
 }  // namespace kaltrovin::fuzz
 
@@ -103,10 +138,12 @@ int main(int argc, char** argv) {
     for (int drillCoordFix : {0, 6}) {
       failed += !Converts(file, target, drillCoordFix, total);
     }
+    failed += !Checks(file);
   }
   fs::remove(target);
   std::printf(
-      "%zu files converted twice (free-form and fixed-width): %d failed; %llu tool lines, "
+      "%zu files converted twice (free-form and fixed-width) and checked: %d failed; %llu tool "
+      "lines, "
       "%llu coordinate lines\n",
       files.size(), failed, static_cast<unsigned long long>(total.toolLines),
       static_cast<unsigned long long>(total.coordinateLines));

@@ -2,15 +2,13 @@
 //   profile 0xFF tool table 0xFF drill data
 // (a part whose separator is missing is empty). Besides what the sanitizers see, the run must
 // write as many tool and coordinate lines as the drill data calls for.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "fuzz/expected_body.h"
+#include "fuzz/memory_file.h"
 #include "fuzz/memory_platform.h"
 #include "fuzz/take_part.h"
 #include "run/run.h"
@@ -20,30 +18,6 @@ namespace {
 
 // Profile, tool table and drill data stand in the input in that order, each ended by this byte.
 constexpr char kPartEnd = '\xFF';
-
-// A file in memory, rewritten for every input, under a name that fopen accepts.
-class MemoryFile {
- public:
-  explicit MemoryFile(const char* name)
-      : fd_(memfd_create(name, 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {
-    if (fd_ < 0) {
-      std::perror("memfd_create");
-      __builtin_trap();
-    }
-  }
-  void Set(std::string_view bytes) {
-    if (ftruncate(fd_, 0) != 0 ||
-        pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-      std::perror("memory file");
-      __builtin_trap();
-    }
-  }
-  const char* path() const { return path_.c_str(); }
-
- private:
-  int fd_;
-  std::string path_;
-};
 
 class LineCounter : public RunObserver {
  public:

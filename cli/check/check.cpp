@@ -1,5 +1,6 @@
 #include "cli/check/check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,7 +8,9 @@
 #include "cli/arguments.h"
 #include "cli/check/check_run.h"
 #include "cli/check/drill_check.h"
+#include "cli/check/profile_findings.h"
 #include "cli/check/report.h"
+#include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
 #include "platform/files.h"
@@ -19,7 +22,8 @@ namespace check {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n";
+    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "       kaltrovin check --list\n";
 
 constexpr std::string_view kHelp = R"(
 Reads the drill files, and the tool table and profile when given, converts nothing, and reports
@@ -30,6 +34,7 @@ where the conversion will not mean what a drill file means.
                        without it every key takes its default
       --format=FORMAT  text (the default): FILE:LINE: warning: TEXT, the line and a caret;
                        json: one JSON object per finding and line
+      --list           lists every kind of finding: code, severity, input, summary
       --help           shows this help
 
 Exit status: 0 nothing above a note; 1 warnings; 2 a file cannot be read; 64 the command line
@@ -41,6 +46,7 @@ struct CheckOptions {
   std::optional<std::string> settings;
   OutputFormat format = OutputFormat::Text;
   bool help = false;
+  bool list = false;
   std::vector<std::string> drillFiles;
 };
 
@@ -66,12 +72,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
       {"-s", "--settings", kValue, StoreValue(options.settings)},
       {"", "--format", kValue, setFormat},
       {"-h", "--help", {}, SetFlag(options.help)},
+      {"", "--list", {}, SetFlag(options.list)},
   };
   if (std::optional<std::string> error = ScanArguments(
           args, specs, [&](std::string_view file) { options.drillFiles.emplace_back(file); })) {
     return error;
   }
-  if (!options.help && options.drillFiles.empty()) {
+  if (!options.help && !options.list && options.drillFiles.empty()) {
     return "no drill file given";
   }
   return std::nullopt;
@@ -81,17 +88,106 @@ void CannotRead(std::FILE* err, const std::string& file) {
   Print(err, "kaltrovin check: error: cannot read '" + file + "'\n");
 }
 
-// The settings the conversion would use: the profile's, or the defaults.
-std::optional<DrillSettings> ReadSettings(const CheckOptions& options, std::FILE* err) {
+// The whole content of a file, or nullopt where it cannot be read to its end.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  File file(OpenForReading(path.c_str()));
+  if (!file) {
+    return std::nullopt;
+  }
+  std::string content;
+  char chunk[1 << 16];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) {
+    content.append(chunk, n);
+  }
+  if (std::ferror(file.get())) {
+    return std::nullopt;
+  }
+  return content;
+}
+
+// Appends text and blanks up to width, and at least one blank.
+void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  out.append(std::max<std::size_t>(width, text.size() + 1) - text.size(), ' ');
+}
+
+// The rules, one line each: code, severity, the input it is found in, summary.
+std::string RuleList() {
+  std::string list;
+  for (const Kind& kind : kRules) {
+    AppendColumn(list, kind.code, 26);
+    AppendColumn(list, SeverityText(kind.severity), 8);
+    AppendColumn(list, FinderText(kind.finder), 11);
+    list += kind.summary;
+    list += '\n';
+  }
+  return list;
+}
+
+// Writes the findings of each file as they come, and keeps what the exit status needs.
+class Report {
+ public:
+  Report(std::FILE* out, OutputFormat format) : out_(out), format_(format) {}
+  void Write(const std::string& file, const FindingList& findings) {
+    written_ = WriteFindings(out_, file, findings.Sorted(), format_) && written_;
+    warnings_ = warnings_ || findings.HasWarnings();
+  }
+  void Write(std::string_view text) { written_ = Print(out_, text) && written_; }
+  bool Warnings() const { return warnings_; }
+  // Whether every byte of the report reached its file.
+  bool Finish() { return std::fflush(out_) == 0 && !std::ferror(out_) && written_; }
+
+ private:
+  std::FILE* out_;
+  OutputFormat format_;
+  bool written_ = true;
+  bool warnings_ = false;
+};
+
+// The settings as the conversion reads them from the profile: on Windows through the system's
+// profile reader, elsewhere from the content already read, so that a profile that can be read
+// only once (a pipe) gives its values here too.
+DrillSettings SettingsOf(const std::string& path, [[maybe_unused]] std::string_view content) {
+#ifdef _WIN32
+  return ReadDrillSettings(NativePlatform(), CommandLineProfilePath(path).c_str());
+#else
+  SilentPlatform kept(content);
+  return ReadDrillSettings(kept, path.c_str());
+#endif
+}
+
+// The settings the conversion would use, and the findings about them.
+std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& report,
+                                           std::FILE* err) {
   if (!options.settings) {
     SilentPlatform defaults;
+    report.Write("", CheckDefaults());
     return ReadDrillSettings(defaults, nullptr);
   }
-  if (!CanRead(options.settings->c_str())) {
+  std::optional<std::string> content = ReadWhole(*options.settings);
+  if (!content) {
     CannotRead(err, *options.settings);
     return std::nullopt;
   }
-  return ReadDrillSettings(NativePlatform(), CommandLineProfilePath(*options.settings).c_str());
+  DrillSettings settings = SettingsOf(*options.settings, *content);
+  report.Write(*options.settings, CheckProfile(*content, settings));
+  return settings;
+}
+
+// The exit status, once the report is finished.
+int Finished(Report& report, std::FILE* err, int status) {
+  if (!report.Finish()) {
+    Print(err, "kaltrovin check: error: cannot write the report\n");
+    return kExitUnreadable;
+  }
+  return status;
+}
+
+// Prints a text such as the help; a failed write is an error.
+int Printed(std::FILE* out, std::FILE* err, std::string_view text) {
+  Report report(out, OutputFormat::Text);
+  report.Write(text);
+  return Finished(report, err, kExitClean);
 }
 
 }  // namespace
@@ -103,29 +199,26 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     return kExitUsage;
   }
   if (options.help) {
-    Print(out, kUsage);
-    Print(out, kHelp);
-    return kExitClean;
+    return Printed(out, err, std::string(kUsage) + std::string(kHelp));
   }
-  std::optional<DrillSettings> settings = ReadSettings(options, err);
-  if (!settings) {
+  if (options.list) {
+    return Printed(out, err, RuleList());
+  }
+  File tableFile(options.tools ? OpenForReading(options.tools->c_str()) : nullptr);
+  if (options.tools && !tableFile) {
+    CannotRead(err, *options.tools);
     return kExitUnreadable;
   }
-  bool warnings = false;
-  auto report = [&](const std::string& file, const FindingList& findings) {
-    WriteFindings(out, file, findings.Sorted(), options.format);
-    warnings = warnings || findings.HasWarnings();
-  };
+  Report report(out, options.format);
+  std::optional<DrillSettings> settings = CheckSettings(options, report, err);
+  if (!settings) {
+    return Finished(report, err, kExitUnreadable);
+  }
   std::optional<ToolTableFacts> table;
-  if (options.tools) {
-    File tableFile(OpenForReading(options.tools->c_str()));
-    if (!tableFile) {
-      CannotRead(err, *options.tools);
-      return kExitUnreadable;
-    }
+  if (tableFile) {
     FindingList findings;
     table = ReadToolTableFacts(tableFile.get(), settings->ddmUnit, findings);
-    report(*options.tools, findings);
+    report.Write(*options.tools, findings);
   }
   bool unreadable = false;
   for (const std::string& drillFile : options.drillFiles) {
@@ -135,13 +228,12 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
       unreadable = true;
       continue;
     }
-    report(drillFile, CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr));
+    CheckNames names{drillFile, options.settings};
+    report.Write(drillFile,
+                 CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr, names));
   }
-  std::fflush(out);
-  if (unreadable) {
-    return kExitUnreadable;
-  }
-  return warnings ? kExitWarnings : kExitClean;
+  int status = unreadable ? kExitUnreadable : report.Warnings() ? kExitWarnings : kExitClean;
+  return Finished(report, err, status);
 }
 
 }  // namespace check

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/check/finding.h"
+#include "cli/check/meaning.h"
 
 namespace kaltrovin {
 struct DrillSettings;
@@ -13,9 +14,10 @@ namespace kaltrovin::check {
 
 struct ToolTableFacts;
 
-// Reads the drill file from the start of the stream and finds where the translation, with these
-// settings and this tool table (none: not given), will not mean what the file means.
+// Reads the drill file from the start of the stream, literally as the conversion does and by
+// its meaning, and finds where the conversion, with these settings and this tool table (none:
+// not given), will not drill what the file means.
 FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
-                           const ToolTableFacts* table);
+                           const ToolTableFacts* table, const CheckNames& names);
 
 }  // namespace kaltrovin::check

@@ -35,24 +35,17 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
   return rest.size() == word.size() || !(IsDigit(rest[word.size()]) || IsLetter(rest[word.size()]));
 }
 
-std::optional<CoordinateWord> CoordinateWordAt(std::string_view line, std::size_t at) {
+bool CoordinateAt(std::string_view line, std::size_t at) {
   if (at >= line.size()) {
-    return std::nullopt;
+    return false;
   }
   std::size_t p = at + 1;
   std::size_t signEnd = p < line.size() && (line[p] == '+' || line[p] == '-') ? p + 1 : p;
   std::size_t end = DigitsEnd(line, signEnd);
-  bool digits = end != signEnd;
-  if (end < line.size() && line[end] == '.') {
-    std::size_t fractionEnd = DigitsEnd(line, end + 1);
-    digits = digits || fractionEnd != end + 1;
-    end = fractionEnd;
+  if (end != signEnd) {
+    return true;
   }
-  if (!digits) {
-    return std::nullopt;
-  }
-  return CoordinateWord{line.substr(at, end - at), line.substr(p, signEnd - p),
-                        line.substr(signEnd, end - signEnd)};
+  return end < line.size() && line[end] == '.' && DigitsEnd(line, end + 1) != end + 1;
 }
 
 std::size_t FindCode(std::string_view line, char letter, int first, int last) {
@@ -77,6 +70,19 @@ std::size_t ToolNumberEnd(std::string_view line, std::size_t at) {
   std::int32_t ignored = 0;
   const char* end = ScanInt32(line.data() + at + 1, line.data() + line.size(), ignored);
   return end ? static_cast<std::size_t>(end - line.data()) : at + 1;
+}
+
+bool HeaderTracker::InHeader(std::string_view line) {
+  if (StartsWithWord(line, "M48")) {
+    inHeader_ = true;
+    return false;
+  }
+  if (inHeader_ &&
+      (line.substr(FirstNonBlank(line)).starts_with('%') || StartsWithWord(line, "M95"))) {
+    inHeader_ = false;
+    return false;
+  }
+  return inHeader_;
 }
 
 }  // namespace kaltrovin::check

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 namespace kaltrovin::check {
@@ -17,16 +16,9 @@ bool IsComment(std::string_view line);
 // line, or before a character that is no letter or digit).
 bool StartsWithWord(std::string_view line, std::string_view word);
 
-// An "X" or "Y" with a number right behind it: an optional sign, then digits with an optional
-// decimal point. CoordinateWordAt gives none for a position outside the line (npos).
-struct CoordinateWord {
-  std::string_view text;    // the whole word, letter first
-  std::string_view sign;    // "", "+" or "-"
-  std::string_view number;  // digits and the decimal point, if any
-  bool HasPoint() const { return number.find('.') != std::string_view::npos; }
-  bool AllZeros() const { return number.find_first_not_of("0.") == std::string_view::npos; }
-};
-std::optional<CoordinateWord> CoordinateWordAt(std::string_view line, std::size_t at);
+// Whether the "X" or "Y" at position at has a number right behind it: an optional sign, then
+// digits with an optional decimal point. None does at a position outside the line (npos).
+bool CoordinateAt(std::string_view line, std::size_t at);
 
 // The position of the first code word letter + number with the number in [first, last], such as
 // G00 to G03 (the number may have leading zeros); npos if there is none.
@@ -34,5 +26,15 @@ std::size_t FindCode(std::string_view line, char letter, int first, int last);
 
 // The end of the text of the tool number behind the "T" at position at, or at + 1 if none follows.
 std::size_t ToolNumberEnd(std::string_view line, std::size_t at);
+
+// Follows the header, from "M48" to "%" or "M95".
+class HeaderTracker {
+ public:
+  // Whether the line lies inside the header (the lines that open and close it do not).
+  bool InHeader(std::string_view line);
+
+ private:
+  bool inHeader_ = false;
+};
 
 }  // namespace kaltrovin::check

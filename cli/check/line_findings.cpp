@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/check/drill_line.h"
-#include "cli/check/kinds.h"
+#include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "text/scan.h"
 #include "translate/line_reader.h"
@@ -24,34 +24,19 @@ bool IsTimeStamp(std::string_view text, std::size_t t, std::size_t numberEnd) {
   return t > 0 && IsDigit(text[t - 1]) && numberEnd < text.size() && text[numberEnd] == ':';
 }
 
-// A time stamp names its tool, as there is rarely more than one; comments with tool numbers
-// come in blocks and fold into one finding.
-void CheckToolChange(const LineView& view, FindingList& findings) {
-  std::string_view text = view.line.text;
-  std::size_t t = view.letters.tool;
-  std::size_t numberEnd = ToolNumberEnd(text, t);
-  std::string message =
-      view.timeStamp
-          ? "the translation reads the " + Quoted(text.substr(t, numberEnd - t)) +
-                " of this time stamp as a change to tool " + std::to_string(*view.letters.toolNo)
-          : "the translation reads the \"T\" in this comment and the number behind it "
-            "as a change of tool";
-  findings.Add(FindingAt(kinds::kToolChange, view.line, t, std::move(message)));
-}
-
 void CheckCoordinateLetter(const LineView& view, std::size_t at, FindingList& findings) {
   if (at == npos) {
     return;
   }
   std::string letter(1, view.line.text[at]);
   if (view.comment) {
-    findings.Add(FindingAt(kinds::kStrayCoordinate, view.line, at,
-                           "the translation reads this " + Quoted(letter) +
-                               " in a comment as a coordinate and writes a coordinate line"));
+    findings.Add(FindingAt(KindOf("stray-coordinate"), view.line, at,
+                           "the conversion reads this " + Quoted(letter) +
+                               " in a comment as a coordinate and drills a hole there"));
   } else if (!NumberBehind(view.line.text, at)) {
-    findings.Add(FindingAt(kinds::kStrayCoordinate, view.line, at,
-                           "no number follows this " + Quoted(letter) + ": the translation sets " +
-                               letter + " to 0 and writes a coordinate line"));
+    findings.Add(FindingAt(KindOf("stray-coordinate"), view.line, at,
+                           "no number follows this " + Quoted(letter) + ": the machine takes " +
+                               letter + " 0 and drills a hole there"));
   }
 }
 
@@ -84,21 +69,36 @@ LineView ViewOf(const SourceLine& line) {
   view.timeStamp = letters.toolNo &&
                    IsTimeStamp(line.text, letters.tool, ToolNumberEnd(line.text, letters.tool));
   view.toolSelection = letters.toolNo && !view.comment && !view.timeStamp;
-  bool coordinates =
-      CoordinateWordAt(line.text, letters.x) || CoordinateWordAt(line.text, letters.y);
+  bool coordinates = CoordinateAt(line.text, letters.x) || CoordinateAt(line.text, letters.y);
   view.hole = !view.comment && coordinates && FindCode(line.text, 'G', 93, 93) == npos;
   return view;
 }
 
 void CheckLetters(const LineView& view, FindingList& findings) {
   if (view.letters.tool != npos && !view.letters.toolNo) {
-    findings.Add(FindingAt(kinds::kRepeatedToolLine, view.line, view.letters.tool,
-                           "a \"T\" with no number behind it repeats the current tool line"));
-  } else if (view.letters.toolNo && !view.toolSelection) {
-    CheckToolChange(view, findings);
+    findings.Add(FindingAt(KindOf("repeated-tool-line"), view.line, view.letters.tool,
+                           "a \"T\" with no number behind it repeats the current tool change"));
   }
   CheckCoordinateLetter(view, view.letters.x, findings);
   CheckCoordinateLetter(view, view.letters.y, findings);
+}
+
+// A time stamp names its tool, as there is rarely more than one; comments with tool numbers
+// come in blocks and fold into one finding.
+void CheckToolChange(const LineView& view, FindingList& findings) {
+  if (!view.letters.toolNo || view.toolSelection) {
+    return;
+  }
+  std::string_view text = view.line.text;
+  std::size_t t = view.letters.tool;
+  std::size_t numberEnd = ToolNumberEnd(text, t);
+  std::string message =
+      view.timeStamp ? "the conversion reads the " + Quoted(text.substr(t, numberEnd - t)) +
+                           " of this time stamp as a tool change to tool " +
+                           std::to_string(*view.letters.toolNo)
+                     : "the conversion reads the \"T\" in this comment and the number behind it "
+                       "as a tool change";
+  findings.Add(FindingAt(KindOf("tool-change"), view.line, t, std::move(message)));
 }
 
 void CheckConstructs(const LineView& view, FindingList& findings) {
@@ -111,43 +111,45 @@ void CheckConstructs(const LineView& view, FindingList& findings) {
       findings.Add(FindingAt(kind, view.line, at, std::move(message)));
     }
   };
-  add(kinds::kSlot, FindCode(text, 'G', 85, 85),
-      "G85 cuts a slot between two points; the translation drills one hole instead");
-  add(kinds::kRepeatCode, FindRepeat(text),
-      "a repeat code drills the hole again at steps; the translation drills one hole and takes "
-      "the step for a position");
-  add(kinds::kRouting, FindRouting(text),
-      "the file routes the tool along a path here, but the translation drills holes at its "
-      "points");
-  add(kinds::kIncremental, FindIncremental(text),
-      "incremental coordinates: each is a step from the last, but the translation reads it as a "
+  add(KindOf("slot"), FindCode(text, 'G', 85, 85),
+      "G85 cuts a slot between two points; the machine drills one hole instead");
+  // One text for every repeat code, so that they fold; the holes left out are counted where the
+  // meaning is told.
+  add(KindOf("repeat-code"), FindRepeat(text),
+      "the holes of this repeat code are not drilled: the machine drills one hole instead, at the "
+      "step taken for a position");
+  add(KindOf("routing"), FindRouting(text),
+      "the file routes the tool along a path here, but the machine drills a hole at each "
+      "of its points");
+  add(KindOf("incremental"), FindIncremental(text),
+      "incremental coordinates: each is a step from the last, but the machine drills it as a "
       "position");
   bool writesCoordinates = view.letters.x != npos || view.letters.y != npos;
-  add(kinds::kZeroSet, FindCode(text, 'G', 93, 93),
-      writesCoordinates ? "G93 sets the zero point, which the translation ignores; it writes this "
-                          "line as a coordinate line, that is a hole"
-                        : "G93 sets the zero point, which the translation ignores");
+  add(KindOf("zero-set"), FindCode(text, 'G', 93, 93),
+      writesCoordinates ? "G93 sets the zero point, which the conversion ignores: the machine "
+                          "drills a hole at it"
+                        : "G93 sets the zero point, which the conversion ignores");
   if (std::size_t at = text.find_first_of("txy"); at != npos) {
-    add(kinds::kLowerCase, at,
-        "the translation reads upper-case letters only: this " + Quoted(text.substr(at, 1)) +
+    add(KindOf("lower-case"), at,
+        "the conversion reads upper-case letters only: this " + Quoted(text.substr(at, 1)) +
             " is not read");
   }
-  add(kinds::kXyLine, text.find("XY"),
-      "the line holds \"XY\", so the translation takes no coordinates from it");
+  add(KindOf("xy-line"), text.find("XY"),
+      "the line holds \"XY\", so the conversion takes no coordinates from it");
 }
 
 void CheckText(const LineView& view, FindingList& findings) {
   const SourceLine& line = view.line;
   if (line.length > kMaxLineLength) {
-    findings.Add(FindingAt(kinds::kLongLine, line, kMaxLineLength,
+    findings.Add(FindingAt(KindOf("long-line"), line, kMaxLineLength,
                            "the line has " + std::to_string(line.length) +
-                               " characters; the translation reads only the first 199"));
+                               " characters; the conversion reads only the first 199"));
   }
   std::size_t cr = line.text.find('\r');
   if (cr != npos && line.text.find_first_of("TXY", cr) != npos) {
-    findings.Add(FindingAt(kinds::kCarriageReturn, line, cr,
+    findings.Add(FindingAt(KindOf("carriage-return"), line, cr,
                            "a carriage return without a line feed does not end the line: the "
-                           "translation reads what follows it as part of this line"));
+                           "conversion reads what follows it as part of this line"));
   }
   if (!view.comment) {
     return;
@@ -155,7 +157,8 @@ void CheckText(const LineView& view, FindingList& findings) {
   for (std::size_t at = 0; at < line.text.size();) {
     std::size_t length = Utf8SequenceLength(line.text, at);
     if (length == 0) {
-      findings.Add(FindingAt(kinds::kCommentEncoding, line, at, "this comment is not valid UTF-8"));
+      findings.Add(
+          FindingAt(KindOf("comment-encoding"), line, at, "this comment is not valid UTF-8"));
       return;
     }
     at += length;
@@ -164,10 +167,24 @@ void CheckText(const LineView& view, FindingList& findings) {
 
 void CheckLineEnd(const SourceLine& line, FindingList& findings) {
   if (!line.ended) {
-    findings.Add(FindingAt(kinds::kMissingLineBreak, line, line.text.size(),
+    findings.Add(FindingAt(KindOf("missing-line-break"), line, line.text.size(),
                            "the last line ends without a line break; the conversion reads it all "
                            "the same, but some programs drop such a line"));
   }
+}
+
+void CheckEarlyEnd(std::FILE* stream, FindingList& findings) {
+  std::optional<EarlyEnd> end = FindEarlyEnd(stream);
+  if (!end || (!end->restOfLine && end->linesLeft == 0)) {
+    return;
+  }
+  std::string left = std::to_string(end->linesLeft) + (end->linesLeft == 1 ? " line" : " lines");
+  std::string unread = end->restOfLine ? "the rest of this line and " + left + " behind it"
+                                       : "the " + left + " behind it";
+  findings.Add(
+      FindingAt(KindOf("early-end"), end->line, end->at + 1,
+                "a Ctrl-Z byte (0x1A) ends the input here: the conversion reads none of " + unread,
+                end->text));
 }
 
 void HeaderToolLines::Add(const SourceLine& line, std::size_t at) {
@@ -182,12 +199,12 @@ void HeaderToolLines::Finish(FindingList& findings) const {
   if (!first_) {
     return;
   }
-  std::string message = count_ == 1 ? "this tool definition in the header writes a tool line"
+  std::string message = count_ == 1 ? "this tool definition in the header writes a tool change"
                                     : "each of the " + std::to_string(count_) +
                                           " tool definitions in the header (lines " +
                                           std::to_string(first_->line) + " to " +
-                                          std::to_string(lastLine_) + ") writes a tool line";
-  findings.Add(FindingAt(kinds::kHeaderToolLines, *first_, std::move(message)));
+                                          std::to_string(lastLine_) + ") writes a tool change";
+  findings.Add(FindingAt(KindOf("header-tool-lines"), *first_, std::move(message)));
 }
 
 }  // namespace kaltrovin::check

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 
 #include "cli/check/finding.h"
@@ -22,8 +23,12 @@ struct LineView {
 LineView ViewOf(const SourceLine& line);
 
 void CheckLetters(const LineView& view, FindingList& findings);
+// A "T" and a number in a comment or time stamp, which the conversion takes for a tool change.
+void CheckToolChange(const LineView& view, FindingList& findings);
 void CheckConstructs(const LineView& view, FindingList& findings);
 void CheckText(const LineView& view, FindingList& findings);
+// A Ctrl-Z byte that ends the input before its end; reads the stream from its start.
+void CheckEarlyEnd(std::FILE* stream, FindingList& findings);
 // The last line of any input, without a line break.
 void CheckLineEnd(const SourceLine& line, FindingList& findings);
 

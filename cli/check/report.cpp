@@ -9,19 +9,23 @@
 namespace kaltrovin::check {
 namespace {
 
-std::string_view SeverityText(Severity severity) {
-  return severity == Severity::Warning ? "warning" : "note";
-}
-
 bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
 }
 
-std::string FurtherLinesText(std::size_t further) {
-  if (further == 0) {
-    return "";
+std::string LinesText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " more line" : " more lines");
+}
+
+std::string FurtherLinesText(const Finding& f) {
+  std::string text;
+  if (f.furtherLines > 0) {
+    text += " (and " + LinesText(f.furtherLines) + ")";
   }
-  return " (and " + std::to_string(further) + (further == 1 ? " more line)" : " more lines)");
+  if (f.otherLines > 0) {
+    text += " (and " + LinesText(f.otherLines) + " with other findings of this kind)";
+  }
+  return text;
 }
 
 // The line as shown: control characters other than tabs become blanks, so that they neither
@@ -50,12 +54,13 @@ std::string CaretLine(std::string_view source, std::size_t column) {
 }
 
 std::string TextFinding(std::string_view file, const Finding& f) {
-  std::string place(file);
+  // A finding about no file (the defaults) is the command's own.
+  std::string place = file.empty() ? "kaltrovin check" : std::string(file);
   if (f.line != 0) {
     place += ":" + std::to_string(f.line);
   }
   std::string text = place + ": " + std::string(SeverityText(f.kind.severity)) + ": " + f.message +
-                     FurtherLinesText(f.furtherLines) + " [" + std::string(f.kind.code) + "]\n";
+                     FurtherLinesText(f) + " [" + std::string(f.kind.code) + "]\n";
   if (f.line != 0) {
     text += ShownSource(f.source) + "\n";
     text += CaretLine(f.source, f.column) + "\n";
@@ -97,19 +102,34 @@ std::string JsonFinding(std::string_view file, const Finding& f) {
   AppendJsonString(json, f.message);
   json += ",\"source\":";
   AppendJsonString(json, f.source);
-  json += ",\"further_lines\":" + std::to_string(f.furtherLines) + "}\n";
+  json += ",\"advice\":[";
+  for (std::size_t i = 0; i < f.advice.size(); ++i) {
+    const Advice& advice = f.advice[i];
+    json += i == 0 ? "{\"setting\":" : ",{\"setting\":";
+    AppendJsonString(json, advice.setting);
+    json += ",\"suggested\":";
+    AppendJsonString(json, advice.suggested);
+    json += "}";
+  }
+  json += "],\"further_lines\":" + std::to_string(f.furtherLines) + ",\"folded_lines\":[";
+  for (std::size_t i = 0; i < f.foldedLines.size(); ++i) {
+    json += (i == 0 ? "" : ",") + std::to_string(f.foldedLines[i]);
+  }
+  json += "],\"other_lines\":" + std::to_string(f.otherLines) + "}\n";
   return json;
 }
 
 }  // namespace
 
-void WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
+bool WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
                    OutputFormat format) {
+  bool written = true;
   for (const Finding& finding : findings) {
     std::string text =
         format == OutputFormat::Json ? JsonFinding(file, finding) : TextFinding(file, finding);
-    Print(out, text);
+    written = Print(out, text) && written;
   }
+  return written;
 }
 
 }  // namespace kaltrovin::check

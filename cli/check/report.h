@@ -11,7 +11,8 @@ namespace kaltrovin::check {
 
 enum class OutputFormat { Text, Json };
 
-void WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
+// Returns whether every byte was written.
+bool WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
                    OutputFormat format);
 
 }  // namespace kaltrovin::check

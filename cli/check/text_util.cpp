@@ -1,6 +1,8 @@
 #include "cli/check/text_util.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace kaltrovin::check {
 
@@ -39,10 +41,27 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 }
 
 std::string NumberText(double value) {
-  char buffer[32];
+  constexpr int kSignificant = 6;
+  char buffer[400];
+  const double magnitude = std::abs(value);
+  if (!(magnitude >= 1e-12 && magnitude < 1e15)) {
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, kSignificant);
+    return error == std::errc() ? std::string(buffer, end) : std::string("?");
+  }
+  // Fixed notation, as a profile value is written: six significant digits, no trailing zeros.
+  int decimals =
+      std::max(0, kSignificant - 1 - static_cast<int>(std::floor(std::log10(magnitude))));
   auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, error == std::errc() ? end : buffer);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+      text.pop_back();
+    }
+  }
+  return text;
 }
 
 std::string LineText(std::size_t line) {

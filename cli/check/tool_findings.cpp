@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "cli/check/drill_line.h"
-#include "cli/check/kinds.h"
 #include "cli/check/line_findings.h"
+#include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
 #include "text/scan.h"
@@ -26,6 +27,19 @@ constexpr DiameterUnit kDiameterUnits[] = {
     {"mm", "millimetres", 1}, {"in", "inches", 25.4},  {"inch", "inches", 25.4},
     {"mil", "mil", 0.0254},   {"mils", "mil", 0.0254},
 };
+
+// A factor near a usual one (a power of ten, or one of inches or mil to millimetres) is that one.
+double SnappedFactor(double factor) {
+  constexpr double kNear = 0.02;
+  for (double base : {1.0, 25.4}) {
+    double exponent = std::round(std::log10(factor / base));
+    double usual = base * std::pow(10.0, exponent);
+    if (std::abs(factor / usual - 1) < kNear) {
+      return usual;
+    }
+  }
+  return factor;
+}
 
 bool SameFactor(double a, double b) {
   return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
@@ -79,10 +93,11 @@ void CheckDefinition(const SourceLine& line, const ToolTableLine& scanned, ToolT
                      FindingList& findings) {
   std::int32_t toolNo = *scanned.toolNo;
   if (!InRadiusTable(toolNo)) {
-    findings.Add(FindingAt(kinds::kToolNumberRange, line, 1,
+    findings.Add(FindingAt(KindOf("tool-number-range"), line, 1,
                            ToolText(toolNo) +
-                               " lies outside 0 to 100: the conversion shows an error box for "
-                               "this line, and for each line after it up to the next tool number"));
+                               " is beyond the module's limit of 100: the conversion shows an "
+                               "error box for this line, and for each line after it up to the "
+                               "next tool number"));
     return;
   }
   if (!scanned.diameter) {
@@ -94,7 +109,7 @@ void CheckDefinition(const SourceLine& line, const ToolTableLine& scanned, ToolT
                            MarkOf(line, numberAt)};
   if (auto earlier = facts.written.find(toolNo);
       earlier != facts.written.end() && earlier->second.value != diameter.value) {
-    findings.Add(FindingAt(kinds::kTableDuplicate, line, numberAt,
+    findings.Add(FindingAt(KindOf("table-duplicate"), line, numberAt,
                            ToolText(toolNo) + " is defined again with " + diameter.text + ", and " +
                                LineText(earlier->second.mark.line) + " gave " +
                                earlier->second.text + ": the later line wins"));
@@ -102,7 +117,7 @@ void CheckDefinition(const SourceLine& line, const ToolTableLine& scanned, ToolT
   std::size_t unitAt = 0;
   if (const DiameterUnit* unit = UnitBehind(line.text, scanned.diameterEnd, unitAt);
       unit && !SameFactor(facts.ddmUnit, unit->millimetres)) {
-    findings.Add(FindingAt(kinds::kTableUnit, line, unitAt,
+    findings.Add(FindingAt(KindOf("table-unit"), line, unitAt,
                            "the diameter is written in " + std::string(unit->name) +
                                ", which need ddmUnit " + NumberText(unit->millimetres) +
                                " for a program in millimetres; ddmUnit is " +
@@ -121,10 +136,73 @@ void CheckTableLine(const SourceLine& line, ToolTableFacts& facts, FindingList& 
   std::size_t start = FirstNonBlank(line.text);
   ToolTableLine indented = ScanToolTableLine(line.text.substr(start));
   if (start > 0 && indented.toolNo && indented.diameter) {
-    findings.Add(FindingAt(kinds::kTableNotFirstColumn, line, start,
+    findings.Add(FindingAt(KindOf("table-not-first-column"), line, start,
                            "this line does not begin with \"T\" in its first column, so it "
                            "defines no tool"));
   }
+}
+
+// Diameters that count 1, 2, 3... down the table: an index column, where the blanks that set
+// it apart from the diameters were removed.
+void CheckIndexColumn(const ToolTableFacts& facts, FindingList& findings) {
+  constexpr std::size_t kFewestCounted = 3;
+  std::vector<const WrittenDiameter*> byLine;
+  for (const auto& [toolNo, diameter] : facts.written) {
+    byLine.push_back(&diameter);
+  }
+  std::sort(byLine.begin(), byLine.end(), [](const WrittenDiameter* a, const WrittenDiameter* b) {
+    return a->mark.line < b->mark.line;
+  });
+  for (std::size_t i = 0; i < byLine.size(); ++i) {
+    if (byLine[i]->value != static_cast<double>(i + 1)) {
+      return;
+    }
+  }
+  if (byLine.size() < kFewestCounted) {
+    return;
+  }
+  findings.Add(FindingAt(KindOf("table-index-column"), byLine.front()->mark,
+                         "the diameters count 1, 2, 3 ... " + std::to_string(byLine.size()) +
+                             " down the table: this column looks like an index, and the "
+                             "conversion reads it as each tool's diameter"));
+}
+
+struct DiameterMismatch {
+  std::int32_t toolNo;
+  excellon::Units units;
+  const WrittenDiameter* here;   // in the drill file
+  const WrittenDiameter* table;  // in the tool table
+  double millimetres;            // the drill file's diameter
+  double program;                // the diameter the program carries
+};
+
+// One cause for every mismatch: the tool table's diameters all differ from the drill file's by
+// one factor, which a right ddmUnit removes. Returns whether that is so and told.
+bool CheckDdmUnit(const std::vector<DiameterMismatch>& mismatches, double ddmUnit,
+                  FindingList& findings) {
+  constexpr double kSameFactor = 0.02;
+  double factor = mismatches.front().program / mismatches.front().millimetres;
+  for (const DiameterMismatch& m : mismatches) {
+    if (!(std::abs(m.program / m.millimetres / factor - 1) < kSameFactor)) {
+      return false;
+    }
+  }
+  double suggested = SnappedFactor(ddmUnit / factor);
+  std::string tools;
+  for (const DiameterMismatch& m : mismatches) {
+    tools += (tools.empty() ? "" : ", ") + std::to_string(m.toolNo);
+  }
+  double shown = ddmUnit / suggested;
+  std::string scale = shown > 1 ? NumberText(shown) + " times too large"
+                                : NumberText(1 / shown) + " times too small";
+  Finding finding =
+      FindingAt(KindOf("ddm-unit"), mismatches.front().here->mark,
+                "ddmUnit " + NumberText(ddmUnit) + " makes every tool " + scale +
+                    " against the drill file's definitions (tools " + tools + "): ddmUnit " +
+                    NumberText(suggested) + " gives the file's diameters");
+  finding.advice.push_back({"ddmUnit", NumberText(suggested)});
+  findings.Add(std::move(finding));
+  return true;
 }
 
 }  // namespace
@@ -133,6 +211,8 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
   ToolTableFacts facts;
   facts.ddmUnit = ddmUnit;
   ForEachLine(table, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
+  CheckEarlyEnd(table, findings);
+  CheckIndexColumn(facts, findings);
   // The radii come from the conversion's own reading of the table.
   std::rewind(table);
   LineReader reader(table);
@@ -140,8 +220,8 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
   DefinedTools defined(facts.defined);
   ReadToolTable(reader, ddmUnit, facts.radius, platform, &defined);
   if (facts.defined.empty()) {
-    findings.Add(FileFinding(kinds::kTableEmpty,
-                             "the tool table defines no tool: every tool line carries the radius "
+    findings.Add(FileFinding(KindOf("table-empty"),
+                             "the tool table defines no tool: every tool change carries the radius "
                              "0, or one left from an earlier conversion"));
   }
   return facts;
@@ -150,22 +230,28 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
 void DrillTools::ToolChanged(const SourceLine& line, std::size_t at, std::int32_t toolNo) {
   tool_ = toolNo;
   changedAt_ = MarkOf(line, at);
+  outOfRangeTold_ = false;
 }
 
-void DrillTools::Hole(const SourceLine& line) {
+void DrillTools::Hole(const SourceLine& line, FindingList& findings) {
+  if (!InRadiusTable(tool_)) {
+    if (changedAt_ && !outOfRangeTold_) {
+      findings.Add(FindingAt(KindOf("tool-number-range"), *changedAt_,
+                             ToolText(tool_) +
+                                 " is beyond the module's limit of 100: its holes are drilled "
+                                 "with the radius 0"));
+      outOfRangeTold_ = true;
+    }
+    return;
+  }
   if (!used_.contains(tool_)) {
     used_.emplace(tool_, changedAt_ ? Use{*changedAt_, false} : Use{MarkOf(line, 0), true});
   }
 }
 
-void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
-                          std::optional<UnitSystem> system, FindingList& findings) {
+void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo) {
   if (!InRadiusTable(toolNo)) {
-    findings.Add(FindingAt(kinds::kToolNumberRange, line, at,
-                           ToolText(toolNo) +
-                               " lies outside the radius table (0 to 100): its tool lines carry "
-                               "the radius 0"));
-    return;
+    return;  // told where it drills a hole
   }
   // A definition gives the diameter behind "C", among the other parameters of the tool.
   std::size_t numberEnd = ToolNumberEnd(line.text, at);
@@ -178,11 +264,11 @@ void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t t
       ScanDecimal(line.text.data() + c + 1, line.text.data() + line.text.size(), diameter);
   if (diameterEnd && !definitions_.contains(toolNo)) {
     std::string text(line.text.data() + c + 1, diameterEnd);
-    definitions_.emplace(toolNo, Definition{{diameter, text, MarkOf(line, c)}, system});
+    definitions_.emplace(toolNo, WrittenDiameter{diameter, text, MarkOf(line, c)});
   }
 }
 
-void DrillTools::Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
+void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& meant,
                         FindingList& findings) const {
   if (!table || table->defined.empty()) {
     return;  // without a tool table there is nothing to compare; an empty one has its finding
@@ -192,38 +278,54 @@ void DrillTools::Finish(const ToolTableFacts* table, std::optional<UnitSystem> f
       continue;
     }
     std::string missing = ToolText(toolNo) + ", which the tool table does not define";
-    findings.Add(FindingAt(kinds::kToolNotInTable, use.mark,
+    findings.Add(FindingAt(KindOf("tool-not-in-table"), use.mark,
                            use.beforeToolLines
-                               ? "holes before any tool line are drilled with " + missing
+                               ? "holes before any tool change are drilled with " + missing
                                : "holes from here on are drilled with " + missing +
-                                     ": its tool lines carry the radius 0, or one left from an "
+                                     ": its tool changes carry the radius 0, or one left from an "
                                      "earlier conversion"));
   }
-  for (const auto& [toolNo, definition] : definitions_) {
-    std::optional<UnitSystem> system = definition.system ? definition.system : fileSystem;
+  std::vector<DiameterMismatch> mismatches;
+  std::size_t compared = 0;
+  const excellon::Decided<excellon::Units>& units = meant.reading.units;
+  if (units.basis == excellon::Basis::Default) {
+    return;  // a diameter without a unit compares with nothing
+  }
+  const double perUnit = excellon::MillimetresPer(units.value);
+  for (const auto& [toolNo, here] : definitions_) {
     auto written = table->written.find(toolNo);
-    if (!system || !table->defined.contains(toolNo) || written == table->written.end()) {
+    auto tool =
+        std::find_if(meant.tools.begin(), meant.tools.end(),
+                     [number = toolNo](const excellon::Tool& t) { return t.number == number; });
+    if (tool == meant.tools.end() || !(tool->diameter > 0) || !table->defined.contains(toolNo) ||
+        written == table->written.end()) {
       continue;
     }
-    const WrittenDiameter& here = definition.diameter;
-    double millimetres = here.value * MillimetresPer(*system);
+    ++compared;
+    double millimetres = tool->diameter;
     double program = 2 * table->radius[toolNo];
     // Two writings of one diameter differ by at most the coarser of their roundings.
-    double tolerance = std::max(RoundingOf(here.text) * MillimetresPer(*system),
+    double tolerance = std::max(RoundingOf(here.text) * perUnit,
                                 RoundingOf(written->second.text) * std::abs(table->ddmUnit)) +
                        1e-9;
-    if (std::abs(millimetres - program) <= tolerance) {
-      continue;
+    if (std::abs(millimetres - program) > tolerance) {
+      mismatches.push_back({toolNo, units.value, &here, &written->second, millimetres, program});
     }
-    std::string size = here.text + " " + std::string(UnitName(*system));
-    if (*system == UnitSystem::Inch) {
-      size += " (" + NumberText(millimetres) + " mm)";
+  }
+  if (mismatches.size() >= 2 && mismatches.size() == compared &&
+      CheckDdmUnit(mismatches, table->ddmUnit, findings)) {
+    return;
+  }
+  for (const DiameterMismatch& m : mismatches) {
+    std::string size = m.here->text + " " + std::string(excellon::UnitName(m.units));
+    if (m.units == excellon::Units::Inch) {
+      size += " (" + NumberText(m.millimetres) + " mm)";
     }
-    findings.Add(FindingAt(kinds::kToolDiameter, here.mark,
-                           ToolText(toolNo) + " is " + size + " here, but the tool table's " +
-                               written->second.text + " (" + LineText(written->second.mark.line) +
+    findings.Add(FindingAt(KindOf("tool-diameter"), m.here->mark,
+                           ToolText(m.toolNo) + " is " + size + " here, but the tool table's " +
+                               m.table->text + " (" + LineText(m.table->mark.line) +
                                ") times ddmUnit " + NumberText(table->ddmUnit) + " gives " +
-                               NumberText(program) + " mm"));
+                               NumberText(m.program) + " mm"));
   }
 }
 

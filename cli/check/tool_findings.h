@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "cli/check/declarations.h"
 #include "cli/check/finding.h"
+#include "excellon/excellon.h"
 #include "translate/module_state.h"
 
 namespace kaltrovin::check {
@@ -35,31 +35,26 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
 // The tools of one drill file.
 class DrillTools {
  public:
-  // The translation changes to toolNo at position at of the line.
+  // The conversion changes to toolNo at position at of the line.
   void ToolChanged(const SourceLine& line, std::size_t at, std::int32_t toolNo);
-  // A line that the file means as a hole and the translation writes as a coordinate line.
-  void Hole(const SourceLine& line);
-  // A line that selects or defines toolNo with the "T" at position at; system: the unit system
-  // declared so far.
-  void ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo,
-                std::optional<UnitSystem> system, FindingList& findings);
+  // A line that the file means as a hole and the conversion drills.
+  void Hole(const SourceLine& line, FindingList& findings);
+  // A line that selects or defines toolNo with the "T" at position at.
+  void ToolLine(const SourceLine& line, std::size_t at, std::int32_t toolNo);
   // The findings that need the whole file and the tool table (if one is given).
-  void Finish(const ToolTableFacts* table, std::optional<UnitSystem> fileSystem,
+  void Finish(const ToolTableFacts* table, const excellon::Drill& meant,
               FindingList& findings) const;
 
  private:
-  struct Definition {
-    WrittenDiameter diameter;
-    std::optional<UnitSystem> system;
-  };
   struct Use {
     Mark mark;  // where the tool became current, or the first hole before any tool line
     bool beforeToolLines;
   };
   std::optional<Mark> changedAt_;  // where the current tool became current
   std::int32_t tool_ = 0;
-  std::map<std::int32_t, Use> used_;                // the tools that drill, each at its first use
-  std::map<std::int32_t, Definition> definitions_;  // the first definition of each tool
+  bool outOfRangeTold_ = false;       // the current tool is beyond the limit, and that is told
+  std::map<std::int32_t, Use> used_;  // the tools that drill, each at its first use
+  std::map<std::int32_t, WrittenDiameter> definitions_;  // the first definition of each tool
 };
 
 }  // namespace kaltrovin::check

@@ -34,13 +34,6 @@ bool LengthFits(ConversionKind kind, LengthModifier length) {
   }
 }
 
-// Whether the conversion can be formatted from an argument of this type.
-bool Fits(const ConversionSpec& conversion, ArgType arg) {
-  return conversion.kind != ConversionKind::Unknown && ArgTypeOf(conversion.kind) == arg &&
-         LengthFits(conversion.kind, conversion.length) && !conversion.star &&
-         conversion.width <= kMaxWidthOrPrecision && conversion.precision <= kMaxWidthOrPrecision;
-}
-
 // The most characters the conversion writes, not counting the text of an s conversion.
 std::size_t MaxFieldLength(const ConversionSpec& conversion) {
   switch (conversion.kind) {
@@ -73,6 +66,12 @@ bool HasFlagsOrWidth(const ConversionSpec& conversion) {
 
 }  // namespace
 
+bool ConversionFits(const ConversionSpec& conversion, ArgType arg) {
+  return conversion.kind != ConversionKind::Unknown && ArgTypeOf(conversion.kind) == arg &&
+         LengthFits(conversion.kind, conversion.length) && !conversion.star &&
+         conversion.width <= kMaxWidthOrPrecision && conversion.precision <= kMaxWidthOrPrecision;
+}
+
 CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> signature)
     : takesTexts_(std::find(signature.begin(), signature.end(), ArgType::Text) != signature.end()) {
   // A format is a zero-terminated text.
@@ -94,7 +93,7 @@ CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> s
       literals_.append(own);
     } else {
       // Valid or not, a conversion takes the next argument, while there is one.
-      if (nextArg < signature.size() && Fits(parsed.conversion, signature[nextArg])) {
+      if (nextArg < signature.size() && ConversionFits(parsed.conversion, signature[nextArg])) {
         pieces_.push_back(
             {literals_.size(), nextArg, WriterFor(parsed.conversion), parsed.conversion});
         maxLengthWithoutTexts_ += MaxFieldLength(parsed.conversion);

@@ -35,6 +35,10 @@ inline constexpr ArgType kHeadSignature[] = {ArgType::Text, ArgType::Text};
 inline constexpr ArgType kToolSignature[] = {ArgType::Int, ArgType::Double, ArgType::Int};
 inline constexpr ArgType kLineSignature[] = {ArgType::Double, ArgType::Double, ArgType::Int};
 
+// Whether the conversion can be formatted from an argument of this type; one that cannot is
+// written as it stands.
+bool ConversionFits(const ConversionSpec& conversion, ArgType arg);
+
 class CompiledFormat {
  public:
   // Parses text once against the argument list it will be applied with.

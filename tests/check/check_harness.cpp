@@ -38,7 +38,7 @@ std::string Unescaped(std::string text) {
 
 std::vector<Reported> ParseJsonLines(const std::string& out) {
   static const std::regex kLine(
-      R"re(^\{"file":"(.*)","line":(\d+),"column":(\d+),"severity":"(\w+)","code":"([a-z-]+)","message":"(.*)","source":".*","further_lines":(\d+)\}$)re");
+      R"re(^\{"file":"(.*)","line":(\d+),"column":(\d+),"severity":"(\w+)","code":"([a-z-]+)","message":"(.*)","source":".*","advice":\[(.*)\],"further_lines":(\d+),"folded_lines":\[([\d,]*)\],"other_lines":(\d+)\}$)re");
   std::vector<Reported> findings;
   std::size_t begin = 0;
   while (begin < out.size()) {
@@ -49,7 +49,7 @@ std::vector<Reported> ParseJsonLines(const std::string& out) {
     if (std::regex_match(line, m, kLine)) {
       findings.push_back({std::filesystem::path(Unescaped(m[1])).filename().string(),
                           std::stoul(m[2]), std::stoul(m[3]), m[4], m[5], Unescaped(m[6]),
-                          std::stoul(m[7])});
+                          Unescaped(m[7]), std::stoul(m[8]), m[9], std::stoul(m[10])});
     }
   }
   return findings;

@@ -17,7 +17,10 @@ struct Reported {
   std::string severity;
   std::string code;
   std::string message;
+  std::string advice;  // the objects of the advice array, as written
   std::size_t furtherLines = 0;
+  std::string foldedLines;  // "3,5,9"
+  std::size_t otherLines = 0;
 };
 
 struct CheckOutput {

@@ -1,7 +1,13 @@
 // The command line of `kaltrovin check` and its exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include "check/check_harness.h"
+
+#include <fstream>
+#include <thread>
+
+#include "cli/check/check_run.h"
 #include "support/test_files.h"
 
 namespace kaltrovin::test {
@@ -57,7 +63,7 @@ TEST(CheckCommand, OptionsTakeTheirValueInTheNextArgumentOrBehindAnEqualsSign) {
            {"--format=json", "--settings=" + profile, "--tools=" + table, "--", drill},
        }) {
     CheckOutput output = RunCheckCommand(args);
-    EXPECT_EQ(output.Of("suppressed-leading-zeros").size(), 1u) << output.out;
+    EXPECT_EQ(output.Of("format-missing").size(), 5u) << output.out;  // the profile was read
     EXPECT_EQ(output.Of("tool-not-in-table").size(), 1u) << output.out;
   }
 }
@@ -68,12 +74,15 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
   std::string a = dir.Write("a.drl", "T1\nX1Y1\nT2\nX1Y1\n");
   std::string b = dir.Write("b.drl", "T3\nX1Y1\n");
   CheckOutput output = RunCheckCommand({"--format=json", "-t", table, a, b});
-  ASSERT_EQ(output.findings.size(), 3u) << output.out;
-  EXPECT_EQ(output.findings[0].file, "t.txt");
-  EXPECT_EQ(output.findings[0].code, "table-duplicate");
-  EXPECT_EQ(output.findings[1].file, "a.drl");
-  EXPECT_EQ(output.findings[2].file, "b.drl");
-  EXPECT_EQ(output.findings[2].code, "tool-not-in-table");
+  std::vector<std::string> files;
+  for (const Reported& r : output.findings) {
+    if (r.severity == "warning") {
+      files.push_back(r.file + " " + r.code);
+    }
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"t.txt table-duplicate", "a.drl tool-not-in-table",
+                                             "b.drl tool-not-in-table"}))
+      << output.out;
 }
 
 TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
@@ -81,11 +90,83 @@ TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
   CheckOutput output = RunCheckCommand({"--format=json", "-t", examples + "/board-tools.txt", "-s",
                                         examples + "/plova.ini", examples + "/board.drl"});
   EXPECT_EQ(output.status, 0) << output.out;
-  ASSERT_EQ(output.findings.size(), 1u) << output.out;
-  EXPECT_EQ(output.findings[0].code, "header-tool-lines");
+  ASSERT_EQ(output.findings.size(), 2u) << output.out;
+  EXPECT_EQ(output.findings[0].code, "digit-format");
+  EXPECT_NE(output.findings[0].message.find("the profile reads it so"), std::string::npos);
+  EXPECT_EQ(output.findings[1].code, "header-tool-lines");
   // Without the profile the defaults misread it.
   CheckOutput defaults = RunCheckCommand({"--format=json", examples + "/board.drl"});
-  EXPECT_EQ(defaults.Of("suppressed-trailing-zeros").size(), 1u) << defaults.out;
+  ASSERT_FALSE(defaults.Of("hole-position").empty()) << defaults.out;
+  EXPECT_EQ(
+      defaults.Of("hole-position")[0].advice,
+      R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"6"})");
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
+
+namespace kaltrovin::test {
+namespace {
+
+// Every output of the command is checked: a report that cannot be written is an error.
+TEST(CheckCommand, AReportThatCannotBeWrittenGivesTwo) {
+  TempDir dir;
+  std::string drill = dir.Write("d.drl", "T1\nX1Y1G85X2Y1\n");
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {drill}, {"--format=json", drill}, {"--help"}, {"--list"}}) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(check::RunCheck(args, full, err), 2) << args.back();
+    std::fclose(full);
+    std::rewind(err);
+    char text[200] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, err), 0u);
+    EXPECT_STREQ(text, "kaltrovin check: error: cannot write the report\n");
+    std::fclose(err);
+  }
+}
+
+// Memory is bounded by the kinds of finding: a few distinct findings of a kind are kept, the
+// lines of the rest are counted.
+TEST(CheckCommand, KeepsAFewFindingsPerKindAndCountsTheRest) {
+  std::string drill = "T1\nX1Y1\n";
+  for (int i = 0; i < 200; ++i) {
+    drill +=
+        ";2024-01-01T" + std::to_string(10 + i % 90) + ":00:00 T" + std::to_string(i) + "\nX1Y1\n";
+  }
+  CheckOutput output = CheckFiles({drill});
+  std::vector<Reported> found = output.Of("tool-change");
+  ASSERT_EQ(found.size(), 8u) << output.out;
+  std::size_t lines = 0;
+  for (const Reported& r : found) {
+    lines += 1 + r.furtherLines + r.otherLines;
+  }
+  EXPECT_EQ(lines, 200u);
+  EXPECT_GT(found.back().otherLines, 0u);
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
+
+namespace kaltrovin::test {
+namespace {
+
+// A profile that can be read only once, such as a pipe, is read once: its values hold.
+TEST(CheckCommand, ReadsAProfileThatCanBeReadOnlyOnce) {
+  TempDir dir;
+  std::string drill = dir.Write("d.drl", "METRIC\nT1\nX1.5Y2.5\nX10.0Y20.0\nX5.0Y7.0\n");
+  std::string fifo = dir.File("profile.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream(fifo) << "[Drill]\nfmtLineIni0=A|\nfmtLineIni1=B|\nfmtLineIni2=C|\n"
+                           "fmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\nunit=1\n";
+  });
+  CheckOutput output = RunCheckCommand({"--format=json", "-s", fifo, drill});
+  writer.join();
+  EXPECT_EQ(output.status, 0) << output.out << output.err;
+  EXPECT_TRUE(output.Of("format-missing").empty()) << output.out;
+  EXPECT_TRUE(output.Of("hole-position").empty()) << output.out;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Lines whose letters the translation reads otherwise than the file means them, constructs it
+// Lines whose letters the conversion reads otherwise than the file means them, constructs it
 // does not handle, and the text of lines.
 #include <gtest/gtest.h>
 
@@ -9,42 +9,48 @@ namespace {
 
 TEST(CheckLines, FindsLettersThatWriteWhatTheFileDidNotMean) {
   const FindingCase cases[] = {
-      {"a time stamp",
-       {";CreationDate,2019-08-08T19:20:38Z\nM48\n"},
+      {"a time stamp before the tool selection",
+       {";CreationDate,2019-08-08T19:20:38Z\nM48\nT1C0.8\n%\nT1\nX1Y1\n"},
+       "spurious-tool-change",
+       1,
+       25,
+       "reads the \"T19\" of this time stamp as a tool change to tool 19: an extra tool change"},
+      {"a time stamp outside a comment, in a file without holes",
+       {"MADE,2024-09-13T03:07:37\n"},
+       "spurious-tool-change",
+       1,
+       16,
+       "tool change to tool 3"},
+      {"a time stamp before holes",
+       {";CreationDate,2019-08-08T19:20:38Z\nX1Y1\n"},
        "tool-change",
        1,
        25,
-       "reads the \"T19\" of this time stamp as a change to tool 19"},
-      {"a time stamp outside a comment",
-       {"MADE,2024-09-13T03:07:37\n"},
+       "the holes behind it are drilled with that tool"},
+      {"a tool number in a comment between the tool's holes",
+       {"T1\nX1Y1\n;T01 Holesize 1. = 12.0\nX2Y2\n"},
        "tool-change",
-       1,
-       16,
-       "change to tool 3"},
-      {"a tool number in a comment",
-       {";T01 Holesize 1. = 12.0\n"},
-       "tool-change",
-       1,
+       3,
        2,
-       "the \"T\" in this comment and the number behind it as a change of tool"},
+       "the \"T\" in this comment and the number behind it as a tool change"},
       {"a \"T\" with no number",
        {"M48\nMETRIC\n"},
        "repeated-tool-line",
        2,
        3,
-       "repeats the current tool line"},
+       "repeats the current tool change"},
       {"tool definitions in the header",
        {"M48\nINCH\nT1C0.8\nT2C1.0\n%\nT1\nX1Y1\n"},
        "header-tool-lines",
        3,
        1,
-       "each of the 2 tool definitions in the header (lines 3 to 4) writes a tool line"},
+       "each of the 2 tool definitions in the header (lines 3 to 4) writes a tool change"},
       {"one tool definition in the header",
        {"M48\nT1C0.8\n%\n"},
        "header-tool-lines",
        2,
        1,
-       "this tool definition in the header writes a tool line"},
+       "this tool definition in the header writes a tool change"},
       {"a \"Y\" in a comment",
        {";TYPE=PLATED\n"},
        "stray-coordinate",
@@ -56,7 +62,7 @@ TEST(CheckLines, FindsLettersThatWriteWhatTheFileDidNotMean) {
        "stray-coordinate",
        2,
        2,
-       "no number follows this \"X\": the translation sets X to 0"},
+       "no number follows this \"X\": the machine takes X 0"},
   };
   for (const FindingCase& c : cases) {
     ExpectFinding(c);
@@ -84,16 +90,11 @@ TEST(CheckLines, FindsConstructsTheTranslationDoesNotHandle) {
        "repeat-code",
        3,
        1,
-       "drills the hole again"},
+       "the holes of this repeat code are not drilled: the machine drills one hole instead"},
       {"routing", {"T1\nG00X1000Y1000\nM15\nG01X2000\nM16\n"}, "routing", 2, 1, "routes the tool"},
       {"G91", {"G91\nT1\nX100\n"}, "incremental", 1, 1, "incremental coordinates"},
       {"ICI,ON", {"M48\nICI,ON\n%\n"}, "incremental", 2, 1, "incremental coordinates"},
-      {"G93 with coordinates",
-       {"G93X0Y0\n"},
-       "zero-set",
-       1,
-       1,
-       "it writes this line as a coordinate line"},
+      {"G93 with coordinates", {"G93X0Y0\n"}, "zero-set", 1, 1, "the machine drills a hole at it"},
       {"lower-case letters", {"T1\nx1000y1000\n"}, "lower-case", 2, 1, "this \"x\" is not read"},
       {"a line holding \"XY\"", {"T1\nXY1000\n"}, "xy-line", 2, 1, "takes no coordinates from it"},
       {"a line of 250 characters",
@@ -101,7 +102,7 @@ TEST(CheckLines, FindsConstructsTheTranslationDoesNotHandle) {
        "long-line",
        1,
        200,
-       "the line has 250 characters; the translation reads only the first 199"},
+       "the line has 250 characters; the conversion reads only the first 199"},
       {"a carriage return inside a line",
        {"T1\nX1Y1\rX2Y2\n"},
        "carriage-return",
@@ -153,6 +154,63 @@ TEST(CheckLines, NotesTheTextOfLines) {
                     "e\n"},
                    "comment-encoding"});
   ExpectNoFinding({"a line break at the end", {"M48\nM30\n"}, "missing-line-break"});
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
+
+namespace kaltrovin::test {
+namespace {
+
+TEST(CheckLines, TellsACtrlZThatEndsTheInputEarly) {
+  const FindingCase cases[] = {
+      {"inside a line",
+       {"T1\nX1Y1\x1AX2Y2\nX3Y3\nM30\n"},
+       "early-end",
+       2,
+       5,
+       "the conversion reads none of the rest of this line and 2 lines behind it"},
+      {"at the start of a line, in CR LF",
+       {"T1\r\nX1Y1\r\n\x1AX2Y2\r\nM30"},
+       "early-end",
+       3,
+       1,
+       "the rest of this line and 1 line behind it"},
+      {"in the tool table",
+       {"T1\nX1Y1\n", "T1 0.8\n\x1A\nT2 0.9\n"},
+       "early-end",
+       2,
+       1,
+       "none of the 1 line behind it",
+       "tools.txt"},
+  };
+  for (const FindingCase& c : cases) {
+    ExpectFinding(c);
+  }
+  ExpectNoFinding({"a Ctrl-Z as the last byte", {"T1\nX1Y1\n\x1A"}, "early-end"});
+}
+
+TEST(CheckLines, WarnsOfAnExtentThatNoBoardHas) {
+  const FindingCase cases[] = {
+      {"inches read as thousandths of an inch times 1000",
+       {"T1\nX1Y1\nX2Y2\nX3Y3\n", std::nullopt, "fmtTool=T%d%f%c\nfmtLine=X%f Y%f%c\nunit=25400\n"},
+       "extent",
+       0,
+       0,
+       "the holes span 50800 by 50800 mm, more than any board (the last hole to widen it is on "
+       "line 4)"},
+      {"every hole on one point",
+       {"T1\nX-1000Y-2000\nX-3000Y-4000\nX-5000Y-6000\n", std::nullopt,
+        "fmtTool=T%d%f%c\nfmtLine=X%f Y%f%c\ndrillCoordFix=6\n"},
+       "extent",
+       0,
+       0,
+       "every one of the 3 holes lies on one point, X 0 Y 0"},
+  };
+  for (const FindingCase& c : cases) {
+    ExpectFinding(c);
+  }
+  ExpectNoFinding({"a board", {"T1\nX1000Y1000\nX2000Y2000\nX3000Y1000\n"}, "extent"});
 }
 
 }  // namespace

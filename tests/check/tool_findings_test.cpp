@@ -29,18 +29,18 @@ TEST(CheckTools, FindsToolsThatDoNotFitTheTable) {
        1,
        "holes from here on are drilled with tool 2, which the tool "
        "table does not define"},
-      {"holes before any tool line",
+      {"holes before any tool change",
        {"X1Y1\nT1\nX2Y2\n", "T1 0.8\n"},
        "tool-not-in-table",
        1,
        1,
-       "holes before any tool line are drilled with tool 0"},
+       "holes before any tool change are drilled with tool 0"},
       {"a tool number beyond the radius table",
        {"T101\nX1Y1\n"},
        "tool-number-range",
        1,
        1,
-       "tool 101 lies outside the radius table (0 to 100)"},
+       "tool 101 is beyond the module's limit of 100: its holes are drilled with the radius 0"},
   };
   for (const FindingCase& c : cases) {
     ExpectFinding(c);
@@ -143,6 +143,48 @@ TEST(CheckTools, AcceptsTableLinesThatDefineTools) {
   for (const QuietCase& c : cases) {
     ExpectNoFinding(c);
   }
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
+
+namespace kaltrovin::test {
+namespace {
+
+TEST(CheckTools, OneWrongDdmUnitIsOneFinding) {
+  const std::string drill = "M48\nMETRIC\nT1C0.800\nT2C1.000\nT3C3.300\n%\nT1\nX1Y1\n";
+  CheckOutput inches = CheckFiles({drill, "T1 0.0315\nT2 0.03937\nT3 0.1299\n"});
+  ASSERT_EQ(inches.Of("ddm-unit").size(), 1u) << inches.out;
+  EXPECT_TRUE(inches.Of("tool-diameter").empty()) << inches.out;
+  EXPECT_NE(inches.Of("ddm-unit")[0].message.find("25.4 times too small"), std::string::npos)
+      << inches.Of("ddm-unit")[0].message;
+  EXPECT_NE(inches.Of("ddm-unit")[0].message.find("(tools 1, 2, 3)"), std::string::npos);
+  EXPECT_EQ(inches.Of("ddm-unit")[0].advice, R"({"setting":"ddmUnit","suggested":"25.4"})");
+  // Tools that differ each in their own way are each told.
+  CheckOutput mixed = CheckFiles({drill, "T1 0.9\nT2 1.0\nT3 2.0\n"});
+  EXPECT_TRUE(mixed.Of("ddm-unit").empty()) << mixed.out;
+  EXPECT_EQ(mixed.Of("tool-diameter").size(), 2u) << mixed.out;
+}
+
+TEST(CheckTools, FindsAnIndexColumnReadAsTheDiameter) {
+  ExpectFinding({"an index column",
+                 {"T1\nX1Y1\n", "T1 1\nT2 2\nT3 3\nT4 4\n"},
+                 "table-index-column",
+                 1,
+                 4,
+                 "the diameters count 1, 2, 3 ... 4 down the table",
+                 "tools.txt"});
+  ExpectNoFinding(
+      {"whole millimetre diameters", {"T1\nX1Y1\n", "T1 1\nT2 3\nT3 2\n"}, "table-index-column"});
+}
+
+TEST(CheckTools, ToolsBeyondTheLimitAreToldWhereTheyDrill) {
+  ExpectNoFinding({"a tool beyond the limit that drills nothing",
+                   {"M48\nT101C0.8\n%\nM30\n"},
+                   "tool-number-range"});
+  CheckOutput listed = CheckFiles({"T101\nX1Y1\n", "T1 0.8\nT101 0.9\n"});
+  EXPECT_EQ(listed.Of("tool-number-range").size(), 2u) << listed.out;  // table and drill file
+  EXPECT_TRUE(listed.Of("tool-not-in-table").empty()) << listed.out;
 }
 
 }  // namespace

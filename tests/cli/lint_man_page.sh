@@ -13,7 +13,7 @@ if [[ -n $warnings ]]; then
   exit 1
 fi
 
-codes=$(grep -oE 'Kind [A-Za-z]+\{"[a-z-]+"' "$kinds" | grep -oE '"[a-z-]+"' | tr -d '"')
+codes=$(grep -oE '\{"[a-z-]+", Severity::' "$kinds" | grep -oE '"[a-z-]+"' | tr -d '"')
 [[ -n $codes ]] || { echo "no check codes found in $kinds"; exit 1; }
 rendered=$(groff -man -Tascii "$page" 2>/dev/null | col -b)
 missing=0

@@ -1,0 +1,85 @@
+// The drill file's meaning beside the conversion's literal reading: where the holes differ, what
+// the machine does instead, and the profile values or the `kaltrovin prepare` call that mend it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "cli/check/finding.h"
+#include "cli/check/literal_holes.h"
+#include "excellon/excellon.h"
+#include "settings/drill_settings.h"
+
+namespace kaltrovin::check {
+
+// The names the advice gives the user to type.
+struct CheckNames {
+  std::string drillFile;
+  std::optional<std::string> settingsFile;
+};
+
+// Walks the meant holes line by line, as the file's lines come.
+class MeantHoles {
+ public:
+  explicit MeantHoles(const excellon::Drill& meant) : holes_(meant.holes) {}
+  // The holes the file means on this line; lines must come in order.
+  std::span<const excellon::Hole> OnLine(std::size_t line);
+
+ private:
+  const std::vector<excellon::Hole>& holes_;
+  std::size_t next_ = 0;
+};
+
+class MeaningCheck {
+ public:
+  MeaningCheck(std::FILE* drill, const excellon::Drill& meant, const DrillSettings& settings,
+               const CheckNames& names);
+  // One line: the hole the conversion drills there, if any. explained: the line's own findings
+  // already tell how it differs; toolExplained: the literal tool came from a comment or time stamp,
+  // which its own finding tells.
+  // meant: the holes the file means on the line.
+  void Line(const SourceLine& line, const std::optional<LiteralHole>& hole,
+            std::span<const excellon::Hole> meant, bool explained, bool toolExplained,
+            FindingList& findings);
+  void Finish(FindingList& findings) const;
+
+ private:
+  struct Example {
+    Mark mark;
+    std::string drilled;  // "X 42.951 Y 27.457"
+    std::string meant;
+  };
+  struct Fix;
+  std::optional<Fix> FindFix() const;
+  std::string FixText(const std::optional<Fix>& fix, std::vector<Advice>& advice) const;
+  std::string PrepareText() const;
+  void Misplaced(const SourceLine& line, const LiteralHole& hole, const excellon::Hole& meant);
+  std::string ToolText(int tool) const;
+  void TellMisplaced(FindingList& findings) const;
+  void TellDigitFormat(FindingList& findings) const;
+  void TellUnmended(FindingList& findings) const;
+
+  std::FILE* drill_;
+  const excellon::Drill& meant_;
+  const DrillSettings& settings_;
+  const CheckNames& names_;
+  bool placesKnown_;
+  std::optional<Example> firstMisplaced_;
+  FindingList otherMisplaced_;
+  std::size_t misplaced_ = 0;
+  std::size_t compared_ = 0;
+  std::size_t atOrigin_ = 0;  // compared holes the file means at the origin
+  // The factor between drilled and meant coordinates, where every one has the same.
+  bool haveFactor_ = false;
+  double minFactor_ = 0;
+  double maxFactor_ = 0;
+  bool uniform_ = true;
+  std::size_t extra_ = 0;
+  std::size_t missing_ = 0;
+  std::size_t wrongTool_ = 0;
+};
+
+}  // namespace kaltrovin::check

@@ -1,0 +1,188 @@
+// `kaltrovin check` on drill file, tool table and profile made from one input:
+//   profile 0xFF tool table 0xFF drill file
+// (a part whose separator is missing is empty). Besides what the sanitizers see, every line of
+// the JSON report must be one well-formed JSON object, and the status one of the check's.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/check/check_run.h"
+#include "fuzz/memory_file.h"
+#include "fuzz/take_part.h"
+
+namespace kaltrovin::fuzz {
+namespace {
+
+constexpr char kPartEnd = '\xFF';
+
+// A strict reader of one JSON value, enough to tell well-formed from not.
+class JsonValidator {
+ public:
+  explicit JsonValidator(std::string_view text) : text_(text) {}
+  bool WholeObject() { return text_.starts_with('{') && Value() && at_ == text_.size(); }
+
+ private:
+  bool Value() {
+    if (at_ >= text_.size()) {
+      return false;
+    }
+    switch (text_[at_]) {
+      case '{':
+        return Sequence('}', [this] { return String() && Take(':') && Value(); });
+      case '[':
+        return Sequence(']', [this] { return Value(); });
+      case '"':
+        return String();
+      default:
+        return Number() || Word("true") || Word("false") || Word("null");
+    }
+  }
+  template <typename Element>
+  bool Sequence(char close, Element element) {
+    ++at_;
+    if (Take(close)) {
+      return true;
+    }
+    do {
+      if (!element()) {
+        return false;
+      }
+    } while (Take(','));
+    return Take(close);
+  }
+  bool String() {
+    if (!Take('"')) {
+      return false;
+    }
+    while (at_ < text_.size()) {
+      const unsigned char c = static_cast<unsigned char>(text_[at_++]);
+      if (c == '"') {
+        return true;
+      }
+      if (c < 0x20) {
+        return false;
+      }
+      if (c == '\\' && !Escape()) {
+        return false;
+      }
+    }
+    return false;
+  }
+  bool Escape() {
+    if (at_ >= text_.size()) {
+      return false;
+    }
+    const char c = text_[at_++];
+    if (c != 'u') {
+      return std::string_view("\"\\/bfnrt").find(c) != std::string_view::npos;
+    }
+    for (int i = 0; i < 4; ++i, ++at_) {
+      if (at_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[at_]))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool Number() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() &&
+           std::string_view("-0123456789.eE+").find(text_[at_]) != std::string_view::npos) {
+      ++at_;
+    }
+    return at_ > start;
+  }
+  bool Word(std::string_view word) {
+    if (!text_.substr(at_).starts_with(word)) {
+      return false;
+    }
+    at_ += word.size();
+    return true;
+  }
+  bool Take(char c) {
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// The JSON lines of a run, and whether each is valid UTF-8 (UTF-8 is what the report promises).
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80         ? 1
+                         : (c >> 5) == 6  ? 2
+                         : (c >> 4) == 14 ? 3
+                         : (c >> 3) == 30 ? 4
+                                          : 0;
+    if (length == 0 || i + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) {
+    text.append(chunk, n);
+  }
+  return text;
+}
+
+}  // namespace
+}  // namespace kaltrovin::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kaltrovin;
+  using namespace kaltrovin::fuzz;
+  static MemoryFile profile("profile");
+  static MemoryFile table("tools");
+  static MemoryFile drill("drill");
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  profile.Set(TakePart(input, kPartEnd));
+  table.Set(TakePart(input, kPartEnd));
+  drill.Set(input);
+
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const std::vector<std::string_view> args = {"--format=json", "-s",        profile.path(), "-t",
+                                              table.path(),    drill.path()};
+  const int status = check::RunCheck(args, out, err);
+  if (status != check::kExitClean && status != check::kExitWarnings) {
+    std::fprintf(stderr, "status %d: %s\n", status, ReadAll(err).c_str());
+    __builtin_trap();
+  }
+  const std::string report = ReadAll(out);
+  for (std::size_t begin = 0; begin < report.size();) {
+    const std::size_t end = report.find('\n', begin);
+    if (end == std::string::npos) {
+      std::fprintf(stderr, "the report ends without a line break\n");
+      __builtin_trap();
+    }
+    const std::string_view line(report.data() + begin, end - begin);
+    if (!ValidUtf8(line) || !JsonValidator(line).WholeObject()) {
+      std::fprintf(stderr, "not a JSON object: %.*s\n", static_cast<int>(line.size()), line.data());
+      __builtin_trap();
+    }
+    begin = end + 1;
+  }
+  std::fclose(out);
+  std::fclose(err);
+  return 0;
+}

@@ -1,0 +1,120 @@
+// The file's meaning beside the conversion's holes: where they land elsewhere, what the reader
+// took the digit format for, and the complete fix, checked by following it.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "check/check_harness.h"
+
+namespace kaltrovin::test {
+namespace {
+
+const std::string kFormats = "fmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\n";
+const std::string kTzInch24 =
+    "M48\n;FILE_FORMAT=2:4\nINCH,TZ\nT1C0.03\n%\nT1\nX16910Y10810\nX1691Y1081\nM30\n";
+const std::string kLzInch24 = ";FILE_FORMAT=2:4\nINCH,LZ\nT1\nX0024Y00236\nX01Y02\n";
+
+struct PositionCase {
+  std::string what;
+  std::string drill;
+  std::string profile;  // besides the formats
+  std::size_t line;
+  std::string messagePart;
+  std::string advice;  // empty: the advice is `kaltrovin prepare`
+};
+
+TEST(CheckMeaning, TellsHolesThatLandElsewhereAndTheValuesThatMendIt) {
+  const PositionCase cases[] = {
+      {"trailing zeros kept, four inch decimals, read with the default unit", kTzInch24, "", 7,
+       "every hole lands 10 times too far from the origin: this hole is drilled at X 429.514 Y "
+       "274.574, where the file means X 42.9514 Y 27.4574; set unit=0.00254 and drillCoordFix=0",
+       R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"0"})"},
+      {"leading zeros kept, read whole", kLzInch24, "", 4, "2 of 2 holes land elsewhere",
+       R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"6"})"},
+      {"leading zeros kept, the profile's own width kept", kLzInch24, "drillCoordFix=8\n", 4,
+       "every hole lands 1000 times too far",
+       R"({"setting":"unit","suggested":"0.0000254"},{"setting":"drillCoordFix","suggested":"8"})"},
+      {"decimal millimetres with an inch factor", "METRIC\nT1\nX1.5Y2.5\nX10.0Y20.0\nX5.0Y7.0\n",
+       "", 3, "every hole lands 39.3701 times too close to the origin",
+       R"({"setting":"unit","suggested":"1"},{"setting":"drillCoordFix","suggested":"0"})"},
+      {"decimal points read with a fixed width", "METRIC\nT1\nX1.5Y2.5\nX10.0Y20.0\nX5.0Y7.0\n",
+       "unit=1\ndrillCoordFix=6\n", 3, "set unit=1 and drillCoordFix=0 together",
+       R"({"setting":"unit","suggested":"1"},{"setting":"drillCoordFix","suggested":"0"})"},
+      {"decimal points and digits alone", "METRIC\nT1\nX1.5Y2.5\nX1000Y2000\nX3.0Y4.0\n",
+       "unit=1\n", 4,
+       "no unit and drillCoordFix read these coordinates right; kaltrovin prepare -s ", ""},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckOutput output = CheckFiles({c.drill, std::nullopt, kFormats + c.profile});
+    std::vector<Reported> found = output.Of("hole-position");
+    ASSERT_FALSE(found.empty()) << output.out;
+    EXPECT_EQ(found[0].line, c.line);
+    EXPECT_NE(found[0].message.find(c.messagePart), std::string::npos) << found[0].message;
+    EXPECT_EQ(found[0].advice, c.advice);
+    EXPECT_EQ(output.status, 1);
+    if (c.advice.empty()) {
+      continue;
+    }
+    // Following the advice literally puts every hole in place: its values go first, where the
+    // profile reader takes the first of a key.
+    static const std::regex kAdvice(R"re(\{"setting":"(\w+)","suggested":"([^"]*)"\})re");
+    std::string mended;
+    for (std::sregex_iterator it(found[0].advice.begin(), found[0].advice.end(), kAdvice), end;
+         it != end; ++it) {
+      mended += (*it)[1].str() + "=" + (*it)[2].str() + "\n";
+    }
+    CheckOutput after = CheckFiles({c.drill, std::nullopt, mended + kFormats + c.profile});
+    EXPECT_TRUE(after.Of("hole-position").empty()) << mended << "\n" << after.out;
+  }
+}
+
+TEST(CheckMeaning, SaysWhatTheReaderTookAnUnstatedDigitFormatFor) {
+  const std::string drill = "INCH,TZ\nT1\nX16910Y10810\nX1691Y1081\nX25Y35\n";
+  CheckOutput defaults = CheckFiles({drill, std::nullopt, kFormats});
+  ASSERT_EQ(defaults.Of("digit-format").size(), 1u) << defaults.out;
+  const Reported note = defaults.Of("digit-format")[0];
+  EXPECT_EQ(note.severity, "note");
+  EXPECT_NE(note.message.find("the file does not state its digit format: the reader takes it as "),
+            std::string::npos)
+      << note.message;
+  EXPECT_NE(note.message.find("(stated: INCH,TZ, line 1)"), std::string::npos) << note.message;
+  EXPECT_NE(note.message.find("that is unit="), std::string::npos) << note.message;
+  // A stated format needs no note.
+  EXPECT_TRUE(CheckFiles({kTzInch24, std::nullopt, kFormats}).Of("digit-format").empty());
+}
+
+TEST(CheckMeaning, LeavesHolesThatLandWhereTheFileMeansThem) {
+  const QuietCase cases[] = {
+      {"four inch decimals with their unit",
+       {kTzInch24, std::nullopt, kFormats + "unit=0.00254\n"},
+       "hole-position"},
+      {"a fixed width with its unit",
+       {kLzInch24, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=6\n"},
+       "hole-position"},
+      {"nothing states the units: the meant places are a guess",
+       {"T1\nX1Y1\nX2Y2\n"},
+       "hole-position"},
+      {"a stray coordinate is told on its line alone",
+       {"METRIC\n;TYPE=PLATED\nT1\nX1.0Y1.0\n", std::nullopt, kFormats + "unit=1\n"},
+       "extra-hole"},
+  };
+  for (const QuietCase& c : cases) {
+    ExpectNoFinding(c);
+  }
+}
+
+TEST(CheckMeaning, AdvisesPrepareForHolesNoProfileValueMends) {
+  CheckOutput output =
+      CheckFiles({"METRIC\nT1\nX1.0Y1.0\nR3X1.0\n", std::nullopt, kFormats + "unit=1\n"});
+  ASSERT_EQ(output.Of("prepare-advice").size(), 1u) << output.out;
+  EXPECT_NE(output.Of("prepare-advice")[0].message.find(
+                "2 holes the file means are not drilled, 0 are drilled that it does not mean"),
+            std::string::npos)
+      << output.Of("prepare-advice")[0].message;
+  EXPECT_NE(output.Of("prepare-advice")[0].message.find("kaltrovin prepare -s "),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kaltrovin::test
