@@ -118,7 +118,9 @@ std::string DefaultTarget(std::string_view drillFile) {
 std::string_view UsageText() {
   return "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] "
          "DRILLFILE...\n"
-         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n";
+         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+         "       kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
+         "DRILLFILE\n";
 }
 
 std::string HelpText() {

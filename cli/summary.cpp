@@ -54,7 +54,8 @@ std::string ExtentLine(const Extent& e) {
 }
 
 // What the warnings about a drill file's meaning point to.
-constexpr std::string_view kCheckAdvice = "; kaltrovin check shows the lines\n";
+constexpr std::string_view kCheckAdvice =
+    "; kaltrovin check shows the lines, and --prepare converts the file as its EDA tool meant it\n";
 
 // Wider than a metre, if the program is in millimetres, as the usual profile makes it.
 constexpr double kWidestBoard = 1000;

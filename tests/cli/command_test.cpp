@@ -30,6 +30,8 @@ const std::string kSummary =
 const std::string kUsage =
     "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] DRILLFILE...\n"
     "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "       kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
+    "DRILLFILE\n"
     "Run 'kaltrovin --help' for the options.\n";
 
 // The program of drill.drl with the test profile; header names the drill file as given.
@@ -364,10 +366,12 @@ TEST_F(CommandTest, SummaryWarnsOfWhatTheDrillFileDidNotMean) {
   } cases[] = {
       {"T1\n;TYPE=PLATED\nX1Y2\n",
        "kaltrovin: warning: drill.plv: 1 hole comes from a line whose X or Y has no number (such "
-       "as a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines\n"},
+       "as a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines, "
+       "and --prepare converts the file as its EDA tool meant it\n"},
       {"T1\nX1Y1\nX6001\n",
        "kaltrovin: warning: drill.plv: the holes span 6000.000 by 0.000: wider than any board "
-       "(1000 is a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
+       "(1000 is a metre, if the program is in millimetres); kaltrovin check shows the lines, and "
+       "--prepare converts the file as its EDA tool meant it\n"},
       {"T1\nX1Y2\n\x1AX3\nX4\nX5\n",
        "kaltrovin: warning: drill.plv: the drill file 'drill.drl' ends early at a Ctrl-Z byte "
        "(0x1A) on line 3: the rest of that line and the 2 lines after it are not converted\n"},

@@ -112,23 +112,27 @@ TEST(FormatWarnings, TellWhatNoBoardHasAndWhereTheInputEndedEarly) {
       {{{0, 0, true}, {20, 10, false}, {0, 5, true}},
        std::nullopt,
        "kaltrovin: warning: b.plv: 2 holes come from lines whose X or Y has no number (such as "
-       "a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines\n"},
+       "a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines, and "
+       "--prepare converts the file as its EDA tool meant it\n"},
       {{{5, 0, true}, {20, 10, false}},
        std::nullopt,
        "kaltrovin: warning: b.plv: 1 hole comes from a line whose X or Y has no number (such as "
-       "a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines\n"},
+       "a comment ;TYPE=PLATED), drilled at 0 on that axis; kaltrovin check shows the lines, and "
+       "--prepare converts the file as its EDA tool meant it\n"},
       {{{-10, 0, false}, {5990, 20, false}},
        std::nullopt,
        "kaltrovin: warning: b.plv: the holes span 6000.000 by 20.000: wider than any board (1000 "
-       "is a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
+       "is a metre, if the program is in millimetres); kaltrovin check shows the lines, and "
+       "--prepare converts the file as its EDA tool meant it\n"},
       {{{0, 0, false}, {0, 1000.5, false}},
        std::nullopt,
        "kaltrovin: warning: b.plv: the holes span 0.000 by 1000.500: wider than any board (1000 is "
-       "a metre, if the program is in millimetres); kaltrovin check shows the lines\n"},
+       "a metre, if the program is in millimetres); kaltrovin check shows the lines, and --prepare "
+       "converts the file as its EDA tool meant it\n"},
       {{{2, 3, false}, {2, 3, false}, {2, 3, false}},
        std::nullopt,
        "kaltrovin: warning: b.plv: all 3 holes lie on one point, X 2.000 Y 3.000; kaltrovin "
-       "check shows the lines\n"},
+       "check shows the lines, and --prepare converts the file as its EDA tool meant it\n"},
       {{{2, 3, false}}, std::nullopt, ""},
       {{},
        EarlyEnd{4, 2},
