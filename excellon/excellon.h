@@ -116,6 +116,8 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
 std::string_view UnitName(Units units);
 // "stated", "report", "inferred", "override", "default".
 std::string_view BasisName(Basis basis);
+// The same in a message's words: "stated", "from the report", "inferred", "override", "assumed".
+std::string_view BasisWording(Basis basis);
 // What a finding is, in a few words for messages: "slot (G85)", "routed path", ...
 std::string_view FindingKindName(FindingKind kind);
 // Millimetres per unit.

@@ -691,6 +691,20 @@ std::string_view BasisName(Basis basis) {
   return "";
 }
 
+std::string_view BasisWording(Basis basis) {
+  switch (basis) {
+    case Basis::Report:
+      return "from the report";
+    case Basis::Default:
+      return "assumed";
+    case Basis::Stated:
+    case Basis::Inferred:
+    case Basis::Override:
+      break;
+  }
+  return BasisName(basis);
+}
+
 std::string_view FindingKindName(FindingKind kind) {
   switch (kind) {
     case FindingKind::Slot:

@@ -84,25 +84,9 @@ bool Stated(Basis basis) {
   return basis == Basis::Stated || basis == Basis::Override;
 }
 
-std::string_view BasisText(Basis basis) {
-  switch (basis) {
-    case Basis::Stated:
-      return "stated";
-    case Basis::Report:
-      return "from the report";
-    case Basis::Inferred:
-      return "inferred";
-    case Basis::Override:
-      return "given";
-    case Basis::Default:
-      break;
-  }
-  return "assumed";
-}
-
 template <typename T>
 std::string Evidence(const excellon::Decided<T>& decided) {
-  std::string text(BasisText(decided.basis));
+  std::string text(excellon::BasisWording(decided.basis));
   if (!decided.evidence.empty()) {
     text += ": " + decided.evidence;
   }

@@ -44,21 +44,6 @@ const FormatKey kFormats[] = {
     {"fmtLine", "each hole", kLineSignature, {"the X coordinate", "the Y coordinate", "10"}},
 };
 
-// The profile reader's rules for names and blanks, for finding the lines of the section.
-bool IsBlank(char c) {
-  return (c >= '\t' && c <= '\r') || c == '\x1A' || c == ' ';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && IsBlank(s.back())) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 std::string Folded(std::string_view name) {
   std::string folded;
   for (char c : name) {
@@ -67,17 +52,13 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return Folded(a) == Folded(b);
-}
-
 // One line of the profile's first [Drill] section.
 struct ProfileLine {
   std::size_t number = 0;
   std::string_view text;  // trimmed
   std::size_t at = 0;     // where the trimmed text begins in the line
   std::size_t equals = std::string_view::npos;
-  std::string_view Key() const { return Trim(text.substr(0, equals)); }
+  std::string_view Key() const { return TrimProfileBlanks(text.substr(0, equals)); }
 };
 
 struct DrillSection {
@@ -100,7 +81,7 @@ DrillSection FindDrillSection(std::string_view content) {
     std::size_t next = content.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     content.remove_prefix(std::min(next, content.size()));
     ++number;
-    std::string_view text = Trim(raw);
+    std::string_view text = TrimProfileBlanks(raw);
     ProfileLine line{number, text,
                      text.empty() ? 0 : static_cast<std::size_t>(text.data() - raw.data()),
                      text.find('=')};
@@ -108,7 +89,7 @@ DrillSection FindDrillSection(std::string_view content) {
       if (section.header) {
         break;
       }
-      if (SameName(Trim(text.substr(1, text.rfind(']') - 1)), kSection)) {
+      if (SameProfileName(TrimProfileBlanks(text.substr(1, text.rfind(']') - 1)), kSection)) {
         section.header = line;
       }
     } else if (section.header && !text.empty()) {
@@ -120,7 +101,7 @@ DrillSection FindDrillSection(std::string_view content) {
 
 bool IsKnownKey(std::string_view key) {
   return std::any_of(kKeys.begin(), kKeys.end(),
-                     [&](std::string_view known) { return SameName(known, key); });
+                     [&](std::string_view known) { return SameProfileName(known, key); });
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
@@ -213,7 +194,7 @@ class ProfileCheck {
 
   std::optional<ProfileLine> LineOf(std::string_view key) const {
     for (const ProfileLine& line : section_.lines) {
-      if (line.equals != std::string_view::npos && SameName(line.Key(), key)) {
+      if (line.equals != std::string_view::npos && SameProfileName(line.Key(), key)) {
         return line;
       }
     }
@@ -231,7 +212,7 @@ class ProfileCheck {
       return 0;
     }
     std::size_t at = line->equals + 1;
-    while (at < line->text.size() && IsBlank(line->text[at])) {
+    while (at < line->text.size() && IsProfileBlank(line->text[at])) {
       ++at;
     }
     return at;

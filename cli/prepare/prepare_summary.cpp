@@ -59,22 +59,6 @@ std::string ExtentLine(const std::vector<excellon::Hole>& holes) {
          " to " + Coordinate(maxY.y) + " mm\n";
 }
 
-std::string BasisText(Basis basis) {
-  switch (basis) {
-    case Basis::Stated:
-      return "stated";
-    case Basis::Report:
-      return "from the report";
-    case Basis::Inferred:
-      return "inferred";
-    case Basis::Override:
-      return "override";
-    case Basis::Default:
-      break;
-  }
-  return "assumed";
-}
-
 // The evidence on one line, its runs of blanks and tabs as one space.
 std::string OneLine(std::string_view text) {
   std::string line;
@@ -92,7 +76,7 @@ std::string OneLine(std::string_view text) {
 // "inch (stated on line 3: INCH)".
 template <typename T>
 std::string DecidedText(const std::string& value, const Decided<T>& decided) {
-  std::string text = value + " (" + BasisText(decided.basis);
+  std::string text = value + " (" + std::string(excellon::BasisWording(decided.basis));
   if (decided.line > 0) {
     text += " on line " + std::to_string(decided.line);
   }

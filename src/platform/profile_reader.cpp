@@ -8,30 +8,31 @@
 namespace kaltrovin {
 namespace {
 
-// What the Windows profile reader trims from names and values: the bytes 0x09 to 0x0D, Ctrl-Z and
-// the space. The no-break space 0xA0 is a character like any other.
-bool IsBlank(char c) {
+char FoldAsciiLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+bool IsProfileBlank(char c) {
   return (c >= '\t' && c <= '\r') || c == '\x1A' || c == ' ';
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) {
+std::string_view TrimProfileBlanks(std::string_view s) {
+  while (!s.empty() && IsProfileBlank(s.front())) {
     s.remove_prefix(1);
   }
-  while (!s.empty() && IsBlank(s.back())) {
+  while (!s.empty() && IsProfileBlank(s.back())) {
     s.remove_suffix(1);
   }
   return s;
 }
 
-// Names compare with ASCII letters folded; every other byte must be equal.
-char FoldAsciiLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
+bool SameProfileName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, {}, FoldAsciiLetter, FoldAsciiLetter);
 }
+
+namespace {
 
 // A value of at least two characters that starts and ends with the same quote loses that pair,
 // once: "a"b" gives a"b.
@@ -86,7 +87,7 @@ template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
     std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    std::string_view line = Trim(text.substr(0, end));
+    std::string_view line = TrimProfileBlanks(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
     if (!line.empty() && !visit(line)) {
       return;
@@ -100,7 +101,7 @@ std::optional<std::string_view> HeaderName(std::string_view line) {
   if (!line.starts_with('[') || close == std::string_view::npos) {
     return std::nullopt;
   }
-  return Trim(line.substr(1, close - 1));
+  return TrimProfileBlanks(line.substr(1, close - 1));
 }
 
 bool IsUtf8Continuation(char c) {
@@ -131,7 +132,7 @@ KeptProfile::KeptProfile(std::optional<std::string_view> content, std::string_vi
   std::string decoded;
   std::string_view text = ProfileText(*content, decoded);
   decoded_ = text.data() != content->data();  // the text lies behind a byte-order mark
-  section = Trim(section);
+  section = TrimProfileBlanks(section);
   // Lines before the first header belong to a section with the empty name.
   bool inSection = section.empty();
   ForEachLine(text, [&](std::string_view line) {
@@ -140,7 +141,7 @@ KeptProfile::KeptProfile(std::optional<std::string_view> content, std::string_vi
       if (inSection) {
         return false;
       }
-      inSection = SameName(*name, section);
+      inSection = SameProfileName(*name, section);
     } else if (inSection) {
       lines_.append(line).push_back('\n');
     }
@@ -149,20 +150,20 @@ KeptProfile::KeptProfile(std::optional<std::string_view> content, std::string_vi
 }
 
 std::optional<std::string> KeptProfile::Find(std::string_view key) const {
-  key = Trim(key);
+  key = TrimProfileBlanks(key);
   std::optional<std::string> value;
   // The key is the text before the first "=", the value all behind it; a line without "=" names
   // a key without a value. There are no comments: ";" and "#" are bytes like any other, so
   // ";fmtTool=x" holds the key ";fmtTool". The first occurrence of the key wins.
   ForEachLine(lines_, [&](std::string_view line) {
     std::size_t equals = line.find('=');
-    if (!SameName(Trim(line.substr(0, equals)), key)) {
+    if (!SameProfileName(TrimProfileBlanks(line.substr(0, equals)), key)) {
       return true;
     }
     if (equals != std::string_view::npos) {
       // A zero byte ends the value; the rest of its line is ignored.
       std::string_view text = line.substr(equals + 1);
-      value = std::string(Unquote(Trim(text.substr(0, text.find('\0')))));
+      value = std::string(Unquote(TrimProfileBlanks(text.substr(0, text.find('\0')))));
     }
     return false;
   });

@@ -10,6 +10,13 @@
 
 namespace kaltrovin {
 
+// What the Windows profile reader trims from names and values: the bytes 0x09 to 0x0D, Ctrl-Z and
+// the space. The no-break space 0xA0 is a character like any other.
+bool IsProfileBlank(char c);
+std::string_view TrimProfileBlanks(std::string_view s);
+// Names compare with ASCII letters folded; every other byte must be equal.
+bool SameProfileName(std::string_view a, std::string_view b);
+
 // One section of a profile file's content, read once and kept: each key then looks there.
 class KeptProfile final : public Profile {
  public:
