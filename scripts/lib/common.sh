@@ -61,3 +61,13 @@ build_preset() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$(nproc)" "${@:2}"
 }
+
+# The real drill files beside the checkout, in $corpus; a clone need not have them, and then the
+# calling suite skips.
+need_corpus_or_skip() {
+  corpus=../shared/corpus
+  if [ ! -d "$corpus" ]; then
+    echo "skipped: no corpus of real drill files at $corpus"
+    exit 0
+  fi
+}

@@ -2,11 +2,7 @@
 # coordinate lines its data calls for. A clone need not have the corpus: then this suite skips.
 set -euo pipefail
 source scripts/lib/common.sh
-corpus=../shared/corpus
-if [ ! -d "$corpus" ]; then
-  echo "skipped: no corpus of real drill files at $corpus"
-  exit 0
-fi
+need_corpus_or_skip
 need_build_tools
 build_preset asan --target corpus_smoke
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
