@@ -88,23 +88,6 @@ void CannotRead(std::FILE* err, const std::string& file) {
   Print(err, "kaltrovin check: error: cannot read '" + file + "'\n");
 }
 
-// The whole content of a file, or nullopt where it cannot be read to its end.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  File file(OpenForReading(path.c_str()));
-  if (!file) {
-    return std::nullopt;
-  }
-  std::string content;
-  char chunk[1 << 16];
-  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) {
-    content.append(chunk, n);
-  }
-  if (std::ferror(file.get())) {
-    return std::nullopt;
-  }
-  return content;
-}
-
 // Appends text and blanks up to width, and at least one blank.
 void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
   out += text;
@@ -164,7 +147,7 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
     report.Write("", CheckDefaults());
     return ReadDrillSettings(defaults, nullptr);
   }
-  std::optional<std::string> content = ReadWhole(*options.settings);
+  std::optional<std::string> content = ReadWholeFile(options.settings->c_str());
   if (!content) {
     CannotRead(err, *options.settings);
     return std::nullopt;

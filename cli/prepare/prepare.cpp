@@ -25,23 +25,6 @@ void PrintError(const std::string& text) {
   Print(stderr, std::string(kErrorPrefix) + text + "\n");
 }
 
-// The whole text of a file; none if it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& file) {
-  File f(OpenForReading(file.c_str()));
-  if (!f) {
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[1 << 14];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, f.get())) {
-    text.append(buffer, got);
-  }
-  if (std::ferror(f.get())) {
-    return std::nullopt;
-  }
-  return text;
-}
-
 // Whether the file names the same existing file as any of the others.
 bool IsOneOf(const std::string& file, const std::vector<const std::string*>& others) {
   if (file == kStandardStream) {
@@ -83,7 +66,7 @@ std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& 
     return "settings file '" + *options.settingsFile + "' cannot be read";
   }
   if (options.reportFile) {
-    options.reading.reportText = ReadWholeFile(*options.reportFile);
+    options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
     if (!options.reading.reportText) {
       return "report '" + *options.reportFile + "' cannot be read";
     }

@@ -1,5 +1,5 @@
 // Files as the run and the command use them: binary streams, and the identity of a file.
-// Defined per platform (posix.cpp, win32.cpp).
+// Defined per platform (posix.cpp, win32.cpp); ReadWholeFile, the same everywhere, in files.cpp.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,9 @@ std::string CommandLineProfilePath(const std::string& name);
 // Binary streams. Reading fails for a directory, as it does on Windows.
 std::FILE* OpenForReading(const char* path);
 std::FILE* OpenForWriting(const char* path);
+
+// The whole content of a file, or none where it cannot be opened or a read fails.
+std::optional<std::string> ReadWholeFile(const char* path);
 
 // Removes the file if it is a regular one (never a device such as /dev/full, a pipe or a
 // directory); whether it was removed.
