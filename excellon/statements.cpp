@@ -83,6 +83,9 @@ Statement BracedFormat(std::string_view line, std::size_t at) {
       statement.zeros = Zeros::Trailing;
     } else if (field.find("SUPPRESS TRAILING") != std::string_view::npos) {
       statement.zeros = Zeros::Leading;
+    } else if (field.find("KEEP ZEROS") != std::string_view::npos) {
+      // Every digit is written, so both readings agree; KiCad itself says TZ beside it.
+      statement.zeros = Zeros::Trailing;
     }
   });
   return statement;

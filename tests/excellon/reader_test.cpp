@@ -203,6 +203,18 @@ TEST(FormatTest, StatedPartsNameTheirLine) {
   EXPECT_EQ(drill.reading.format.evidence, "FILE_FORMAT=2:4");
 }
 
+// KiCad's "keep zeros" writes every digit: the zeros are stated, whichever way they are read.
+TEST(FormatTest, KeptZerosAreStated) {
+  Drill drill = ReadExcellon(
+      std::string_view("M48\n;FORMAT={3:3/ absolute / metric / keep zeros}\nMETRIC\nT1C0.8\n%\nT1\n"
+                       "X142000Y-115000\nM30\n"));
+  EXPECT_EQ(drill.reading.zeros.basis, Basis::Stated);
+  EXPECT_EQ(drill.reading.zeros.line, 2u);
+  ASSERT_EQ(drill.holes.size(), 1u);
+  EXPECT_DOUBLE_EQ(drill.holes[0].x, 142.0);
+  EXPECT_DOUBLE_EQ(drill.holes[0].y, -115.0);
+}
+
 // What the user says on the command line goes ahead of the file and of what is inferred.
 TEST(FormatTest, OverridesWin) {
   ReadOptions options;
