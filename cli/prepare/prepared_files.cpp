@@ -63,6 +63,7 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
   PreparedFiles files;
   std::string failure;
   std::size_t faults = 0;
+  bool decimalsWouldCarry = false;
   std::optional<int> currentTool;
   for (const excellon::Hole& hole : drill.holes) {
     const LiteralNumber x = writer.Coordinate(hole.x);
@@ -74,6 +75,8 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
                   " cannot be written for " + ProfileText(profile) + ": " +
                   CoordinateFaultText(x.fault ? *x.fault : *y.fault, profile);
       }
+      decimalsWouldCarry = decimalsWouldCarry ||
+                           (x.fault != CarryFault::NotFinite && y.fault != CarryFault::NotFinite);
       continue;
     }
     const int tool = TableNumber(renumbering, hole.tool);
@@ -85,6 +88,12 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
   }
   if (faults > 1) {
     failure += "; so are " + std::to_string(faults - 1) + " more holes";
+  }
+  if (decimalsWouldCarry && profile.drillCoordFix != 0) {
+    // drillCoordFix governs only how the conversion reads coordinates, not the program.
+    failure +=
+        "; drillCoordFix=0 (decimal numbers) carries every position and changes nothing "
+        "in the program";
   }
   if (faults > 0) {
     return {std::nullopt, failure};

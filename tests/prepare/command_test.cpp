@@ -156,7 +156,8 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
       {{"--mirror", "x", "-s", "fixed.ini", "board.drl"},
        "kaltrovin: error: board.drl:8: the hole at X -25.400 mm, Y 50.800 mm cannot be written "
        "for unit 0.0254 and drillCoordFix 6: fixed-width digits carry no sign (--origin min "
-       "moves every hole to positive coordinates); so are 2 more holes\n"},
+       "moves every hole to positive coordinates); so are 2 more holes; drillCoordFix=0 (decimal "
+       "numbers) carries every position and changes nothing in the program\n"},
   };
   dir.Write("fixed.ini", "[Drill]\ndrillCoordFix=6\n");
   for (const Case& c : cases) {

@@ -123,10 +123,12 @@ TEST(RoundTrip, RefusesAProfileWhoseStepsAreTooCoarse) {
   const RoundTrip trip =
       PrepareAndConvert(excellon::ReadExcellon(kMetricFile),
                         "[Drill]\nunit=0.0254\ndrillCoordFix=6\n", Units::Millimetre, kAtMinimum);
-  EXPECT_EQ(trip.failure,
-            "drill.drl:8: the hole at X 12.699 mm, Y 0.000 mm cannot be written for unit 0.0254 "
-            "and drillCoordFix 6: the profile's steps of 0.0254 mm come no nearer to it than "
-            "0.001 mm; so are 3 more holes");
+  EXPECT_EQ(
+      trip.failure,
+      "drill.drl:8: the hole at X 12.699 mm, Y 0.000 mm cannot be written for unit 0.0254 "
+      "and drillCoordFix 6: the profile's steps of 0.0254 mm come no nearer to it than "
+      "0.001 mm; so are 3 more holes; drillCoordFix=0 (decimal numbers) carries every position "
+      "and changes nothing in the program");
 }
 
 TEST(RoundTrip, RefusesNegativeCoordinatesForFixedWidthDigits) {
@@ -135,7 +137,8 @@ TEST(RoundTrip, RefusesNegativeCoordinatesForFixedWidthDigits) {
   EXPECT_EQ(trip.failure,
             "drill.drl:10: the hole at X -3.810 mm, Y 12.700 mm cannot be written for unit "
             "0.00254 and drillCoordFix 6: fixed-width digits carry no sign (--origin min moves "
-            "every hole to positive coordinates)");
+            "every hole to positive coordinates); drillCoordFix=0 (decimal numbers) carries every "
+            "position and changes nothing in the program");
 }
 
 }  // namespace
