@@ -9,6 +9,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
+#include "cli/radius_table.h"
 #include "text/scan.h"
 #include "translate/line_reader.h"
 #include "translate/run_observer.h"
@@ -43,10 +44,6 @@ double SnappedFactor(double factor) {
 
 bool SameFactor(double a, double b) {
   return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
-}
-
-bool InRadiusTable(std::int32_t toolNo) {
-  return toolNo >= 0 && toolNo <= kMaxToolNo;
 }
 
 std::string ToolText(std::int32_t toolNo) {

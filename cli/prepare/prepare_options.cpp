@@ -10,8 +10,6 @@
 namespace kaltrovin::prepare {
 namespace {
 
-constexpr std::string_view kStandardStream = "-";
-
 // The command line as given, before its rules are checked.
 struct Given {
   std::optional<std::string> drillOut;

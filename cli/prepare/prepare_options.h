@@ -12,6 +12,9 @@
 
 namespace kaltrovin::prepare {
 
+// The file name that stands for standard input (the drill file) or standard output.
+inline constexpr std::string_view kStandardStream = "-";
+
 struct PrepareOptions {
   std::string drillFile;                    // "-": standard input
   std::optional<std::string> settingsFile;  // none: every key takes its default
