@@ -35,7 +35,7 @@ where the conversion will not mean what a drill file means.
       --format=FORMAT  text (the default): FILE:LINE: warning: TEXT, the line and a caret;
                        json: one JSON object per finding and line
       --list           lists every kind of finding: code, severity, input, summary
-      --help           shows this help
+  -h, --help           shows this help
 
 Exit status: 0 nothing above a note; 1 warnings; 2 a file cannot be read; 64 the command line
 is wrong.
@@ -65,12 +65,12 @@ std::optional<std::string> SetFormat(std::string_view name, OutputFormat& format
 // Reads the arguments into options; returns the usage error, if any.
 std::optional<std::string> ParseArguments(const std::vector<std::string_view>& args,
                                           CheckOptions& options) {
-  constexpr std::string_view kValue = "a value";
+  constexpr std::string_view kFileName = "a file name";
   auto setFormat = [&options](std::string_view name) { return SetFormat(name, options.format); };
   const OptionSpec specs[] = {
-      {"-t", "--tools", kValue, StoreValue(options.tools)},
-      {"-s", "--settings", kValue, StoreValue(options.settings)},
-      {"", "--format", kValue, setFormat},
+      {"-t", "--tools", kFileName, StoreValue(options.tools)},
+      {"-s", "--settings", kFileName, StoreValue(options.settings)},
+      {"", "--format", "a value", setFormat},
       {"-h", "--help", {}, SetFlag(options.help)},
       {"", "--list", {}, SetFlag(options.list)},
   };

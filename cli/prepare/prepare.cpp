@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command_platform.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/travel_order.h"
@@ -183,7 +184,7 @@ int PrepareMain(int argc, char** argv) {
     case PrepareAction::Help:
       return Print(stdout, PrepareHelpText()) ? kExitDone : kExitFileFailed;
     case PrepareAction::UsageError:
-      Print(stderr, "kaltrovin prepare: " + line.error + " (see kaltrovin prepare --help)\n");
+      Print(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
       return kExitUsage;
     case PrepareAction::Prepare:
       break;

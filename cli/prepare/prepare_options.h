@@ -45,7 +45,10 @@ PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& 
 std::string DefaultDrillOut(std::string_view drillFile);
 std::string DefaultToolsOut(std::string_view drillFile);
 
+// The usage line, which a wrong command line shows and --help begins with.
+std::string_view PrepareUsageText();
+
 // The text of --help.
-std::string_view PrepareHelpText();
+std::string PrepareHelpText();
 
 }  // namespace kaltrovin::prepare
