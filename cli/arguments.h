@@ -2,6 +2,7 @@
 // "--" ends them, and "-" or an argument that does not start with '-' is an operand.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -33,6 +34,10 @@ std::optional<std::string> ScanArguments(const std::vector<std::string_view>& ar
 // The actions that keep the value, or set the flag.
 OptionAction StoreValue(std::optional<std::string>& target);
 OptionAction SetFlag(bool& flag);
+
+// The fewest single-character insertions, deletions and replacements that turn a into b: how far
+// a mistyped name lies from the one meant.
+std::size_t EditDistance(std::string_view a, std::string_view b);
 
 // An argument as usage errors quote it: 'text'.
 std::string QuotedArgument(std::string_view text);

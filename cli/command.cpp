@@ -8,11 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "cli/arguments.h"
 #include "cli/command_platform.h"
 #include "cli/drill_record.h"
@@ -32,13 +27,6 @@ namespace {
 constexpr char kPreviewNotWritten[] = "Preview '%s' cannot be written";
 constexpr char kSettingsNotRead[] = "Settings file '%s' cannot be read: nothing is converted";
 constexpr char kOutputIncomplete[] = "Output to %s could not be written completely";
-
-// The program's line ends are CR LF already: standard output must not change them.
-void UseBinaryStandardOutput() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-}
 
 // Whether two names are one file: an existing file under either name, or the same place.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -151,16 +139,16 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
     return kExitFileFailed;
   }
   const bool toldLeftOut = prepared && !prepared->Warnings().empty();
-  return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitConverted;
+  return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitDone;
 }
 
 int Convert(const Options& options, CommandPlatform& platform) {
   if (!MayStart(options, platform)) {
     return kExitFileFailed;
   }
-  UseBinaryStandardOutput();
-  ModuleState state;  // one for all conversions: tool radii carry over as in the module
-  int status = kExitConverted;
+  UseBinaryMode(stdout);  // the program's line ends are CR LF already
+  ModuleState state;      // one for all conversions: tool radii carry over as in the module
+  int status = kExitDone;
   for (const PlannedConversion& conversion : options.conversions) {
     status = std::max(status, ConvertOne(conversion, options, platform, state));
   }
@@ -172,10 +160,10 @@ int Perform(const CommandLine& line, CommandPlatform& platform) {
   switch (line.action) {
     case Action::Help:
       Print(stdout, HelpText());
-      return kExitConverted;
+      return kExitDone;
     case Action::Version:
       Print(stdout, std::string(kVersionText) + "\n");
-      return kExitConverted;
+      return kExitDone;
     case Action::Usage:
       Print(stderr, UsageMessage("kaltrovin", UsageText(), line.error));
       return kExitUsage;

@@ -1,5 +1,10 @@
 #include "cli/command_platform.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "cli/decimal_text.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -7,11 +12,12 @@
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
-namespace {
 
-constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
-
-}  // namespace
+void UseBinaryMode([[maybe_unused]] std::FILE* stream) {
+#ifdef _WIN32
+  _setmode(_fileno(stream), _O_BINARY);
+#endif
+}
 
 bool CommandPlatform::ReadSettingsOnce(const char* file) {
   // Without a file every key takes its default: Windows would read its win.ini.

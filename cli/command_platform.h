@@ -6,16 +6,19 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "cli/exit_status.h"
 #include "platform/platform.h"
 
 namespace kaltrovin {
 
-// The command's exit statuses.
-inline constexpr int kExitConverted = 0;     // converted without any message
-inline constexpr int kExitMessageShown = 1;  // converted, but a message was shown
-inline constexpr int kExitFileFailed = 2;    // a file could not be opened or written
-inline constexpr int kExitUsage = 64;        // the command line is wrong
+// What every error line of the commands starts with.
+inline constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
+
+// Sets a standard stream to binary mode, so that on Windows the bytes read and the CR LF line
+// ends written pass unchanged; elsewhere every stream is binary already.
+void UseBinaryMode(std::FILE* stream);
 
 class CommandPlatform final : public Platform {
  public:

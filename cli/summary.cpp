@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/decimal_text.h"
+#include "cli/radius_table.h"
 #include "translate/module_state.h"
 
 namespace kaltrovin {
@@ -23,10 +24,6 @@ ToolRow RowOf(const ToolKey& tool, const ToolUse& use) {
     return {"no tool", "", use.holes};
   }
   return {ToolName(*tool), "radius " + DecimalText(use.radius, kDecimals), use.holes};
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text + std::string(width - text.size(), ' ');
 }
 
 // The rows in columns: labels and radii padded to the widest, hole counts aligned right.
@@ -62,7 +59,7 @@ constexpr double kWidestBoard = 1000;
 
 std::string ToolWithoutRadius(std::int32_t toolNo, const ToolUse& use, std::string_view toolTable) {
   std::string text = "tool " + std::to_string(toolNo) + " drills " + Counted(use.holes, "hole");
-  if (toolNo > kMaxToolNo || toolNo < 0) {
+  if (!InRadiusTable(toolNo)) {
     return text + ", but " +
            (toolNo > kMaxToolNo
                 ? "it is beyond the tool table's limit of " + std::to_string(kMaxToolNo)
@@ -99,6 +96,10 @@ std::optional<std::string> ImplausibleExtent(const DrillRecord& record) {
 
 std::string Counted(std::size_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - std::min(width, text.size()), ' ');
 }
 
 std::string ToolName(std::int32_t toolNo) {

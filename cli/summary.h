@@ -15,6 +15,9 @@ inline constexpr std::string_view kWarningPrefix = "kaltrovin: warning: ";
 // "1 hole", "2 holes".
 std::string Counted(std::size_t count, std::string_view noun);
 
+// The text and blanks up to width, for columns.
+std::string Padded(const std::string& text, std::size_t width);
+
 // "T12": how the summary and the preview name a tool.
 std::string ToolName(std::int32_t toolNo);
 

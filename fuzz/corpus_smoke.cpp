@@ -111,7 +111,7 @@ bool Checks(const fs::path& drill) {
     codes += kinds == &warnings ? " |" : "";
   }
   std::printf("check %-58s status %d:%s\n", drill.filename().c_str(), status, codes.c_str());
-  return status == check::kExitClean || status == check::kExitWarnings;
+  return status == kExitDone || status == kExitMessageShown;
 }
 
 }  // namespace

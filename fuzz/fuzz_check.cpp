@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> args = {"--format=json", "-s",        profile.path(), "-t",
                                               table.path(),    drill.path()};
   const int status = check::RunCheck(args, out, err);
-  if (status != check::kExitClean && status != check::kExitWarnings) {
+  if (status != kExitDone && status != kExitMessageShown) {
     std::fprintf(stderr, "status %d: %s\n", status, ReadAll(err).c_str());
     __builtin_trap();
   }

@@ -35,7 +35,7 @@ where the conversion will not mean what a drill file means.
       --format=FORMAT  text (the default): FILE:LINE: warning: TEXT, the line and a caret;
                        json: one JSON object per finding and line
       --list           lists every kind of finding: code, severity, input, summary
-      --help           shows this help
+  -h, --help           shows this help
 
 Exit status: 0 nothing above a note; 1 warnings; 2 a file cannot be read; 64 the command line
 is wrong.
@@ -65,12 +65,12 @@ std::optional<std::string> SetFormat(std::string_view name, OutputFormat& format
 // Reads the arguments into options; returns the usage error, if any.
 std::optional<std::string> ParseArguments(const std::vector<std::string_view>& args,
                                           CheckOptions& options) {
-  constexpr std::string_view kValue = "a value";
+  constexpr std::string_view kFileName = "a file name";
   auto setFormat = [&options](std::string_view name) { return SetFormat(name, options.format); };
   const OptionSpec specs[] = {
-      {"-t", "--tools", kValue, StoreValue(options.tools)},
-      {"-s", "--settings", kValue, StoreValue(options.settings)},
-      {"", "--format", kValue, setFormat},
+      {"-t", "--tools", kFileName, StoreValue(options.tools)},
+      {"-s", "--settings", kFileName, StoreValue(options.settings)},
+      {"", "--format", "a value", setFormat},
       {"-h", "--help", {}, SetFlag(options.help)},
       {"", "--list", {}, SetFlag(options.list)},
   };
@@ -161,7 +161,7 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
 int Finished(Report& report, std::FILE* err, int status) {
   if (!report.Finish()) {
     Print(err, "kaltrovin check: error: cannot write the report\n");
-    return kExitUnreadable;
+    return kExitFileFailed;
   }
   return status;
 }
@@ -170,7 +170,7 @@ int Finished(Report& report, std::FILE* err, int status) {
 int Printed(std::FILE* out, std::FILE* err, std::string_view text) {
   Report report(out, OutputFormat::Text);
   report.Write(text);
-  return Finished(report, err, kExitClean);
+  return Finished(report, err, kExitDone);
 }
 
 }  // namespace
@@ -190,12 +190,12 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   File tableFile(options.tools ? OpenForReading(options.tools->c_str()) : nullptr);
   if (options.tools && !tableFile) {
     CannotRead(err, *options.tools);
-    return kExitUnreadable;
+    return kExitFileFailed;
   }
   Report report(out, options.format);
   std::optional<DrillSettings> settings = CheckSettings(options, report, err);
   if (!settings) {
-    return Finished(report, err, kExitUnreadable);
+    return Finished(report, err, kExitFileFailed);
   }
   std::optional<ToolTableFacts> table;
   if (tableFile) {
@@ -215,7 +215,7 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     report.Write(drillFile,
                  CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr, names));
   }
-  int status = unreadable ? kExitUnreadable : report.Warnings() ? kExitWarnings : kExitClean;
+  int status = unreadable ? kExitFileFailed : report.Warnings() ? kExitMessageShown : kExitDone;
   return Finished(report, err, status);
 }
 

@@ -5,12 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kaltrovin::check {
+#include "cli/exit_status.h"
 
-inline constexpr int kExitClean = 0;
-inline constexpr int kExitWarnings = 1;
-inline constexpr int kExitUnreadable = 2;
-inline constexpr int kExitUsage = 64;
+namespace kaltrovin::check {
 
 // args are the arguments behind "check". Findings go to out, errors and usage to err; returns
 // the exit status.

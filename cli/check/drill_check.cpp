@@ -33,63 +33,93 @@ class SpuriousToolChanges {
   FindingList pending_;
 };
 
+// The passes over one drill file, fed its lines in order.
+class DrillFileCheck {
+ public:
+  DrillFileCheck(std::FILE* drill, const excellon::Drill& meant, const DrillSettings& settings,
+                 const ToolTableFacts* table, const CheckNames& names)
+      : meant_(meant),
+        table_(table),
+        literal_(settings),
+        meaning_(drill, meant, settings, names),
+        meantHoles_(meant) {}
+
+  void Line(const SourceLine& line) {
+    const std::size_t warningsBefore = findings_.WarningsAdded();
+    const LineView view = ViewOf(line);
+    std::optional<LiteralHole> hole = literal_.Read(line.text);
+    std::span<const excellon::Hole> meantHere = meantHoles_.OnLine(line.number);
+    if (hole) {
+      extent_.Add(*hole, line.number);
+    }
+    const bool inHeader = header_.InHeader(line.text);
+    CheckLetters(view, findings_);
+    spurious_.Add(view);
+    CheckConstructs(view, findings_);
+    CheckText(view, findings_);
+    CheckLineEnd(line, findings_);
+    FollowTools(view, inHeader);
+    meaning_.Line(line, hole, meantHere, findings_.WarningsAdded() != warningsBefore, spuriousTool_,
+                  findings_);
+  }
+
+  // The findings that need the whole file; stream is read once more for the early end.
+  FindingList Finish(std::FILE* stream) {
+    spurious_.NoHoleFollows(findings_);
+    CheckEarlyEnd(stream, findings_);
+    if (std::optional<std::string> problem = extent_.Problem()) {
+      findings_.Add(FileFinding(KindOf("extent"), std::move(*problem)));
+    }
+    meaning_.Finish(findings_);
+    tools_.Finish(table_, meant_, findings_);
+    headerTools_.Finish(findings_);
+    return std::move(findings_);
+  }
+
+ private:
+  // The tool changes, selections and holes of the line, for the findings about tools.
+  void FollowTools(const LineView& view, bool inHeader) {
+    const SourceLine& line = view.line;
+    if (view.letters.toolNo) {
+      tools_.ToolChanged(line, view.letters.tool, *view.letters.toolNo);
+      spuriousTool_ = !view.toolSelection;
+    }
+    if (view.toolSelection) {
+      spurious_.NoHoleFollows(findings_);
+      tools_.ToolLine(line, view.letters.tool, *view.letters.toolNo);
+      if (inHeader) {
+        headerTools_.Add(line, view.letters.tool);
+      }
+    }
+    if (view.hole && !inHeader) {
+      spurious_.Hole(findings_);
+      tools_.Hole(line, findings_);
+    }
+  }
+
+  const excellon::Drill& meant_;
+  const ToolTableFacts* table_;
+  FindingList findings_;
+  HeaderTracker header_;
+  DrillTools tools_;
+  HeaderToolLines headerTools_;
+  SpuriousToolChanges spurious_;
+  LiteralHoles literal_;
+  Extent extent_;
+  MeaningCheck meaning_;
+  MeantHoles meantHoles_;
+  bool spuriousTool_ = false;  // the conversion's tool comes from a comment or time stamp
+};
+
 }  // namespace
 
 FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
                            const ToolTableFacts* table, const CheckNames& names) {
   const excellon::Drill meant = excellon::ReadExcellon(drill);
   std::rewind(drill);
-  FindingList findings;
-  HeaderTracker header;
-  DrillTools tools;
-  HeaderToolLines headerTools;
-  SpuriousToolChanges spurious;
-  LiteralHoles literal(settings);
-  Extent extent;
-  MeaningCheck meaning(drill, meant, settings, names);
-  MeantHoles meantHoles(meant);
-  bool spuriousTool = false;  // the conversion's tool comes from a comment or time stamp
-  ForEachLine(drill, [&](const SourceLine& line) {
-    const std::size_t warningsBefore = findings.WarningsAdded();
-    const LineView view = ViewOf(line);
-    std::optional<LiteralHole> hole = literal.Read(line.text);
-    std::span<const excellon::Hole> meantHere = meantHoles.OnLine(line.number);
-    if (hole) {
-      extent.Add(*hole, line.number);
-    }
-    bool inHeader = header.InHeader(line.text);
-    CheckLetters(view, findings);
-    spurious.Add(view);
-    CheckConstructs(view, findings);
-    CheckText(view, findings);
-    CheckLineEnd(line, findings);
-    if (view.letters.toolNo) {
-      tools.ToolChanged(line, view.letters.tool, *view.letters.toolNo);
-      spuriousTool = !view.toolSelection;
-    }
-    if (view.toolSelection) {
-      spurious.NoHoleFollows(findings);
-      tools.ToolLine(line, view.letters.tool, *view.letters.toolNo);
-      if (inHeader) {
-        headerTools.Add(line, view.letters.tool);
-      }
-    }
-    if (view.hole && !inHeader) {
-      spurious.Hole(findings);
-      tools.Hole(line, findings);
-    }
-    meaning.Line(line, hole, meantHere, findings.WarningsAdded() != warningsBefore, spuriousTool,
-                 findings);
-  });
-  spurious.NoHoleFollows(findings);
-  CheckEarlyEnd(drill, findings);
-  if (std::optional<std::string> problem = extent.Problem()) {
-    findings.Add(FileFinding(KindOf("extent"), std::move(*problem)));
-  }
-  meaning.Finish(findings);
-  tools.Finish(table, meant, findings);
-  headerTools.Finish(findings);
-  return findings;
+  DrillFileCheck check(drill, meant, settings, table, names);
+  ForEachLine(drill, [&check](const SourceLine& line) { check.Line(line); });
+  return check.Finish(drill);
 }
 
 }  // namespace kaltrovin::check

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "format/conversion.h"
@@ -102,23 +103,6 @@ DrillSection FindDrillSection(std::string_view content) {
 bool IsKnownKey(std::string_view key) {
   return std::any_of(kKeys.begin(), kKeys.end(),
                      [&](std::string_view known) { return SameProfileName(known, key); });
-}
-
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) {
-    row[j] = j;
-  }
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
 }
 
 // The known key nearest to name, if one is near enough to be meant.

@@ -9,6 +9,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
+#include "cli/radius_table.h"
 #include "text/scan.h"
 #include "translate/line_reader.h"
 #include "translate/run_observer.h"
@@ -43,10 +44,6 @@ double SnappedFactor(double factor) {
 
 bool SameFactor(double a, double b) {
   return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
-}
-
-bool InRadiusTable(std::int32_t toolNo) {
-  return toolNo >= 0 && toolNo <= kMaxToolNo;
 }
 
 std::string ToolText(std::int32_t toolNo) {
@@ -205,6 +202,49 @@ bool CheckDdmUnit(const std::vector<DiameterMismatch>& mismatches, double ddmUni
   return true;
 }
 
+// The tools whose definition in the drill file and diameter in the tool table differ by more
+// than their writings' rounding; compared counts the tools both give a diameter.
+std::vector<DiameterMismatch> DiameterMismatches(
+    const std::map<std::int32_t, WrittenDiameter>& definitions, const ToolTableFacts& table,
+    const excellon::Drill& meant, std::size_t& compared) {
+  const excellon::Units units = meant.reading.units.value;
+  const double perUnit = excellon::MillimetresPer(units);
+  std::vector<DiameterMismatch> mismatches;
+  for (const auto& [toolNo, here] : definitions) {
+    auto written = table.written.find(toolNo);
+    auto tool =
+        std::find_if(meant.tools.begin(), meant.tools.end(),
+                     [number = toolNo](const excellon::Tool& t) { return t.number == number; });
+    if (tool == meant.tools.end() || !(tool->diameter > 0) || !table.defined.contains(toolNo) ||
+        written == table.written.end()) {
+      continue;
+    }
+    ++compared;
+    double millimetres = tool->diameter;
+    double program = 2 * table.radius[toolNo];
+    // Two writings of one diameter differ by at most the coarser of their roundings.
+    double tolerance = std::max(RoundingOf(here.text) * perUnit,
+                                RoundingOf(written->second.text) * std::abs(table.ddmUnit)) +
+                       1e-9;
+    if (std::abs(millimetres - program) > tolerance) {
+      mismatches.push_back({toolNo, units, &here, &written->second, millimetres, program});
+    }
+  }
+  return mismatches;
+}
+
+void TellDiameterMismatch(const DiameterMismatch& m, double ddmUnit, FindingList& findings) {
+  std::string size = m.here->text + " " + std::string(excellon::UnitName(m.units));
+  if (m.units == excellon::Units::Inch) {
+    size += " (" + NumberText(m.millimetres) + " mm)";
+  }
+  findings.Add(FindingAt(KindOf("tool-diameter"), m.here->mark,
+                         ToolText(m.toolNo) + " is " + size + " here, but the tool table's " +
+                             m.table->text + " (" + LineText(m.table->mark.line) +
+                             ") times ddmUnit " + NumberText(ddmUnit) + " gives " +
+                             NumberText(m.program) + " mm"));
+}
+
 }  // namespace
 
 ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList& findings) {
@@ -268,13 +308,9 @@ void DrillTools::ToolLine(const SourceLine& line, std::size_t at, std::int32_t t
   }
 }
 
-void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& meant,
-                        FindingList& findings) const {
-  if (!table || table->defined.empty()) {
-    return;  // without a tool table there is nothing to compare; an empty one has its finding
-  }
+void DrillTools::TellToolsNotInTable(const ToolTableFacts& table, FindingList& findings) const {
   for (const auto& [toolNo, use] : used_) {
-    if (!InRadiusTable(toolNo) || table->defined.contains(toolNo)) {
+    if (!InRadiusTable(toolNo) || table.defined.contains(toolNo)) {
       continue;
     }
     std::string missing = ToolText(toolNo) + ", which the tool table does not define";
@@ -285,47 +321,26 @@ void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& mean
                                      ": its tool changes carry the radius 0, or one left from an "
                                      "earlier conversion"));
   }
-  std::vector<DiameterMismatch> mismatches;
-  std::size_t compared = 0;
-  const excellon::Decided<excellon::Units>& units = meant.reading.units;
-  if (units.basis == excellon::Basis::Default) {
+}
+
+void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& meant,
+                        FindingList& findings) const {
+  if (!table || table->defined.empty()) {
+    return;  // without a tool table there is nothing to compare; an empty one has its finding
+  }
+  TellToolsNotInTable(*table, findings);
+  if (meant.reading.units.basis == excellon::Basis::Default) {
     return;  // a diameter without a unit compares with nothing
   }
-  const double perUnit = excellon::MillimetresPer(units.value);
-  for (const auto& [toolNo, here] : definitions_) {
-    auto written = table->written.find(toolNo);
-    auto tool =
-        std::find_if(meant.tools.begin(), meant.tools.end(),
-                     [number = toolNo](const excellon::Tool& t) { return t.number == number; });
-    if (tool == meant.tools.end() || !(tool->diameter > 0) || !table->defined.contains(toolNo) ||
-        written == table->written.end()) {
-      continue;
-    }
-    ++compared;
-    double millimetres = tool->diameter;
-    double program = 2 * table->radius[toolNo];
-    // Two writings of one diameter differ by at most the coarser of their roundings.
-    double tolerance = std::max(RoundingOf(here.text) * perUnit,
-                                RoundingOf(written->second.text) * std::abs(table->ddmUnit)) +
-                       1e-9;
-    if (std::abs(millimetres - program) > tolerance) {
-      mismatches.push_back({toolNo, units.value, &here, &written->second, millimetres, program});
-    }
-  }
+  std::size_t compared = 0;
+  const std::vector<DiameterMismatch> mismatches =
+      DiameterMismatches(definitions_, *table, meant, compared);
   if (mismatches.size() >= 2 && mismatches.size() == compared &&
       CheckDdmUnit(mismatches, table->ddmUnit, findings)) {
     return;
   }
   for (const DiameterMismatch& m : mismatches) {
-    std::string size = m.here->text + " " + std::string(excellon::UnitName(m.units));
-    if (m.units == excellon::Units::Inch) {
-      size += " (" + NumberText(m.millimetres) + " mm)";
-    }
-    findings.Add(FindingAt(KindOf("tool-diameter"), m.here->mark,
-                           ToolText(m.toolNo) + " is " + size + " here, but the tool table's " +
-                               m.table->text + " (" + LineText(m.table->mark.line) +
-                               ") times ddmUnit " + NumberText(table->ddmUnit) + " gives " +
-                               NumberText(m.program) + " mm"));
+    TellDiameterMismatch(m, table->ddmUnit, findings);
   }
 }
 

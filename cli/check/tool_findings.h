@@ -50,6 +50,7 @@ class DrillTools {
     Mark mark;  // where the tool became current, or the first hole before any tool line
     bool beforeToolLines;
   };
+  void TellToolsNotInTable(const ToolTableFacts& table, FindingList& findings) const;
   std::optional<Mark> changedAt_;  // where the current tool became current
   std::int32_t tool_ = 0;
   bool outOfRangeTold_ = false;       // the current tool is beyond the limit, and that is told

@@ -3,11 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "cli/arguments.h"
 #include "cli/command_platform.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/travel_order.h"
@@ -17,9 +13,6 @@
 
 namespace kaltrovin::prepare {
 namespace {
-
-constexpr std::string_view kStandardStream = "-";
-constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
 
 void PrintError(const std::string& text) {
   Print(stderr, std::string(kErrorPrefix) + text + "\n");
@@ -45,9 +38,7 @@ bool IsOneOf(const std::string& file, const std::vector<const std::string*>& oth
 // Writes text to the file ("-": standard output, in binary mode); whether all of it was written.
 bool WriteFile(const std::string& file, const std::string& text) {
   if (file == kStandardStream) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    UseBinaryMode(stdout);
     return Print(stdout, text) && std::fflush(stdout) == 0;
   }
   File f(OpenForWriting(file.c_str()));
@@ -119,7 +110,7 @@ int Tell(const PrepareOptions& options, const PrepareReport& report) {
   for (const std::string& warning : warnings) {
     Print(stderr, warning);
   }
-  return warnings.empty() ? kExitConverted : kExitMessageShown;
+  return warnings.empty() ? kExitDone : kExitMessageShown;
 }
 
 // Reads the inputs, prepares, and writes the two files; returns the exit status.
@@ -176,9 +167,7 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
 std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
                                              const excellon::ReadOptions& options) {
   if (file == kStandardStream) {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
+    UseBinaryMode(stdin);
     return excellon::ReadExcellon(stdin, options);
   }
   File f(OpenForReading(file.c_str()));
@@ -193,9 +182,9 @@ int PrepareMain(int argc, char** argv) {
       ParsePrepareCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (line.action) {
     case PrepareAction::Help:
-      return Print(stdout, PrepareHelpText()) ? kExitConverted : kExitFileFailed;
+      return Print(stdout, PrepareHelpText()) ? kExitDone : kExitFileFailed;
     case PrepareAction::UsageError:
-      Print(stderr, "kaltrovin prepare: " + line.error + " (see kaltrovin prepare --help)\n");
+      Print(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
       return kExitUsage;
     case PrepareAction::Prepare:
       break;

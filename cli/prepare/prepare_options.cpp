@@ -10,8 +10,6 @@
 namespace kaltrovin::prepare {
 namespace {
 
-constexpr std::string_view kStandardStream = "-";
-
 // The command line as given, before its rules are checked.
 struct Given {
   std::optional<std::string> drillOut;
@@ -180,9 +178,14 @@ std::string DefaultToolsOut(std::string_view drillFile) {
   return WithSuffix(drillFile, ".prepared-tools.txt");
 }
 
-std::string_view PrepareHelpText() {
-  return R"(Usage: kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] DRILLFILE
-Reads a drill file as the EDA tool that wrote it meant it, and writes a drill file and a tool
+std::string_view PrepareUsageText() {
+  return "Usage: kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
+         "DRILLFILE\n";
+}
+
+std::string PrepareHelpText() {
+  return std::string(PrepareUsageText()) +
+         R"(Reads a drill file as the EDA tool that wrote it meant it, and writes a drill file and a tool
 table that the conversion, with the same profile, turns into the right program.
 
   -s, --settings FILE    the profile the files are written for (unit, drillCoordFix,

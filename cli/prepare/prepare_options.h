@@ -12,6 +12,9 @@
 
 namespace kaltrovin::prepare {
 
+// The file name that stands for standard input (the drill file) or standard output.
+inline constexpr std::string_view kStandardStream = "-";
+
 struct PrepareOptions {
   std::string drillFile;                    // "-": standard input
   std::optional<std::string> settingsFile;  // none: every key takes its default
@@ -42,7 +45,10 @@ PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& 
 std::string DefaultDrillOut(std::string_view drillFile);
 std::string DefaultToolsOut(std::string_view drillFile);
 
+// The usage line, which a wrong command line shows and --help begins with.
+std::string_view PrepareUsageText();
+
 // The text of --help.
-std::string_view PrepareHelpText();
+std::string PrepareHelpText();
 
 }  // namespace kaltrovin::prepare

@@ -18,10 +18,6 @@ std::string Coordinate(double millimetres) {
   return DecimalText(millimetres, 3);
 }
 
-std::string Padded(const std::string& text, std::size_t width) {
-  return text + std::string(width - std::min(width, text.size()), ' ');
-}
-
 // "  T3  1.200 mm  2 holes  (T101 in the drill file)", the columns aligned over all rows.
 std::string ToolRows(const std::vector<ToolUse>& tools) {
   std::vector<std::vector<std::string>> rows;

@@ -55,6 +55,14 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   return uses;
 }
 
+// Why the first hole that the profile cannot carry fails the preparation.
+std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
+                        std::string_view drillName) {
+  return std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
+         MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) + " cannot be written for " +
+         ProfileText(profile) + ": " + CoordinateFaultText(fault, profile);
+}
+
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
 // of each hole. Fails at the first hole the profile cannot carry, counting all.
 Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renumbering,
@@ -70,10 +78,7 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
     const LiteralNumber y = writer.Coordinate(hole.y);
     if (x.fault || y.fault) {
       if (faults++ == 0) {
-        failure = std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
-                  MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
-                  " cannot be written for " + ProfileText(profile) + ": " +
-                  CoordinateFaultText(x.fault ? *x.fault : *y.fault, profile);
+        failure = HoleFailure(hole, x.fault ? *x.fault : *y.fault, profile, drillName);
       }
       decimalsWouldCarry = decimalsWouldCarry ||
                            (x.fault != CarryFault::NotFinite && y.fault != CarryFault::NotFinite);

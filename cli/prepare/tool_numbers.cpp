@@ -1,21 +1,13 @@
 #include "cli/prepare/tool_numbers.h"
 
-#include "translate/module_state.h"
+#include "cli/radius_table.h"
 
 namespace kaltrovin::prepare {
-namespace {
-
-bool InTable(int tool) {
-  return tool >= 0 && tool <= kMaxToolNo;
-}
-
-}  // namespace
-
 std::optional<ToolRenumbering> RenumberTools(const std::set<int>& usedTools) {
   ToolRenumbering renumbering;
   int candidate = 1;  // 0 stays free: many files use T0 to unload the tool
   for (int tool : usedTools) {
-    if (InTable(tool)) {
+    if (InRadiusTable(tool)) {
       continue;
     }
     while (candidate <= kMaxToolNo && usedTools.contains(candidate)) {

@@ -39,13 +39,18 @@ TEST(CheckCommand, AFileThatCannotBeReadGivesTwo) {
 }
 
 TEST(CheckCommand, UsageErrorsGiveSixtyFour) {
-  const std::vector<std::string> wrong[] = {
-      {}, {"-x", "d.drl"}, {"--format=xml", "d.drl"}, {"d.drl", "-t"}, {"--tools"},
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{}, "no drill file given"},
+      {{"-x", "d.drl"}, "unknown option '-x'"},
+      {{"--format=xml", "d.drl"}, "unknown format 'xml' (text or json)"},
+      {{"d.drl", "-t"}, "option '-t' needs a file name"},
+      {{"--tools"}, "option '--tools' needs a file name"},
   };
-  for (const auto& args : wrong) {
+  for (const auto& [args, fault] : wrong) {
     CheckOutput output = RunCheckCommand(args);
     EXPECT_EQ(output.status, 64) << ::testing::PrintToString(args);
-    EXPECT_NE(output.err.find("Usage: kaltrovin check"), std::string::npos);
+    EXPECT_TRUE(output.err.starts_with("kaltrovin check: " + fault + "\nUsage: kaltrovin check"))
+        << output.err;
     EXPECT_EQ(output.out, "");
   }
   CheckOutput help = RunCheckCommand({"--help"});

@@ -209,6 +209,10 @@ TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
 }
 
 TEST_F(PrepareCommandTest, UsageErrors) {
+  const std::string kUsage =
+      "Usage: kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
+      "DRILLFILE\n"
+      "Run 'kaltrovin prepare --help' for the options.\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "no drill file given"},
       {{"a.drl", "b.drl"}, "prepare takes one drill file"},
@@ -228,7 +232,7 @@ TEST_F(PrepareCommandTest, UsageErrors) {
   for (const auto& [args, error] : cases) {
     CommandResult result = Run(args);
     EXPECT_EQ(result.status, 64);
-    EXPECT_EQ(result.err, "kaltrovin prepare: " + error + " (see kaltrovin prepare --help)\n");
+    EXPECT_EQ(result.err, "kaltrovin prepare: " + error + "\n" + kUsage);
   }
   CommandResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
