@@ -3,7 +3,8 @@
 //   drillCoordFix unit placement options, then the drill data.
 // Besides what the sanitizers see: whatever prepare writes, the conversion's literal reading of it
 // (ReadDrillLine, ScanToolTableLine, times unit and ddmUnit) gives every hole, in order, to within
-// the carry tolerance, and each tool's diameter; no line is longer than the conversion reads.
+// the carry tolerance in the machine's units, and each tool's diameter; no line is longer than the
+// conversion reads.
 
 #include <cmath>
 #include <cstdint>
@@ -44,8 +45,10 @@ void ForEachLine(std::string_view text, Visit visit) {
   }
 }
 
-bool Near(double got, double expected) {
-  return std::abs(got - expected) <= kCarryToleranceMm;
+// In the machine's units, as the conversion computes (coordinate times unit): converting its
+// result to millimetres would add a rounding of its own, larger than the tolerance far out.
+bool Near(double got, double expectedMm, double millimetresPerUnit) {
+  return std::abs(got - expectedMm / millimetresPerUnit) <= kCarryToleranceMm / millimetresPerUnit;
 }
 
 // The drill file as the translation reads it: modal tool and coordinates, a hole per line with
@@ -74,8 +77,8 @@ void CheckDrill(const PreparedDrill& prepared, const MachineProfile& profile,
       Fail("more coordinate lines than holes");
     }
     const excellon::Hole& expected = prepared.drill.holes[hole++];
-    if (!Near(x * profile.unit * perUnit, expected.x) ||
-        !Near(y * profile.unit * perUnit, expected.y)) {
+    if (!Near(x * profile.unit, expected.x, perUnit) ||
+        !Near(y * profile.unit, expected.y, perUnit)) {
       Fail("a hole is written off its position");
     }
     if (tool < 0 || tool > kMaxToolNo) {
@@ -100,7 +103,7 @@ void CheckToolTable(const PreparedDrill& prepared, const MachineProfile& profile
     if (!scanned.toolNo || !scanned.diameter) {
       Fail("a tool table line without tool or diameter");
     }
-    diameterOf[*scanned.toolNo] = *scanned.diameter * profile.ddmUnit * perUnit;
+    diameterOf[*scanned.toolNo] = *scanned.diameter * profile.ddmUnit;
   });
   for (const excellon::Tool& tool : prepared.drill.tools) {
     auto used = tableNumberOf.find(tool.number);
@@ -108,7 +111,7 @@ void CheckToolTable(const PreparedDrill& prepared, const MachineProfile& profile
       continue;
     }
     auto written = diameterOf.find(used->second);
-    if (written == diameterOf.end() || !Near(written->second, tool.diameter)) {
+    if (written == diameterOf.end() || !Near(written->second, tool.diameter, perUnit)) {
       Fail("a tool's diameter is not in the tool table");
     }
   }
