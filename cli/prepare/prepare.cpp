@@ -142,6 +142,15 @@ int Prepare(PrepareOptions& options) {
   return Tell(options, {prepared.drill, files, profile, prepared.travel});
 }
 
+// The help on standard output, which is flushed to learn whether it arrived.
+int PrintHelp() {
+  if (Print(stdout, PrepareHelpText()) && std::fflush(stdout) == 0) {
+    return kExitDone;
+  }
+  PrintError("standard output cannot be written");
+  return kExitFileFailed;
+}
+
 }  // namespace
 
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
@@ -182,7 +191,7 @@ int PrepareMain(int argc, char** argv) {
       ParsePrepareCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (line.action) {
     case PrepareAction::Help:
-      return Print(stdout, PrepareHelpText()) ? kExitDone : kExitFileFailed;
+      return PrintHelp();
     case PrepareAction::UsageError:
       Print(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
       return kExitUsage;

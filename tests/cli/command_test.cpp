@@ -173,6 +173,8 @@ TEST_F(CommandTest, OutputThatCannotBeWrittenGives2) {
   } cases[] = {
       {{"--help"}, "kaltrovin: error: Output to standard output could not be written completely\n"},
       {{"-V"}, "kaltrovin: error: Output to standard output could not be written completely\n"},
+      {{"check", "--help"}, "kaltrovin check: error: cannot write the report\n"},
+      {{"prepare", "--help"}, "kaltrovin: error: standard output cannot be written\n"},
       {{"-q", "-o", "-", "-t", "tools.txt", "drill.drl"},
        "kaltrovin: error: Zieldatei '-' für PLOVA-Bohrprogramm konnte nicht vollständig "
        "geschrieben werden!\n"},
