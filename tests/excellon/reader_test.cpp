@@ -387,6 +387,17 @@ const ConstructCase kConstructCases[] = {
      "M48\nINCH,TZ\n%\nT1C.01\nX001000Y002000\n",
      {{2.54, 5.08, 1}},
      {}},
+    // Defined again at each selection with the same size, a tool stays one tool.
+    {"ToolDefinedAgainAlike",
+     Metric("T1C0.8\nX1000Y1000\nT2\nX2000Y1000\nT1C0.8\nX3000Y1000\n"),
+     {{1, 1, 1}, {2, 1, 2}, {3, 1, 1}},
+     {}},
+    // Defined again with another size before it drills, the tool has that size alone.
+    {"ToolDefinedAgainBeforeDrilling", Metric("T1C0.5\nX1000Y1000\n"), {{1, 1, 1}}, {}},
+    {"ToolDefinedAgainAfterDrilling",
+     Metric("T1\nX1000Y1000\nT1C0.5\nX2000Y1000\nT2\nX3000Y1000\nT1\nX4000Y1000\n"),
+     {{1, 1, 1}, {2, 1, 3}, {3, 1, 2}, {4, 1, 3}},
+     {FindingKind::RedefinedTool}},
     {"UndefinedToolIsAFinding",
      Metric("T9\nX1000Y1000\nX2000Y1000\n"),
      {{1, 1, 9}, {2, 1, 9}},
@@ -465,6 +476,23 @@ TEST(ToolTest, DefinitionsInEveryShape) {
                        {1, 0.381}, {2, 1.016}, {3, 0.5}, {6, 0.2}, {101, 0.89}}));
   EXPECT_EQ(drill.tools[0].line, 4u);
   ExpectHoles(drill, {{1, 1, 101}});
+}
+
+// Two drill files run together (plated, then not plated), each numbering its tools from 1: the
+// holes of each keep the diameter their own header gives.
+TEST(ToolTest, SecondHeaderDefiningATool) {
+  Drill drill = ReadExcellon(std::string_view(
+      "M48\nMETRIC\nT1C0.400\nT2C1.000\n%\nT1\nX130.0Y-90.0\nT2\nX125.08Y-83.81\nM30\n"
+      "M48\nINCH\nT1C0.1260\n%\nT1\nX5.0Y-3.5\nM30\n"));
+  ExpectHoles(drill, {{130, -90, 1}, {125.08, -83.81, 2}, {127, -88.9, 3}});
+  std::vector<std::pair<int, double>> tools;
+  for (const Tool& tool : drill.tools) {
+    tools.emplace_back(tool.number, tool.diameter);
+  }
+  EXPECT_EQ(tools, (std::vector<std::pair<int, double>>{{1, 0.4}, {2, 1.0}, {3, 0.126 * 25.4}}));
+  EXPECT_EQ(drill.tools[2].line, 13u);
+  ASSERT_EQ(KindsOf(drill), std::vector<FindingKind>{FindingKind::RedefinedTool});
+  EXPECT_NE(drill.findings.back().text.find("T3"), std::string::npos);
 }
 
 TEST(ToolTest, InchDiametersInMillimetres) {
