@@ -1,6 +1,7 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -446,6 +447,8 @@ class Reader {
 
   void NumberRedefinedTools();
   Decided<Units> DecideUnits(const std::optional<ReportFacts>& report) const;
+  // The digit format the command line, the file or the report gives in full.
+  std::optional<Decided<DigitFormat>> GivenFormat(const std::optional<ReportFacts>& report) const;
   Decided<Zeros> DecideZeros(const std::optional<ReportFacts>& report) const;
   Decided<DigitFormat> DecideFormat(const std::optional<ReportFacts>& report,
                                     const NumberReading& reading,
@@ -530,6 +533,20 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   return {Units::Inch, Basis::Default, 0, "nothing states the units"};
 }
 
+std::optional<Decided<DigitFormat>> Reader::GivenFormat(
+    const std::optional<ReportFacts>& report) const {
+  if (options_.format) {
+    return Overridden(*options_.format);
+  }
+  if (formatStated_) {
+    return *formatStated_;
+  }
+  if (report && report->format && report->format->integers > 0) {
+    return FromReport(*report->format, report->formatEvidence);
+  }
+  return std::nullopt;
+}
+
 Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) const {
   if (options_.zeros) {
     return Overridden(*options_.zeros);
@@ -540,6 +557,17 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
   if (report && report->zeros) {
     return FromReport(*report->zeros, "the report's zero suppression");
   }
+  if (std::optional<Decided<DigitFormat>> format = GivenFormat(report);
+      format && shapes_.AllOfLength(format->value.integers + format->value.decimals)) {
+    // Every digit written: read from the left or from the right, the numbers are the same.
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "every coordinate has all %d digits of format %d.%d, so either zeros read them "
+                  "alike",
+                  format->value.integers + format->value.decimals, format->value.integers,
+                  format->value.decimals);
+    return {Zeros::Leading, format->basis, format->line, text};
+  }
   if (shapes_.Any()) {
     return shapes_.InferZeros();
   }
@@ -549,19 +577,14 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
 Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& report,
                                           const NumberReading& reading,
                                           const std::map<int, double>& diameters) const {
-  if (options_.format) {
-    return Overridden(*options_.format);
-  }
-  if (formatStated_) {
-    return *formatStated_;
+  if (std::optional<Decided<DigitFormat>> format = GivenFormat(report)) {
+    return *format;
   }
   if (report && report->format) {
+    // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
     DigitFormat format = *report->format;
-    if (format.integers == 0) {
-      // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
-      format.integers =
-          std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
-    }
+    format.integers =
+        std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
     return FromReport(format, report->formatEvidence);
   }
   if (!shapes_.Any()) {

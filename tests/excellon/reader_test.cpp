@@ -215,6 +215,20 @@ TEST(FormatTest, KeptZerosAreStated) {
   EXPECT_DOUBLE_EQ(drill.holes[0].y, -115.0);
 }
 
+// Where the format is stated and every coordinate has all its digits, the zeros change nothing;
+// one shorter coordinate, and they must be inferred.
+TEST(FormatTest, AllDigitsWrittenNeedNoZeros) {
+  Drill full = ReadExcellon(std::string_view(
+      "M48\nINCH,00.0000\nT1C0.03\n%\nT1\nX012500Y003000\nX-013000Y100000\nX0Y000000\n"));
+  EXPECT_EQ(full.reading.zeros.basis, Basis::Stated);
+  EXPECT_EQ(full.reading.zeros.line, 2u);
+  ExpectHoles(full, {{1.25 * 25.4, 0.3 * 25.4, 1}, {-1.3 * 25.4, 10 * 25.4, 1}, {0, 0, 1}});
+  Drill shorter =
+      ReadExcellon(std::string_view("M48\nINCH,00.0000\nT1C0.03\n%\nT1\nX012500Y0030\n"));
+  EXPECT_EQ(shorter.reading.zeros.basis, Basis::Inferred);
+  ExpectHoles(shorter, {{1.25 * 25.4, 0.3 * 25.4, 1}});
+}
+
 // What the user says on the command line goes ahead of the file and of what is inferred.
 TEST(FormatTest, OverridesWin) {
   ReadOptions options;
