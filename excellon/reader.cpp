@@ -126,7 +126,12 @@ LineWords ReadWords(std::string_view line) {
       continue;
     }
     Number number;
-    const char* after = ScanNumber(p + 1, end, number);
+    // Some writers set a blank between a letter and its number: "X 12.7 Y 5.08".
+    const char* value = p + 1;
+    while (value != end && (*value == ' ' || *value == '\t')) {
+      ++value;
+    }
+    const char* after = ScanNumber(value, end, number);
     if (letter < 'A' || letter > 'Z' || (!number.present && letter != 'X' && letter != 'Y')) {
       words.understood = false;
       return words;
