@@ -79,13 +79,12 @@ Statement BracedFormat(std::string_view line, std::size_t at) {
   ForEachField(inside, '/', [&](std::string_view field) {
     if (std::optional<Units> units = UnitsWord(field)) {
       statement.units = units;
-    } else if (field.find("SUPPRESS LEADING") != std::string_view::npos) {
+    } else if (field.find("SUPPRESS LEADING") != std::string_view::npos ||
+               field.find("KEEP ZEROS") != std::string_view::npos) {
+      // With every digit kept both readings agree; KiCad itself says TZ beside it.
       statement.zeros = Zeros::Trailing;
     } else if (field.find("SUPPRESS TRAILING") != std::string_view::npos) {
       statement.zeros = Zeros::Leading;
-    } else if (field.find("KEEP ZEROS") != std::string_view::npos) {
-      // Every digit is written, so both readings agree; KiCad itself says TZ beside it.
-      statement.zeros = Zeros::Trailing;
     }
   });
   return statement;
