@@ -76,6 +76,7 @@ enum class FindingKind {
   Incremental,    // G91: coordinates made absolute
   Comment,        // a comment line: dropped
   UndefinedTool,  // a selected tool that no definition gives a diameter
+  RedefinedTool,  // a tool defined again with another diameter once it drilled: a new number
   Unknown,        // a construct the reader does not know: dropped
 };
 

@@ -20,6 +20,10 @@ class DigitShapes {
 
   bool Any() const { return count_ > 0; }
   int LongestDigits() const { return longest_; }
+  // Whether every such coordinate (but zero) has this many digits.
+  bool AllOfLength(int digits) const {
+    return count_ > 0 && shortest_ == digits && longest_ == digits;
+  }
   // Leading zeros where some coordinate keeps one ("X0125" can only be read from the left);
   // else trailing zeros, which a number without leading ones keeps. States the evidence.
   Decided<Zeros> InferZeros() const;

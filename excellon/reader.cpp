@@ -1,6 +1,7 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -29,6 +30,10 @@ constexpr int kQuietMCodes[] = {0, 2, 6, 9, 15, 16, 17, 30, 47, 50};
 
 // A middle tool diameter below this is in inches; in millimetres it would be a tiny drill.
 constexpr double kLargestInchDrill = 0.15;
+
+// The numbers given to tools defined again with another diameter until the file is read; then
+// they become the numbers above every one the file uses. The file's own have at most 9 digits.
+constexpr int kFirstOwnNumber = 1'000'000'000;
 
 // Repeat codes in real files count a few dozen holes; a count beyond this is no repeat code the
 // reader trusts, and it would fill memory from a few bytes.
@@ -121,7 +126,12 @@ LineWords ReadWords(std::string_view line) {
       continue;
     }
     Number number;
-    const char* after = ScanNumber(p + 1, end, number);
+    // Some writers set a blank between a letter and its number: "X 12.7 Y 5.08".
+    const char* value = p + 1;
+    while (value != end && (*value == ' ' || *value == '\t')) {
+      ++value;
+    }
+    const char* after = ScanNumber(value, end, number);
     if (letter < 'A' || letter > 'Z' || (!number.present && letter != 'X' && letter != 'Y')) {
       words.understood = false;
       return words;
@@ -310,7 +320,7 @@ class Reader {
       findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
     }
     if (words.tool >= 0) {
-      Tool(words);
+      Tool(words, rawLine);
     }
     if (words.x.present || words.y.present) {
       Coordinates(words, rawLine);
@@ -356,19 +366,35 @@ class Reader {
     State(statement, true);
   }
 
-  void Tool(const LineWords& words) {
+  void Tool(const LineWords& words, std::string_view rawLine) {
+    auto renamed = renamed_.find(words.tool);
+    int number = renamed == renamed_.end() ? words.tool : renamed->second;
     if (words.toolDiameter) {
-      definitions_[words.tool] = {PlainValue(words.diameter), units_, lineNumber_,
-                                  words.diameter.point ? words.diameter.decimals : -1};
+      const ToolDefinition definition{PlainValue(words.diameter), units_, lineNumber_,
+                                      words.diameter.point ? words.diameter.decimals : -1};
+      auto defined = definitions_.find(number);
+      if (defined != definitions_.end() && drilled_.contains(number) &&
+          (defined->second.diameter != definition.diameter ||
+           defined->second.units != definition.units)) {
+        // Its holes so far keep the old diameter; the ones from here on are a tool of their own.
+        number = kFirstOwnNumber + static_cast<int>(redefinitions_.size());
+        renamed_[words.tool] = number;
+        redefinitions_.push_back({lineNumber_, std::string(Trimmed(rawLine))});
+      }
+      definitions_[number] = definition;
       if (inHeader_) {
         return;  // a header defines its tools; the body selects them
       }
     }
-    tool_ = words.tool;
+    tool_ = number;
     selected_.insert(tool_);
   }
 
   void Coordinates(const LineWords& words, std::string_view rawLine) {
+    if (tool_ != lastDrilled_) {
+      drilled_.insert(tool_);
+      lastDrilled_ = tool_;
+    }
     Motion motion;
     motion.units = units_;
     motion.incremental = incremental_;
@@ -424,7 +450,10 @@ class Reader {
     }
   }
 
+  void NumberRedefinedTools();
   Decided<Units> DecideUnits(const std::optional<ReportFacts>& report) const;
+  // The digit format the command line, the file or the report gives in full.
+  std::optional<Decided<DigitFormat>> GivenFormat(const std::optional<ReportFacts>& report) const;
   Decided<Zeros> DecideZeros(const std::optional<ReportFacts>& report) const;
   Decided<DigitFormat> DecideFormat(const std::optional<ReportFacts>& report,
                                     const NumberReading& reading,
@@ -445,6 +474,14 @@ class Reader {
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
   std::set<int> selected_;
+  std::set<int> drilled_;  // the tools that coordinates have been given for
+  int lastDrilled_ = -1;
+  std::map<int, int> renamed_;  // a tool number of the file to the tool its definition made
+  struct Redefinition {
+    std::size_t line = 0;
+    std::string text;
+  };
+  std::vector<Redefinition> redefinitions_;
   bool holesizesInInch_ = false;  // some hole size comments are in mils or inches
   bool holesizesInMillimetres_ = false;
   std::optional<Decided<Units>> unitsStated_;
@@ -501,6 +538,20 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   return {Units::Inch, Basis::Default, 0, "nothing states the units"};
 }
 
+std::optional<Decided<DigitFormat>> Reader::GivenFormat(
+    const std::optional<ReportFacts>& report) const {
+  if (options_.format) {
+    return Overridden(*options_.format);
+  }
+  if (formatStated_) {
+    return *formatStated_;
+  }
+  if (report && report->format && report->format->integers > 0) {
+    return FromReport(*report->format, report->formatEvidence);
+  }
+  return std::nullopt;
+}
+
 Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) const {
   if (options_.zeros) {
     return Overridden(*options_.zeros);
@@ -511,6 +562,17 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
   if (report && report->zeros) {
     return FromReport(*report->zeros, "the report's zero suppression");
   }
+  if (std::optional<Decided<DigitFormat>> format = GivenFormat(report);
+      format && shapes_.AllOfLength(format->value.integers + format->value.decimals)) {
+    // Every digit written: read from the left or from the right, the numbers are the same.
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "every coordinate has all %d digits of format %d.%d, so either zeros read them "
+                  "alike",
+                  format->value.integers + format->value.decimals, format->value.integers,
+                  format->value.decimals);
+    return {Zeros::Leading, format->basis, format->line, text};
+  }
   if (shapes_.Any()) {
     return shapes_.InferZeros();
   }
@@ -520,19 +582,14 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
 Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& report,
                                           const NumberReading& reading,
                                           const std::map<int, double>& diameters) const {
-  if (options_.format) {
-    return Overridden(*options_.format);
-  }
-  if (formatStated_) {
-    return *formatStated_;
+  if (std::optional<Decided<DigitFormat>> format = GivenFormat(report)) {
+    return *format;
   }
   if (report && report->format) {
+    // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
     DigitFormat format = *report->format;
-    if (format.integers == 0) {
-      // A report naming the decimals alone ("1/100000 Inch"): the integers are what is left.
-      format.integers =
-          std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
-    }
+    format.integers =
+        std::max(shapes_.LongestDigits() - format.decimals, UsualFormat(reading.units).integers);
     return FromReport(format, report->formatEvidence);
   }
   if (!shapes_.Any()) {
@@ -583,7 +640,45 @@ std::map<int, double> Reader::Diameters(Units units,
   return diameters;
 }
 
+void Reader::NumberRedefinedTools() {
+  if (redefinitions_.empty()) {
+    return;
+  }
+  int largest = 0;
+  for (const auto* numbers : {&definitions_, &holesizes_}) {
+    for (const auto& [number, definition] : *numbers) {
+      largest = number < kFirstOwnNumber ? std::max(largest, number) : largest;
+    }
+  }
+  for (int number : selected_) {
+    largest = number < kFirstOwnNumber ? std::max(largest, number) : largest;
+  }
+  const auto own = [&](int number) {
+    return number >= kFirstOwnNumber ? largest + 1 + (number - kFirstOwnNumber) : number;
+  };
+  for (Motion& motion : motions_) {
+    motion.tool = own(motion.tool);
+  }
+  std::map<int, ToolDefinition> definitions;
+  for (const auto& [number, definition] : definitions_) {
+    definitions.emplace(own(number), definition);
+  }
+  definitions_ = std::move(definitions);
+  std::set<int> selected;
+  for (int number : selected_) {
+    selected.insert(own(number));
+  }
+  selected_ = std::move(selected);
+  for (std::size_t i = 0; i < redefinitions_.size(); ++i) {
+    const Redefinition& redefinition = redefinitions_[i];
+    findings_.Add(FindingKind::RedefinedTool, redefinition.line,
+                  redefinition.text + " (its holes from here on are T" +
+                      std::to_string(own(kFirstOwnNumber + static_cast<int>(i))) + ")");
+  }
+}
+
 Drill Reader::Finish() {
+  NumberRedefinedTools();
   std::optional<ReportFacts> report;
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
@@ -721,6 +816,8 @@ std::string_view FindingKindName(FindingKind kind) {
       return "comment";
     case FindingKind::UndefinedTool:
       return "tool without a diameter";
+    case FindingKind::RedefinedTool:
+      return "tool defined again";
     case FindingKind::Unknown:
       return "unknown construct";
   }

@@ -143,6 +143,8 @@ std::string CountedFinding(FindingKind kind, std::size_t count) {
       return Counted(count, "comment line") + " left out";
     case FindingKind::Unknown:
       return Counted(count, "line") + " not understood, left out";
+    case FindingKind::RedefinedTool:
+      return Counted(count, "tool") + " defined again, given a number of its own";
     case FindingKind::UndefinedTool:
       break;  // told with the tools
   }
@@ -163,7 +165,7 @@ std::string FindingsLine(const std::vector<excellon::Finding>& findings) {
   return out.empty() ? out : out + "\n";
 }
 
-// What a warning says of a construct left out; empty for the kinds only counted.
+// What a warning says of a construct left out or changed; empty for the kinds only counted.
 std::string LeftOutText(FindingKind kind) {
   switch (kind) {
     case FindingKind::Slot:
@@ -172,6 +174,8 @@ std::string LeftOutText(FindingKind kind) {
       return "routed path left out (a drill program cannot mill it)";
     case FindingKind::Unknown:
       return "not understood, left out";
+    case FindingKind::RedefinedTool:
+      return "tool defined again with another diameter";
     default:
       return {};
   }

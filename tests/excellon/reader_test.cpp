@@ -215,6 +215,20 @@ TEST(FormatTest, KeptZerosAreStated) {
   EXPECT_DOUBLE_EQ(drill.holes[0].y, -115.0);
 }
 
+// Where the format is stated and every coordinate has all its digits, the zeros change nothing;
+// one shorter coordinate, and they must be inferred.
+TEST(FormatTest, AllDigitsWrittenNeedNoZeros) {
+  Drill full = ReadExcellon(std::string_view(
+      "M48\nINCH,00.0000\nT1C0.03\n%\nT1\nX012500Y003000\nX-013000Y100000\nX0Y000000\n"));
+  EXPECT_EQ(full.reading.zeros.basis, Basis::Stated);
+  EXPECT_EQ(full.reading.zeros.line, 2u);
+  ExpectHoles(full, {{1.25 * 25.4, 0.3 * 25.4, 1}, {-1.3 * 25.4, 10 * 25.4, 1}, {0, 0, 1}});
+  Drill shorter =
+      ReadExcellon(std::string_view("M48\nINCH,00.0000\nT1C0.03\n%\nT1\nX012500Y0030\n"));
+  EXPECT_EQ(shorter.reading.zeros.basis, Basis::Inferred);
+  ExpectHoles(shorter, {{1.25 * 25.4, 0.3 * 25.4, 1}});
+}
+
 // What the user says on the command line goes ahead of the file and of what is inferred.
 TEST(FormatTest, OverridesWin) {
   ReadOptions options;
@@ -387,6 +401,17 @@ const ConstructCase kConstructCases[] = {
      "M48\nINCH,TZ\n%\nT1C.01\nX001000Y002000\n",
      {{2.54, 5.08, 1}},
      {}},
+    // Defined again at each selection with the same size, a tool stays one tool.
+    {"ToolDefinedAgainAlike",
+     Metric("T1C0.8\nX1000Y1000\nT2\nX2000Y1000\nT1C0.8\nX3000Y1000\n"),
+     {{1, 1, 1}, {2, 1, 2}, {3, 1, 1}},
+     {}},
+    // Defined again with another size before it drills, the tool has that size alone.
+    {"ToolDefinedAgainBeforeDrilling", Metric("T1C0.5\nX1000Y1000\n"), {{1, 1, 1}}, {}},
+    {"ToolDefinedAgainAfterDrilling",
+     Metric("T1\nX1000Y1000\nT1C0.5\nX2000Y1000\nT2\nX3000Y1000\nT1\nX4000Y1000\n"),
+     {{1, 1, 1}, {2, 1, 3}, {3, 1, 2}, {4, 1, 3}},
+     {FindingKind::RedefinedTool}},
     {"UndefinedToolIsAFinding",
      Metric("T9\nX1000Y1000\nX2000Y1000\n"),
      {{1, 1, 9}, {2, 1, 9}},
@@ -398,6 +423,10 @@ const ConstructCase kConstructCases[] = {
     {"LowercaseAndBlanks",
      "m48\nmetric,tz,000.000\nt1c0.8\n%\nt1\n  x1000 y2000  \n",
      {{1, 2, 1}},
+     {}},
+    {"BlanksBetweenLettersAndNumbers",
+     "M48\nMETRIC\nT1 C0.8\n%\nT 1\nX 10.0 Y 20.0\nX\t12.54\n",
+     {{10, 20, 1}, {12.54, 20, 1}},
      {}},
     {"CarriageReturnsAndNoFinalNewline",
      std::string(kMetricHeader) + "T1\r\nX1000Y1000\rX2000Y1000\r\nX3000Y1000",
@@ -465,6 +494,23 @@ TEST(ToolTest, DefinitionsInEveryShape) {
                        {1, 0.381}, {2, 1.016}, {3, 0.5}, {6, 0.2}, {101, 0.89}}));
   EXPECT_EQ(drill.tools[0].line, 4u);
   ExpectHoles(drill, {{1, 1, 101}});
+}
+
+// Two drill files run together (plated, then not plated), each numbering its tools from 1: the
+// holes of each keep the diameter their own header gives.
+TEST(ToolTest, SecondHeaderDefiningATool) {
+  Drill drill = ReadExcellon(std::string_view(
+      "M48\nMETRIC\nT1C0.400\nT2C1.000\n%\nT1\nX130.0Y-90.0\nT2\nX125.08Y-83.81\nM30\n"
+      "M48\nINCH\nT1C0.1260\n%\nT1\nX5.0Y-3.5\nM30\n"));
+  ExpectHoles(drill, {{130, -90, 1}, {125.08, -83.81, 2}, {127, -88.9, 3}});
+  std::vector<std::pair<int, double>> tools;
+  for (const Tool& tool : drill.tools) {
+    tools.emplace_back(tool.number, tool.diameter);
+  }
+  EXPECT_EQ(tools, (std::vector<std::pair<int, double>>{{1, 0.4}, {2, 1.0}, {3, 0.126 * 25.4}}));
+  EXPECT_EQ(drill.tools[2].line, 13u);
+  ASSERT_EQ(KindsOf(drill), std::vector<FindingKind>{FindingKind::RedefinedTool});
+  EXPECT_NE(drill.findings.back().text.find("T3"), std::string::npos);
 }
 
 TEST(ToolTest, InchDiametersInMillimetres) {
