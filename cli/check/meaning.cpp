@@ -272,7 +272,8 @@ void MeaningCheck::TellMisplaced(FindingList& findings) const {
     // Profile values place the holes, but the whole fix is the prepared copy.
     how = "unit=" + advice[0].suggested + " and drillCoordFix=" + advice[1].suggested +
           " place them, but " + std::to_string(unmended) +
-          " holes differ in ways no profile value mends: " + PrepareText() +
+          (unmended == 1 ? " hole differs" : " holes differ") +
+          " in ways no profile value mends: " + PrepareText() +
           " writes a drill file that converts right";
     advice.clear();
   }
