@@ -3,8 +3,8 @@
 # Linux command on the same inputs: a bare settings name means the file in the current directory,
 # a drill file name keeps its bytes (ANSI code page) in the default target and the header, the
 # messages are in the ANSI code page, a settings path the system cannot read is told as an
-# unreadable one is, no -s means every key's default, and the program carries the version
-# resource.
+# unreadable one is, no -s means every key's default, prepare and check give what they give on
+# Linux, and the program carries the version resource.
 #
 #   tests/windows/check-command.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 set -euo pipefail
@@ -42,6 +42,9 @@ cp "$repo/examples/plova.ini" "$work/windows/$long_settings"
   "$linux_command" -q -t board-tools.txt -s plova.ini board.drl
   "$linux_command" -q -t board-tools.txt -s plova.ini "$umlaut.drl"
   "$linux_command" -q -t board-tools.txt -o no-settings.plv board.drl
+  "$linux_command" prepare -q -s plova.ini --format 2.4 board.drl
+  "$linux_command" -q --prepare -s plova.ini -o prepared.plv board.drl 2>/dev/null || true
+  "$linux_command" check -s plova.ini board.drl >check.txt || true
 )
 
 # Each run N leaves out.N, err.N and status.N in the current directory.
@@ -52,6 +55,9 @@ runs=(
   "-q -t board-tools.txt -s $long_settings -o long.plv board.drl"
   "-q -t board-tools.txt -s absent.ini -o absent.plv board.drl"
   "-q -t board-tools.txt -o no-settings.plv board.drl"
+  "prepare -q -s plova.ini --format 2.4 board.drl"
+  "-q --prepare -s plova.ini -o prepared.plv board.drl"
+  "check -s plova.ini board.drl"
 )
 # The system's default profile holds a [Drill] section, which a command without -s must not read.
 script="echo [Drill]>>%windir%\\win.ini & echo fmtLineIni0=from win.ini>>%windir%\\win.ini & "
@@ -91,7 +97,14 @@ fi
 # Without -s every key takes its default, whatever the system's win.ini says.
 cmp -s "$work/linux/no-settings.plv" "$work/windows/no-settings.plv" ||
   fail "no -s: the program differs from the Linux command's"
-for i in 0 1 5; do
+# prepare, the conversion through it and check write what they write on Linux; check's report
+# is text, with the system's line ends.
+for file in board.prepared.drl board.prepared-tools.txt prepared.plv; do
+  cmp -s "$work/linux/$file" "$work/windows/$file" || fail "$file differs from the Linux command's"
+done
+cmp -s "$work/linux/check.txt" <(tr -d '\r' <"$work/windows/out.8") ||
+  fail "check: the report differs from the Linux command's"
+for i in 0 1 5 6; do
   [ "$(status $i)" = 0 ] || fail "run '${runs[$i]}': status $(status $i): $(errors $i)"
 done
 
