@@ -107,12 +107,6 @@ TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
       R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"6"})");
 }
 
-}  // namespace
-}  // namespace kaltrovin::test
-
-namespace kaltrovin::test {
-namespace {
-
 // Every output of the command is checked: a report that cannot be written is an error.
 TEST(CheckCommand, AReportThatCannotBeWrittenGivesTwo) {
   TempDir dir;
@@ -150,12 +144,6 @@ TEST(CheckCommand, KeepsAFewFindingsPerKindAndCountsTheRest) {
   EXPECT_EQ(lines, 200u);
   EXPECT_GT(found.back().otherLines, 0u);
 }
-
-}  // namespace
-}  // namespace kaltrovin::test
-
-namespace kaltrovin::test {
-namespace {
 
 // A profile that can be read only once, such as a pipe, is read once: its values hold.
 TEST(CheckCommand, ReadsAProfileThatCanBeReadOnlyOnce) {

@@ -156,12 +156,6 @@ TEST(CheckLines, NotesTheTextOfLines) {
   ExpectNoFinding({"a line break at the end", {"M48\nM30\n"}, "missing-line-break"});
 }
 
-}  // namespace
-}  // namespace kaltrovin::test
-
-namespace kaltrovin::test {
-namespace {
-
 TEST(CheckLines, TellsACtrlZThatEndsTheInputEarly) {
   const FindingCase cases[] = {
       {"inside a line",

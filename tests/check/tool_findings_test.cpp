@@ -145,12 +145,6 @@ TEST(CheckTools, AcceptsTableLinesThatDefineTools) {
   }
 }
 
-}  // namespace
-}  // namespace kaltrovin::test
-
-namespace kaltrovin::test {
-namespace {
-
 TEST(CheckTools, OneWrongDdmUnitIsOneFinding) {
   const std::string drill = "M48\nMETRIC\nT1C0.800\nT2C1.000\nT3C3.300\n%\nT1\nX1Y1\n";
   CheckOutput inches = CheckFiles({drill, "T1 0.0315\nT2 0.03937\nT3 0.1299\n"});
