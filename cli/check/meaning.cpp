@@ -182,6 +182,9 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
       } else if (std::abs(first.x) < kSamePlace && std::abs(first.y) < kSamePlace) {
         ++atOrigin_;  // in place whatever the scale
       }
+    } else if (meant.size() == 1) {
+      ++guessCompared_;
+      guessMisplaced_ += InPlace(*hole, first, settings_) ? 0 : 1;
     }
     if (hole->tool != first.tool) {
       ++wrongTool_;
@@ -317,6 +320,31 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
   findings.Add(FileFinding(KindOf("digit-format"), std::move(message)));
 }
 
+// A file that states too little to place its holes for sure, read otherwise than the reader
+// guesses: not held against the conversion hole by hole, but not left to a note either.
+void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
+  const excellon::Reading& reading = meant_.reading;
+  std::string guess = std::string(excellon::UnitName(reading.units.value));
+  if (reading.digitsOnly) {
+    guess += " " + FormatText(reading.format.value) + " with " +
+             std::string(ZerosText(reading.zeros.value));
+  }
+  std::string message = std::string("nothing states the file's ") +
+                        (reading.units.basis == Basis::Default ? "units" : "digit format") +
+                        ": read as the reader guesses (" + guess + "), " +
+                        std::to_string(guessMisplaced_) + " of " + std::to_string(guessCompared_) +
+                        " holes land elsewhere than this profile puts them; if the board's drill "
+                        "report confirms the guess, ";
+  const std::int16_t drillCoordFix = NaturalCoordFix(reading);
+  if (std::optional<double> unit = UnitFor(reading, drillCoordFix)) {
+    message += "set unit=" + NumberText(*unit) +
+               " and drillCoordFix=" + std::to_string(drillCoordFix) + " together, or run ";
+  } else {
+    message += "run ";
+  }
+  findings.Add(FileFinding(KindOf("guessed-units"), message + PrepareText()));
+}
+
 void MeaningCheck::TellUnmended(FindingList& findings) const {
   findings.Add(FileFinding(KindOf("prepare-advice"),
                            std::to_string(missing_) + " holes the file means are not drilled, " +
@@ -333,6 +361,9 @@ void MeaningCheck::Finish(FindingList& findings) const {
   const excellon::Reading& reading = meant_.reading;
   if (reading.digitsOnly && !Stated(reading.format.basis) && !meant_.holes.empty()) {
     TellDigitFormat(findings);
+  }
+  if (guessMisplaced_ > 0) {
+    TellGuessedPlaces(findings);
   }
   if (extra_ + missing_ + wrongTool_ > 0) {
     TellUnmended(findings);

@@ -60,6 +60,7 @@ class MeaningCheck {
   std::string ToolText(int tool) const;
   void TellMisplaced(FindingList& findings) const;
   void TellDigitFormat(FindingList& findings) const;
+  void TellGuessedPlaces(FindingList& findings) const;
   void TellUnmended(FindingList& findings) const;
 
   std::FILE* drill_;
@@ -72,6 +73,9 @@ class MeaningCheck {
   std::size_t misplaced_ = 0;
   std::size_t compared_ = 0;
   std::size_t atOrigin_ = 0;  // compared holes the file means at the origin
+  // Where the meant places are a guess: the holes compared with it, and those elsewhere.
+  std::size_t guessCompared_ = 0;
+  std::size_t guessMisplaced_ = 0;
   // The factor between drilled and meant coordinates, where every one has the same.
   bool haveFactor_ = false;
   double minFactor_ = 0;

@@ -15,7 +15,10 @@ namespace {
 
 TEST(CheckCommand, ExitStatusTellsTheGravestFinding) {
   TempDir dir;
-  EXPECT_EQ(RunCheckCommand({dir.Write("clean.drl", "T1\nX1Y1\n")}).status, 0);
+  // Thousandths of an inch, as the default unit reads them.
+  EXPECT_EQ(RunCheckCommand({dir.Write("clean.drl", "INCH,TZ\n;FILE_FORMAT=3:3\nT1\nX1000Y1000\n")})
+                .status,
+            0);
   CheckOutput notes = RunCheckCommand({dir.Write("notes.drl", "M48\nMETRIC\n%\n")});
   EXPECT_EQ(notes.status, 0);
   EXPECT_NE(notes.out.find(": note: "), std::string::npos);
@@ -76,8 +79,9 @@ TEST(CheckCommand, OptionsTakeTheirValueInTheNextArgumentOrBehindAnEqualsSign) {
 TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
   TempDir dir;
   std::string table = dir.Write("t.txt", "T1 0.8\nT1 0.9\n");
-  std::string a = dir.Write("a.drl", "T1\nX1Y1\nT2\nX1Y1\n");
-  std::string b = dir.Write("b.drl", "T3\nX1Y1\n");
+  const std::string header = "INCH,TZ\n;FILE_FORMAT=3:3\n";  // as the default unit reads it
+  std::string a = dir.Write("a.drl", header + "T1\nX1000Y1000\nT2\nX1000Y1000\n");
+  std::string b = dir.Write("b.drl", header + "T3\nX1000Y1000\n");
   CheckOutput output = RunCheckCommand({"--format=json", "-t", table, a, b});
   std::vector<std::string> files;
   for (const Reported& r : output.findings) {

@@ -84,6 +84,32 @@ TEST(CheckMeaning, SaysWhatTheReaderTookAnUnstatedDigitFormatFor) {
   EXPECT_TRUE(CheckFiles({kTzInch24, std::nullopt, kFormats}).Of("digit-format").empty());
 }
 
+// Where nothing states the units, the reader's places are a guess: they are not held against
+// each hole, but a profile that reads the file otherwise than the guess is a warning.
+TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
+  const std::string drill = "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\n";
+  CheckOutput defaults = CheckFiles({drill, std::nullopt, kFormats});
+  ASSERT_EQ(defaults.Of("guessed-units").size(), 1u) << defaults.out;
+  const Reported warning = defaults.Of("guessed-units")[0];
+  EXPECT_EQ(warning.message.rfind(
+                "nothing states the file's units: read as the reader guesses (inch 2.4 with "
+                "leading zeros kept), 3 of 3 holes land elsewhere than this profile puts them; if "
+                "the board's drill report confirms the guess, set unit=0.00254 and "
+                "drillCoordFix=6 together, or run kaltrovin prepare ",
+                0),
+            0u)
+      << warning.message;
+  EXPECT_NE(warning.message.find(" --format 2.4 --units inch --zeros lz "), std::string::npos)
+      << warning.message;
+  EXPECT_TRUE(defaults.Of("hole-position").empty()) << defaults.out;
+  EXPECT_EQ(defaults.status, 1);
+  // The profile that the guess asks for draws no warning.
+  CheckOutput guessed =
+      CheckFiles({drill, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=6\n"});
+  EXPECT_TRUE(guessed.Of("guessed-units").empty()) << guessed.out;
+  EXPECT_TRUE(guessed.Of("hole-position").empty()) << guessed.out;
+}
+
 TEST(CheckMeaning, LeavesHolesThatLandWhereTheFileMeansThem) {
   const QuietCase cases[] = {
       {"four inch decimals with their unit",
