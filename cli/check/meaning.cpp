@@ -216,6 +216,16 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
   }
 }
 
+// The unit and drillCoordFix that read the coordinates as the reader takes them, in the
+// format's own width: what a format that was not compared against the holes asks for.
+std::optional<MeaningCheck::Fix> MeaningCheck::NaturalFix() const {
+  const std::int16_t drillCoordFix = NaturalCoordFix(meant_.reading);
+  if (std::optional<double> unit = UnitFor(meant_.reading, drillCoordFix)) {
+    return Fix{*unit, drillCoordFix};
+  }
+  return std::nullopt;
+}
+
 std::optional<MeaningCheck::Fix> MeaningCheck::FindFix() const {
   const excellon::Reading& reading = meant_.reading;
   // The profile's own drillCoordFix first, so that the advice changes as little as it can.
@@ -312,10 +322,9 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
                         Evidence(reading.zeros) + ")";
   if (placesKnown_ && compared_ > 0 && misplaced_ == 0) {
     message += "; the profile reads it so";
-  } else if (std::int16_t drillCoordFix = NaturalCoordFix(reading);
-             std::optional<double> unit = UnitFor(reading, drillCoordFix)) {
-    message += "; that is unit=" + NumberText(*unit) +
-               " with drillCoordFix=" + std::to_string(drillCoordFix);
+  } else if (std::optional<Fix> fix = NaturalFix()) {
+    message += "; that is unit=" + NumberText(fix->unit) +
+               " with drillCoordFix=" + std::to_string(fix->drillCoordFix);
   }
   findings.Add(FileFinding(KindOf("digit-format"), std::move(message)));
 }
@@ -335,10 +344,9 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
                         std::to_string(guessMisplaced_) + " of " + std::to_string(guessCompared_) +
                         " holes land elsewhere than this profile puts them; if the board's drill "
                         "report confirms the guess, ";
-  const std::int16_t drillCoordFix = NaturalCoordFix(reading);
-  if (std::optional<double> unit = UnitFor(reading, drillCoordFix)) {
-    message += "set unit=" + NumberText(*unit) +
-               " and drillCoordFix=" + std::to_string(drillCoordFix) + " together, or run ";
+  if (std::optional<Fix> fix = NaturalFix()) {
+    message += "set unit=" + NumberText(fix->unit) +
+               " and drillCoordFix=" + std::to_string(fix->drillCoordFix) + " together, or run ";
   } else {
     message += "run ";
   }
