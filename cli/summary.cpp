@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cli/decimal_text.h"
-#include "cli/radius_table.h"
 #include "translate/module_state.h"
 
 namespace kaltrovin {

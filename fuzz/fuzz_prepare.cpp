@@ -81,7 +81,7 @@ void CheckDrill(const PreparedDrill& prepared, const MachineProfile& profile,
         !Near(y * profile.unit, expected.y, perUnit)) {
       Fail("a hole is written off its position");
     }
-    if (tool < 0 || tool > kMaxToolNo) {
+    if (!InRadiusTable(tool)) {
       Fail("a tool number outside the tool table");
     }
     auto [entry, added] = tableNumberOf.try_emplace(expected.tool, tool);

@@ -9,9 +9,9 @@
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
-#include "cli/radius_table.h"
 #include "text/scan.h"
 #include "translate/line_reader.h"
+#include "translate/module_state.h"
 #include "translate/run_observer.h"
 #include "translate/tool_table.h"
 

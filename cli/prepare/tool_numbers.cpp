@@ -1,6 +1,6 @@
 #include "cli/prepare/tool_numbers.h"
 
-#include "cli/radius_table.h"
+#include "translate/module_state.h"
 
 namespace kaltrovin::prepare {
 std::optional<ToolRenumbering> RenumberTools(const std::set<int>& usedTools) {

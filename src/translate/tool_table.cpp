@@ -49,7 +49,7 @@ std::size_t ReadToolTable(LineReader& toolTable, double ddmUnit, ToolRadii& tool
     if (!toolNo) {
       continue;
     }
-    if (*toolNo < 0 || *toolNo > kMaxToolNo) {
+    if (!InRadiusTable(*toolNo)) {
       ErrorBox(platform, Failure::ToolTable, kTooManyDiameters, std::to_string(kMaxToolNo));
       ++failures;
       continue;

@@ -60,7 +60,7 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
     modal.posY = hasY ? fields.y : modal.posY;
     const bool coordLine = hasX || hasY;
     if (toolLine) {
-      bool inTable = modal.toolNo >= 0 && modal.toolNo <= kMaxToolNo;
+      bool inTable = InRadiusTable(modal.toolNo);
       double radius = inTable ? toolRadius[modal.toolNo] : 0.0;
       const FormatArg args[] = {FormatArg::Int(modal.toolNo), FormatArg::Double(radius),
                                 FormatArg::Int(kLineFeed)};
