@@ -1,63 +1,75 @@
 #include "cli/early_end.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <vector>
+#include <string_view>
 
 #include "platform/files.h"
+#include "translate/line_reader.h"
 
 namespace kaltrovin {
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
-
-// The reading of a file in chunks: first up to its Ctrl-Z, then to the end of that line, then
-// counting the lines that follow.
-class EarlyEndScan {
- public:
-  void Take(const char* begin, const char* end) {
-    if (!ctrlZFound_) {
-      const void* found = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin));
-      const char* ctrlZ = found ? static_cast<const char*>(found) : end;
-      lineFeedsBefore_ += static_cast<std::size_t>(std::count(begin, ctrlZ, '\n'));
-      if (ctrlZ == end) {
-        return;
-      }
-      ctrlZFound_ = true;
-      begin = ctrlZ + 1;
-    }
-    if (!ctrlZLineEnded_) {
-      begin = std::find(begin, end, '\n');
-      if (begin == end) {
-        return;
-      }
-      ctrlZLineEnded_ = true;
-      ++begin;
-    }
-    if (begin != end) {
-      linesLeft_ += static_cast<std::size_t>(std::count(begin, end, '\n'));
-      lastLineOpen_ = end[-1] != '\n';
-    }
+// Follows the lines of bytes that come before the Ctrl-Z: their number, and the start of the
+// last one.
+void TakeBytesBefore(std::string_view bytes, EarlyEnd& here) {
+  std::size_t lastBreak = bytes.rfind('\n');
+  if (lastBreak != std::string_view::npos) {
+    here.line += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    here.at = 0;
+    here.text.clear();
+    bytes.remove_prefix(lastBreak + 1);
   }
-
-  std::optional<EarlyEnd> Result() const {
-    if (!ctrlZFound_) {
-      return std::nullopt;
-    }
-    return EarlyEnd{lineFeedsBefore_ + 1, linesLeft_ + (lastLineOpen_ ? 1 : 0)};
-  }
-
- private:
-  bool ctrlZFound_ = false;
-  bool ctrlZLineEnded_ = false;
-  bool lastLineOpen_ = false;  // the input's last line has no line feed
-  std::size_t lineFeedsBefore_ = 0;
-  std::size_t linesLeft_ = 0;
-};
+  here.at += bytes.size();
+  here.text.append(bytes.substr(0, kMaxLineLength - std::min(here.text.size(), kMaxLineLength)));
+}
 
 }  // namespace
+
+std::optional<EarlyEnd> FindEarlyEnd(std::FILE* stream) {
+  std::rewind(stream);
+  EarlyEnd here;
+  here.line = 1;
+  bool found = false;
+  bool byteLine = false;     // the rest of the byte's line is being read
+  bool partialLine = false;  // a line behind the byte's line has begun without its line feed
+  char chunk[1 << 16];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, stream)) {
+    std::string_view bytes(chunk, n);
+    if (!found) {
+      const std::size_t at = bytes.find('\x1A');
+      TakeBytesBefore(bytes.substr(0, at), here);
+      if (at == std::string_view::npos) {
+        continue;
+      }
+      found = true;
+      byteLine = true;
+      bytes.remove_prefix(at + 1);
+    }
+    if (byteLine) {
+      const std::size_t end = bytes.find('\n');
+      here.restOfLine =
+          here.restOfLine || bytes.substr(0, end).find_first_not_of('\r') != std::string_view::npos;
+      if (end == std::string_view::npos) {
+        continue;
+      }
+      byteLine = false;
+      bytes.remove_prefix(end + 1);
+    }
+    here.linesLeft += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    if (!bytes.empty()) {
+      partialLine = bytes.back() != '\n';
+    }
+  }
+  if (!found) {
+    return std::nullopt;
+  }
+  here.linesLeft += partialLine ? 1 : 0;
+  if (!here.text.empty() && here.text.back() == '\r') {
+    here.text.pop_back();
+  }
+  return here;
+}
 
 std::optional<EarlyEnd> FindEarlyEnd(const char* path) {
   std::error_code error;
@@ -68,13 +80,7 @@ std::optional<EarlyEnd> FindEarlyEnd(const char* path) {
   if (!file) {
     return std::nullopt;
   }
-  std::vector<char> chunk(kChunkSize);
-  EarlyEndScan scan;
-  std::size_t read;
-  while ((read = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-    scan.Take(chunk.data(), chunk.data() + read);
-  }
-  return scan.Result();
+  return FindEarlyEnd(file.get());
 }
 
 }  // namespace kaltrovin

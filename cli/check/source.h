@@ -32,15 +32,4 @@ void ForEachLine(std::FILE* stream, Visit&& visit) {
   }
 }
 
-// Where a Ctrl-Z byte ends the input before its end, as the conversion reads it.
-struct EarlyEnd {
-  std::size_t line = 0;       // from 1
-  std::size_t at = 0;         // the byte's position in its line
-  std::string text;           // the line up to the byte, cut as the conversion cuts lines
-  bool restOfLine = false;    // text follows the byte on its line
-  std::size_t linesLeft = 0;  // the lines behind the byte's line
-};
-// Reads the stream from its start.
-std::optional<EarlyEnd> FindEarlyEnd(std::FILE* stream);
-
 }  // namespace kaltrovin::check

@@ -98,6 +98,14 @@ TEST(FormatWarnings, NameEveryDrillingToolWithoutARadiusFromTheTable) {
             "table's limit of 100: the module cannot give it a radius\n");
 }
 
+// A Ctrl-Z on the given line, with so many lines after it.
+EarlyEnd EndAt(std::size_t line, std::size_t linesLeft) {
+  EarlyEnd end;
+  end.line = line;
+  end.linesLeft = linesLeft;
+  return end;
+}
+
 TEST(FormatWarnings, TellWhatNoBoardHasAndWhereTheInputEndedEarly) {
   struct Point {
     double x, y;
@@ -135,11 +143,11 @@ TEST(FormatWarnings, TellWhatNoBoardHasAndWhereTheInputEndedEarly) {
        "check shows the lines, and --prepare converts the file as its EDA tool meant it\n"},
       {{{2, 3, false}}, std::nullopt, ""},
       {{},
-       EarlyEnd{4, 2},
+       EndAt(4, 2),
        "kaltrovin: warning: b.plv: the drill file 'b.drl' ends early at a Ctrl-Z byte (0x1A) on "
        "line 4: the rest of that line and the 2 lines after it are not converted\n"},
       {{},
-       EarlyEnd{1, 0},
+       EndAt(1, 0),
        "kaltrovin: warning: b.plv: the drill file 'b.drl' ends early at a Ctrl-Z byte (0x1A) on "
        "line 1: the rest of that line is not converted\n"},
   };
