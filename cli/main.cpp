@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cli/check/check.h"
-#include "cli/command.h"
+#include "cli/convert/command.h"
 #include "cli/prepare/prepare.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/arguments.h"
 #include "cli/check/check_run.h"
 #include "cli/check/drill_check.h"
 #include "cli/check/profile_findings.h"
@@ -13,6 +12,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
+#include "cli/common/arguments.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"

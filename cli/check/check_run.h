@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/exit_status.h"
+#include "cli/common/exit_status.h"
 
 namespace kaltrovin::check {
 

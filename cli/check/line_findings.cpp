@@ -6,7 +6,7 @@
 #include "cli/check/drill_line.h"
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
-#include "cli/early_end.h"
+#include "cli/common/early_end.h"
 #include "text/scan.h"
 #include "translate/line_reader.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
+#include "cli/common/arguments.h"
 #include "format/conversion.h"
 #include "format/format.h"
 #include "platform/profile_reader.h"

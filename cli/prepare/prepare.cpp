@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/command_platform.h"
+#include "cli/common/arguments.h"
+#include "cli/common/command_platform.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/travel_order.h"
 #include "platform/files.h"

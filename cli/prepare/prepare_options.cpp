@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "cli/arguments.h"
+#include "cli/common/arguments.h"
 #include "platform/files.h"
 
 namespace kaltrovin::prepare {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "cli/decimal_text.h"
-#include "cli/summary.h"
+#include "cli/common/decimal_text.h"
+#include "cli/common/words.h"
 
 namespace kaltrovin::prepare {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "cli/decimal_text.h"
+#include "cli/common/decimal_text.h"
 #include "translate/line_reader.h"
 #include "translate/module_state.h"
 

@@ -14,17 +14,23 @@ allowed = {
     "src/run": ["format", "platform", "settings", "text", "translate"],
     "src/entry": ["run", "platform", "translate", "kaltrovin.h"],
     "excellon": ["excellon", "text", "platform"],
-    "cli": ["cli", "excellon", "format", "platform", "run", "settings", "text", "translate"],
+    "cli/common": ["format", "platform", "run", "settings", "text", "translate"],
+    "cli/prepare": ["cli/common", "excellon", "format", "platform", "run", "settings", "text", "translate"],
+    "cli/check": ["cli/common", "excellon", "format", "platform", "run", "settings", "text", "translate"],
+    "cli/convert": ["cli/common", "cli/prepare", "excellon", "format", "platform", "run", "settings", "text", "translate"],
+    "cli/main.cpp": ["cli/common", "cli/convert", "cli/check", "cli/prepare"],
 }
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 broken = []
 for folder, below in allowed.items():
-    own = folder.split("/")[-1]
-    for path in pathlib.Path(folder).rglob("*"):
+    root = pathlib.Path(folder)
+    own = folder[len("src/"):] if folder.startswith("src/") else folder
+    for path in [root] if root.is_file() else root.rglob("*"):
         if path.suffix not in (".h", ".cpp", ".c"):
             continue
         for name in include.findall(path.read_text(errors="replace")):
-            top = name.split("/")[0]
+            # The command's folders are named by two parts, the core's and the reader's by one.
+            top = "/".join(name.split("/")[:2]) if name.startswith("cli/") else name.split("/")[0]
             if top != own and top not in below:
                 broken.append(f"{path}: includes {name}")
 if broken:

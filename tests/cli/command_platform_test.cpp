@@ -1,4 +1,4 @@
-#include "cli/command_platform.h"
+#include "cli/common/command_platform.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "cli/options.h"
+#include "cli/convert/options.h"
 
 #include <gtest/gtest.h>
 

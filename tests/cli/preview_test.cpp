@@ -1,4 +1,4 @@
-#include "cli/preview.h"
+#include "cli/convert/preview.h"
 
 #include <array>
 #include <cmath>

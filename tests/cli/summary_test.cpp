@@ -1,4 +1,4 @@
-#include "cli/summary.h"
+#include "cli/convert/summary.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/decimal_text.h"
+#include "cli/common/decimal_text.h"
 #include "support/test_files.h"
 
 namespace kaltrovin {

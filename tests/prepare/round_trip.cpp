@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "cli/drill_record.h"
+#include "cli/convert/drill_record.h"
 #include "cli/prepare/prepare.h"
 #include "run/run.h"
 #include "settings/drill_settings.h"

@@ -1,9 +1,9 @@
-#include "cli/summary.h"
+#include "cli/convert/summary.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cli/decimal_text.h"
+#include "cli/common/decimal_text.h"
 #include "translate/module_state.h"
 
 namespace kaltrovin {
@@ -92,18 +92,6 @@ std::optional<std::string> ImplausibleExtent(const DrillRecord& record) {
 }
 
 }  // namespace
-
-std::string Counted(std::size_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text + std::string(width - std::min(width, text.size()), ' ');
-}
-
-std::string ToolName(std::int32_t toolNo) {
-  return "T" + std::to_string(toolNo);
-}
 
 std::string FormatSummary(const DrillRecord& record, std::string_view targetName) {
   const auto& tools = record.Tools();

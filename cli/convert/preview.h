@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "cli/drill_record.h"
+#include "cli/convert/drill_record.h"
 
 namespace kaltrovin {
 

@@ -1,4 +1,4 @@
-#include "cli/command.h"
+#include "cli/convert/command.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/command_platform.h"
-#include "cli/drill_record.h"
-#include "cli/early_end.h"
-#include "cli/options.h"
+#include "cli/common/arguments.h"
+#include "cli/common/command_platform.h"
+#include "cli/common/early_end.h"
+#include "cli/convert/drill_record.h"
+#include "cli/convert/options.h"
+#include "cli/convert/preview.h"
+#include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
-#include "cli/preview.h"
-#include "cli/summary.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "run/run.h"

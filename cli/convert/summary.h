@@ -4,22 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/drill_record.h"
-#include "cli/early_end.h"
+#include "cli/common/early_end.h"
+#include "cli/common/words.h"
+#include "cli/convert/drill_record.h"
 
 namespace kaltrovin {
-
-// What every warning line of the command starts with.
-inline constexpr std::string_view kWarningPrefix = "kaltrovin: warning: ";
-
-// "1 hole", "2 holes".
-std::string Counted(std::size_t count, std::string_view noun);
-
-// The text and blanks up to width, for columns.
-std::string Padded(const std::string& text, std::size_t width);
-
-// "T12": how the summary and the preview name a tool.
-std::string ToolName(std::int32_t toolNo);
 
 // A short block: the holes, one line per tool with its radius and holes, the extent.
 std::string FormatSummary(const DrillRecord& record, std::string_view targetName);

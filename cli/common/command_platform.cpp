@@ -1,11 +1,11 @@
-#include "cli/command_platform.h"
+#include "cli/common/command_platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-#include "cli/decimal_text.h"
+#include "cli/common/decimal_text.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile_reader.h"

@@ -1,4 +1,4 @@
-#include "cli/preview.h"
+#include "cli/convert/preview.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/decimal_text.h"
-#include "cli/summary.h"
+#include "cli/common/decimal_text.h"
+#include "cli/convert/summary.h"
 #include "platform/files.h"
 
 namespace kaltrovin {

@@ -1,4 +1,4 @@
-#include "cli/early_end.h"
+#include "cli/common/early_end.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "cli/options.h"
+#include "cli/convert/options.h"
 
 #include <set>
 
-#include "cli/arguments.h"
+#include "cli/common/arguments.h"
 #include "platform/files.h"
 
 namespace kaltrovin {

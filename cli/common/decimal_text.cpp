@@ -1,4 +1,4 @@
-#include "cli/decimal_text.h"
+#include "cli/common/decimal_text.h"
 
 #include <charconv>
 

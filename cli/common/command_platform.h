@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/exit_status.h"
+#include "cli/common/exit_status.h"
 #include "platform/platform.h"
 
 namespace kaltrovin {

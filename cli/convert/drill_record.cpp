@@ -1,4 +1,4 @@
-#include "cli/drill_record.h"
+#include "cli/convert/drill_record.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,23 @@
+// The words every subcommand uses alike: counted nouns, columns, tool names, the warning prefix.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kaltrovin {
+
+// What every warning line of the command starts with.
+inline constexpr std::string_view kWarningPrefix = "kaltrovin: warning: ";
+
+// "1 hole", "2 holes".
+std::string Counted(std::size_t count, std::string_view noun);
+
+// The text and blanks up to width, for columns.
+std::string Padded(const std::string& text, std::size_t width);
+
+// "T12": how the summaries and the preview name a tool.
+std::string ToolName(std::int32_t toolNo);
+
+}  // namespace kaltrovin
