@@ -95,7 +95,13 @@ struct Drill {
   // stays bounded whatever the file's size.
   std::vector<Finding> findings;
   std::size_t lines = 0;  // lines read
+  // The holes would be more than ReadOptions::maxHoles: none are placed.
+  bool holeLimitExceeded = false;
 };
+
+// The most holes a drill file may expand to by default: far above any real board, and a bound
+// on what repeats, patterns and slots of a hostile file can make the reader hold.
+inline constexpr std::size_t kDefaultMaxHoles = 10'000'000;
 
 // What the user says on the command line, ahead of everything the file states.
 struct ReadOptions {
@@ -106,12 +112,17 @@ struct ReadOptions {
   // used for the digit format and units where the file does not state them, and for tool
   // diameters the file does not define.
   std::optional<std::string> reportText;
+  std::size_t maxHoles = kDefaultMaxHoles;
 };
 
 // Reads the drill file from the stream to its end.
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
 // The same for a text in memory.
 Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
+
+// Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes
+// ...".
+std::string HoleLimitText(std::size_t maxHoles);
 
 // "mm" or "inch".
 std::string_view UnitName(Units units);

@@ -1,6 +1,7 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -696,7 +697,13 @@ Drill Reader::Finish() {
   const std::map<int, double> diameters = Diameters(reading.units, report);
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
-  drill.holes = PlaceHoles(motions_, reading);
+  // One hole beyond the limit shows that the file exceeds it.
+  const std::size_t limit = options_.maxHoles;
+  drill.holes = PlaceHoles(motions_, reading, limit == SIZE_MAX ? limit : limit + 1);
+  if (drill.holes.size() > limit) {
+    drill.holeLimitExceeded = true;
+    drill.holes = {};
+  }
 
   struct Undefined {
     std::size_t holes = 0;
@@ -764,6 +771,11 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return reader.Finish();
+}
+
+std::string HoleLimitText(std::size_t maxHoles) {
+  return "it expands to more than " + std::to_string(maxHoles) +
+         " holes (each repeat, pattern and slot hit counts), the limit that --max-holes sets";
 }
 
 std::string_view UnitName(Units units) {

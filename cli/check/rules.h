@@ -43,6 +43,8 @@ inline constexpr Kind kRules[] = {
     {"prepare-advice", Severity::Note, Finder::Meaning,
      "holes that no profile value mends, and the `kaltrovin prepare` call that does"},
     // The drill file as a whole.
+    {"encoding", Severity::Warning, Finder::DrillFile,
+     "a drill file or tool table in UTF-16 or UTF-32, which the conversion reads byte by byte"},
     {"extent", Severity::Warning, Finder::DrillFile,
      "the holes span more than 1 m, or every hole lies on one point"},
     // Tools of a drill file.

@@ -1,17 +1,18 @@
 #include "cli/prepare/conversion_input.h"
 
-#include "cli/prepare/memory_stream.h"
+#include "cli/common/memory_stream.h"
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  Platform& platform) {
-  std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, {});
-  if (!drill) {
-    failure_ = "drill file '" + drillFile + "' cannot be read";
+  DrillInput input = ReadDrillFile(drillFile, {});
+  if (!input.drill) {
+    failure_ = std::move(input.failure);
     return;
   }
+  std::optional<excellon::Drill>& drill = input.drill;
   const MachineProfile profile =
       ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
   PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, {}, false, drillFile);

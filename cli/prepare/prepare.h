@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/common/text_encoding.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/placement.h"
 #include "cli/prepare/prepare_summary.h"
@@ -32,9 +33,16 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
                                   excellon::Units machineUnits);
 
-// Reads the drill file ("-": standard input); none if it cannot be opened.
-std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
-                                             const excellon::ReadOptions& options);
+// A drill file as read: its drill, or why there is none.
+struct DrillInput {
+  std::optional<excellon::Drill> drill;
+  std::string failure;  // names the file
+  Encoding encoding = Encoding::Bytes;
+};
+
+// Reads the drill file ("-": standard input) whole; fails where a read fails, where the file is
+// not text, or where its holes exceed the limit of the options.
+DrillInput ReadDrillFile(const std::string& file, const excellon::ReadOptions& options);
 
 // Runs `kaltrovin prepare` (argv[0] is "prepare"); returns the exit status.
 int PrepareMain(int argc, char** argv);

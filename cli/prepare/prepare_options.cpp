@@ -113,6 +113,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
        Choice<int>("--rotate", {{"90", 90}, {"180", 180}, {"270", 270}}, rotation)},
       {"", "--origin", kValue,
        [&](std::string_view value) { return SetOrigin(value, options.placement.origin); }},
+      {"", "--max-holes", kValue, StoreCount("--max-holes", options.reading.maxHoles)},
       {"", "--optimise", {}, SetFlag(options.optimise)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
@@ -208,6 +209,8 @@ table that the conversion, with the same profile, turns into the right program.
       --origin min|X,Y   min: the lower left corner of the holes becomes 0,0;
                          X,Y: this point of the drill file (mm) becomes 0,0
       --optimise         drills each tool's holes in a short travel order
+      --max-holes N      refuses a drill file that expands to more than N holes
+                         (repeats, patterns, slots; default 10000000)
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 

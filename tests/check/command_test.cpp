@@ -31,7 +31,8 @@ TEST(CheckCommand, AFileThatCannotBeReadGivesTwo) {
   std::string missing = dir.File("missing.drl");
   CheckOutput output = RunCheckCommand({missing, drill});
   EXPECT_EQ(output.status, 2);
-  EXPECT_EQ(output.err, "kaltrovin check: error: cannot read '" + missing + "'\n");
+  EXPECT_EQ(output.err, "kaltrovin check: error: drill file '" + missing +
+                            "' cannot be read: No such file or directory\n");
   EXPECT_NE(output.out.find(drill + ":2: warning:"), std::string::npos) << output.out;
   for (const std::string option : {"-t", "-s"}) {
     CheckOutput without = RunCheckCommand({option, missing, drill});

@@ -210,7 +210,11 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
        "Zieldatei '/dev/full' für PLOVA-Bohrprogramm konnte nicht vollständig geschrieben "
        "werden!"},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
-       "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+       "Output 'drill.drl' is one of the inputs of this run: it is not written over, nothing is "
+       "converted"},
+      {{"-t", "tools.txt", "-o", "./tools.txt", "drill.drl"},
+       "Output './tools.txt' is one of the inputs of this run: it is not written over, nothing is "
+       "converted"},
       // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
       {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
        "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!"},

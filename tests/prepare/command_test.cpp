@@ -143,11 +143,12 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
     std::string error;
   };
   const Case cases[] = {
-      {{"missing.drl"}, "kaltrovin: error: drill file 'missing.drl' cannot be read\n"},
+      {{"missing.drl"},
+       "kaltrovin: error: drill file 'missing.drl' cannot be read: No such file or directory\n"},
       {{"-s", "missing.ini", "board.drl"},
        "kaltrovin: error: settings file 'missing.ini' cannot be read\n"},
       {{"--report", "missing.dri", "board.drl"},
-       "kaltrovin: error: report 'missing.dri' cannot be read\n"},
+       "kaltrovin: error: report 'missing.dri' cannot be read: No such file or directory\n"},
       {{"-o", "./board.drl", "board.drl"},
        "kaltrovin: error: './board.drl' is an input of this run: it is not written over\n"},
       {{"-s", "mm.ini", "--tools-out", "mm.ini", "board.drl"},
