@@ -50,6 +50,10 @@ inline constexpr Kind kRules[] = {
     // Tools of a drill file.
     {"tool-diameter", Severity::Warning, Finder::DrillFile,
      "a tool the file defines has another diameter in the tool table (after `ddmUnit`)"},
+    {"implausible-diameter", Severity::Warning, Finder::DrillFile,
+     "a tool of the drill file or the tool table is 0 or less across, or no number"},
+    {"large-diameter", Severity::Note, Finder::DrillFile,
+     "a tool of the drill file or the tool table is more than 10 mm across: usually milled"},
     {"ddm-unit", Severity::Warning, Finder::DrillFile,
      "every tool differs from the file's definitions by the same factor: `ddmUnit` is wrong"},
     {"tool-not-in-table", Severity::Warning, Finder::DrillFile,
