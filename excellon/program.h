@@ -48,6 +48,9 @@ struct NumberReading {
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading);
 
+// The holes that the drills and repeats of the motions make, without placing them.
+std::size_t HoleCount(const Motions& motions);
+
 // Places the holes of the motions, at most limit of them.
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit = static_cast<std::size_t>(-1));

@@ -697,10 +697,14 @@ Drill Reader::Finish() {
   const std::map<int, double> diameters = Diameters(reading.units, report);
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
-  // One hole beyond the limit shows that the file exceeds it.
+  // Counted before any is placed, so that a hostile file costs no memory; one hole placed beyond
+  // the limit shows what the count does not hold.
   const std::size_t limit = options_.maxHoles;
-  drill.holes = PlaceHoles(motions_, reading, limit == SIZE_MAX ? limit : limit + 1);
-  if (drill.holes.size() > limit) {
+  const bool countedOver = HoleCount(motions_) > limit;
+  if (!countedOver) {
+    drill.holes = PlaceHoles(motions_, reading, limit == SIZE_MAX ? limit : limit + 1);
+  }
+  if (countedOver || drill.holes.size() > limit) {
     drill.holeLimitExceeded = true;
     drill.holes = {};
   }

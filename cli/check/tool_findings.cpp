@@ -91,10 +91,10 @@ class DefinedTools final : public RunObserver {
 void CheckPlausibleDiameter(std::int32_t toolNo, const WrittenDiameter& diameter,
                             double millimetres, bool unitKnown, FindingList& findings) {
   constexpr double kLargestDrilled = 10;  // mm
-  const std::string size = ToolText(toolNo) + " is " + diameter.text +
-                           (diameter.text == NumberText(millimetres)
-                                ? std::string()
-                                : " (" + NumberText(millimetres) + " mm)");
+  const std::string size =
+      ToolText(toolNo) + " is " + diameter.text +
+      (diameter.text == NumberText(millimetres) ? std::string()
+                                                : " (" + NumberText(millimetres) + " mm)");
   if (!(millimetres > 0) || !std::isfinite(millimetres)) {
     findings.Add(FindingAt(KindOf("implausible-diameter"), diameter.mark,
                            size + ": no drill has that diameter, and the program carries it "

@@ -1,17 +1,17 @@
 #include "cli/common/input_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <cstdio>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "cli/common/arguments.h"
+#include "platform/files.h"
 
 namespace kaltrovin {
 namespace {
@@ -113,6 +113,16 @@ InputContent ReadInputText(const std::string& file, std::string_view what) {
     input.text = DecodeWide(*input.text, input.encoding);
   }
   return input;
+}
+
+Encoding SniffEncoding(const std::string& file) {
+  File stream(OpenForReading(file.c_str()));
+  if (!stream) {
+    return Encoding::Bytes;
+  }
+  char start[4096];
+  const std::size_t got = std::fread(start, 1, sizeof start, stream.get());
+  return DetectEncoding(std::string_view(start, got));
 }
 
 std::string DecodedNote(const std::string& file, Encoding encoding) {

@@ -26,6 +26,9 @@ InputContent ReadInputBytes(const std::string& file, std::string_view what);
 // data refused as not being a `what`.
 InputContent ReadInputText(const std::string& file, std::string_view what);
 
+// The encoding that the first bytes of the file show; Bytes where it cannot be read.
+Encoding SniffEncoding(const std::string& file);
+
 // "'a.drl' is UTF-16LE text: read as such", for the note where an input was decoded.
 std::string DecodedNote(const std::string& file, Encoding encoding);
 

@@ -10,6 +10,7 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/early_end.h"
+#include "cli/common/input_file.h"
 #include "cli/common/same_file.h"
 #include "cli/common/whole_file.h"
 #include "cli/convert/drill_record.h"
@@ -175,6 +176,13 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   const std::optional<EarlyEnd> earlyEnd =
       prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
   Print(stderr, FormatWarnings(record, earlyEnd, names));
+  if (const Encoding encoding = prepared ? Encoding::Bytes : SniffEncoding(conversion.drillFile);
+      IsWide(encoding)) {
+    Print(stderr, std::string(kWarningPrefix) + std::string(names.target) + ": the drill file '" +
+                      conversion.drillFile + "' is " + std::string(EncodingName(encoding)) +
+                      " text, which the conversion reads byte by byte: save it as ASCII, or "
+                      "convert with --prepare\n");
+  }
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     Print(stderr, warning);
   }

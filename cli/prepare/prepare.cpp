@@ -118,6 +118,9 @@ int Tell(const PrepareOptions& options, const PrepareReport& report) {
           FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
   }
   const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
+  for (const std::string& line : PrepareNotes(report, options.drillFile)) {
+    Print(stderr, line);
+  }
   for (const std::string& warning : warnings) {
     Print(stderr, warning);
   }

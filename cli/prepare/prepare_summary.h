@@ -33,7 +33,10 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
                                  std::string_view toolsOutName);
 
 // One line for each construct left out, each part of the reading that is not stated in the
-// file, and each tool without a diameter.
+// file, each tool without a diameter, and holes farther than 2 m from 0,0 once placed.
 std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName);
+
+// One line for each tool above 10 mm across, which is usually milled.
+std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName);
 
 }  // namespace kaltrovin::prepare

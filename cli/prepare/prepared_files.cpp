@@ -1,6 +1,7 @@
 #include "cli/prepare/prepared_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -126,6 +127,22 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
   return std::nullopt;
 }
 
+// The first tool that drills holes with a diameter no drill has (0 or less, or no number), and
+// why it fails the preparation.
+std::optional<std::string> ImpossibleDiameter(const excellon::Drill& drill,
+                                              const std::map<int, ToolUse>& uses,
+                                              std::string_view drillName) {
+  for (const excellon::Tool& tool : drill.tools) {
+    if (uses.contains(tool.number) && !(tool.diameter > 0 && std::isfinite(tool.diameter))) {
+      const std::string line = tool.line > 0 ? ":" + std::to_string(tool.line) : "";
+      return std::string(drillName) + line + ": tool " + std::to_string(tool.number) +
+             " drills holes, but its diameter " + ShortestText(tool.diameter) +
+             " mm is none a drill has";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string MillimetreText(double millimetres) {
@@ -141,6 +158,9 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
                               std::to_string(kMaxLineLength) + " characters the conversion reads"};
   }
   std::map<int, ToolUse> uses = ToolUses(drill);
+  if (std::optional<std::string> failure = ImpossibleDiameter(drill, uses, drillName)) {
+    return {std::nullopt, std::move(*failure)};
+  }
   std::set<int> used;
   for (const auto& [number, use] : uses) {
     used.insert(number);

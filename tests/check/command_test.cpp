@@ -167,7 +167,6 @@ TEST(CheckCommand, ReadsAProfileThatCanBeReadOnlyOnce) {
   EXPECT_TRUE(output.Of("hole-position").empty()) << output.out;
 }
 
-
 // The codes and lines of the findings, in order.
 std::vector<std::string> Found(const CheckOutput& output) {
   std::vector<std::string> found;

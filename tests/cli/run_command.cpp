@@ -1,8 +1,12 @@
 #include "run_command.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "support/test_files.h"
 
@@ -18,10 +22,25 @@ void Redirect(int fd, const std::string& file, int flags) {
   close(opened);
 }
 
+// In the child: the setting's environment and limits.
+void Apply(const CommandSetting& setting) {
+  for (const std::string& variable : setting.environment) {
+    putenv(const_cast<char*>(variable.c_str()));
+  }
+  if (setting.fileSizeLimit > 0) {
+    const rlimit limit{setting.fileSizeLimit, setting.fileSizeLimit};
+    // A write beyond the limit then fails with EFBIG instead of ending the process.
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      _exit(126);
+    }
+  }
+}
+
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                         std::string_view input, const std::string& standardOutput) {
+                         std::string_view input, const std::string& standardOutput,
+                         const CommandSetting& setting) {
   TempDir capture;
   std::string out = standardOutput.empty() ? capture.File("out") : standardOutput;
   std::string err = capture.File("err");
@@ -49,6 +68,7 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
     close(pipeEnds[1]);
     Redirect(1, out, O_WRONLY | O_CREAT | O_TRUNC);
     Redirect(2, err, O_WRONLY | O_CREAT | O_TRUNC);
+    Apply(setting);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -1,6 +1,8 @@
 // `kaltrovin prepare` as a user meets it: through the built binary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli/run_command.h"
 #include "support/test_files.h"
 
@@ -173,6 +175,61 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
 
 // The conversion with --prepare converts the copy that prepare would write, in memory: the same
 // program as prepare and then the conversion, with the file's own tools unless -t names a table.
+// Diameters no drill has fail the preparation; holes far beyond any machine's table and tools
+// that are usually milled are told.
+TEST_F(PrepareCommandTest, ImplausibleSizesAndPlaces) {
+  const struct {
+    std::string what;
+    std::string drill;
+    std::vector<std::string> options;
+    int status;
+    std::string told;
+  } cases[] = {
+      {"a negative diameter",
+       "M48\nMETRIC\nT1C-1.0\n%\nT1\nX1.0Y1.0\n",
+       {},
+       2,
+       "kaltrovin: error: p.drl:3: tool 1 drills holes, but its diameter -1 mm is none a drill "
+       "has\n"},
+      {"a zero diameter",
+       "M48\nMETRIC\nT1C0\n%\nT1\nX1.0Y1.0\n",
+       {},
+       2,
+       "kaltrovin: error: p.drl:3: tool 1 drills holes, but its diameter 0 mm is none a drill "
+       "has\n"},
+      {"a hole 2.5 m out",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX2500.0Y1.0\nX1.0Y1.0\n",
+       {},
+       1,
+       "kaltrovin: warning: p.drl:6: 1 hole lies more than 2 m from 0,0 once placed, up to X "
+       "2500.000 mm, Y 1.000 mm here: no machine's table reaches that (check the units, --origin "
+       "and incremental steps)\n"},
+      {"holes moved out by the origin",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nX2.0Y1.0\n",
+       {"--origin", "-3000,0"},
+       1,
+       "kaltrovin: warning: p.drl:7: 2 holes lie more than 2 m from 0,0 once placed, up to X "
+       "3002.000 mm"},
+      {"a tool of 12.5 mm",
+       "M48\nMETRIC\nT1C12.5\n%\nT1\nX1.0Y1.0\n",
+       {},
+       0,
+       "kaltrovin: note: p.drl:6: tool 1 is 12.500 mm across: holes this large are usually "
+       "milled, not drilled\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("p.drl", c.drill);
+    std::vector<std::string> args = {"-q", "p.drl"};
+    args.insert(args.begin(), c.options.begin(), c.options.end());
+    CommandResult result = Run(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err.substr(0, c.told.size()), c.told);
+    EXPECT_EQ(Read("p.prepared.drl") == "<missing>", c.status == 2);
+    std::filesystem::remove(dir.File("p.prepared.drl"));
+  }
+}
+
 TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   dir.Write("plova.ini",
             "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
