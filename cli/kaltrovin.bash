@@ -12,10 +12,10 @@ _kaltrovin() {
 
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --format= --list -h --help' ;;
+    check) options='-t --tools -s --settings --format= --list --max-holes -h --help' ;;
     prepare)
       options='-s --settings -o --tools-out --report --format --units --zeros --machine-units
-               --mirror --rotate --origin --optimise -h --help' ;;
+               --mirror --rotate --origin --optimise --max-holes -h --help' ;;
     *)
       options='-t --tools -s --settings -o --output --preview --prepare -q --quiet -h --help
                -V --version' ;;
@@ -40,6 +40,7 @@ _kaltrovin() {
     prepare:--rotate) values='90 180 270' ;;
     prepare:--origin) values='min' ;;
     prepare:--format) return 0 ;;  # I.D: nothing to offer
+    *:--max-holes) return 0 ;;    # a count: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report)
       _kaltrovin_files "$value" "$prefix"

@@ -265,7 +265,8 @@ TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
   std::set<std::string> prepared;
   for (int i = 0; i < kWriters; ++i) {
     std::string drill = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
-    for (int hole = 0; hole < 2000; ++hole) {
+    // Outputs of many buffers each, and of other lengths, so that overlapping writes would mix.
+    for (int hole = 0; hole < 40'000 + 2'000 * i; ++hole) {
       drill += "X" + std::to_string(i) + "." + std::to_string(hole) + "Y1.5\n";
     }
     drillFiles.push_back("d" + std::to_string(i) + ".drl");
@@ -278,7 +279,7 @@ TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
   }
   ASSERT_EQ(programs.size(), static_cast<std::size_t>(kWriters));
   const std::set<std::string> before = Names(dir.path());
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 8; ++round) {
     std::vector<pid_t> writers;
     for (const std::string& drill : drillFiles) {
       writers.push_back(Start({"-t", "tools.txt", "-o", "one.plv", drill}, dir.path()));
