@@ -11,7 +11,7 @@ ssize_t read(int fd, void* buffer, size_t size) {
   static ssize_t (*next)(int, void*, size_t);
   static long long left = -2; /* -2: not yet known; -1: no fault */
   if (!next) {
-    next = (ssize_t (*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+    next = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
   }
   if (left == -2) {
     const char* after = getenv("KALTROVIN_READ_FAULT_AFTER");
