@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace kaltrovin {
 namespace {
 
@@ -60,25 +62,10 @@ std::uint32_t Unit(std::string_view content, std::size_t at, std::size_t width, 
   return value;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    c = kReplacement;
-  }
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+// A code point as UTF-8; what is no character (a surrogate, beyond U+10FFFF) as U+FFFD.
+void AppendCharacter(std::string& out, char32_t c) {
+  const bool character = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+  AppendUtf8(out, character ? c : kReplacement);
 }
 
 }  // namespace
@@ -151,10 +138,10 @@ std::string DecodeWide(std::string_view content, Encoding encoding) {
         at += width;
       }
     }
-    AppendUtf8(out, static_cast<char32_t>(c));
+    AppendCharacter(out, static_cast<char32_t>(c));
   }
   if (end != content.size()) {
-    AppendUtf8(out, kReplacement);
+    AppendCharacter(out, kReplacement);
   }
   return out;
 }

@@ -3,8 +3,6 @@
 // writes that fail part way and writes of one target by many processes at once.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -15,8 +13,6 @@
 
 #include "cli/run_command.h"
 #include "support/test_files.h"
-
-extern char** environ;
 
 namespace kaltrovin::test {
 namespace {
@@ -234,28 +230,6 @@ TEST_F(FaultsTest, AWriteThatFailsPartWayLeavesTheOlderFile) {
   }
 }
 
-// Starts the command in dir without waiting for it.
-pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  std::vector<char*> argv;
-  std::string name = KALTROVIN_COMMAND_PATH;
-  argv.push_back(name.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = -1;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    child = -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
-}
-
 // 16 processes write the same target at once, each from another drill file: the target always
 // holds the whole output of one of them.
 TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
@@ -280,13 +254,13 @@ TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
   ASSERT_EQ(programs.size(), static_cast<std::size_t>(kWriters));
   const std::set<std::string> before = Names(dir.path());
   for (int round = 0; round < 8; ++round) {
-    std::vector<pid_t> writers;
+    std::vector<int> writers;
     for (const std::string& drill : drillFiles) {
-      writers.push_back(Start({"-t", "tools.txt", "-o", "one.plv", drill}, dir.path()));
+      writers.push_back(StartCommand({"-t", "tools.txt", "-o", "one.plv", drill}, dir.path()));
       writers.push_back(
-          Start({"prepare", "-o", "one.drl", "--tools-out", "one.txt", drill}, dir.path()));
+          StartCommand({"prepare", "-o", "one.drl", "--tools-out", "one.txt", drill}, dir.path()));
     }
-    for (pid_t writer : writers) {
+    for (int writer : writers) {
       int status = 0;
       ASSERT_GT(writer, 0);
       waitpid(writer, &status, 0);

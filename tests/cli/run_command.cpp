@@ -1,6 +1,7 @@
 #include "run_command.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 
 #include "support/test_files.h"
+
+extern char** environ;
 
 namespace kaltrovin::test {
 namespace {
@@ -36,7 +39,33 @@ void Apply(const CommandSetting& setting) {
   }
 }
 
+// The command's argv for args: pointers into copies, which must outlive it.
+std::vector<char*> Argv(std::vector<std::string>& copies) {
+  std::vector<char*> argv;
+  for (std::string& arg : copies) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
+
+int StartCommand(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  std::vector<std::string> copies = {KALTROVIN_COMMAND_PATH};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(copies);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    child = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
 
 CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
                          std::string_view input, const std::string& standardOutput,
@@ -44,14 +73,9 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
   TempDir capture;
   std::string out = standardOutput.empty() ? capture.File("out") : standardOutput;
   std::string err = capture.File("err");
-  std::vector<char*> argv;
-  std::string name = KALTROVIN_COMMAND_PATH;
-  argv.push_back(name.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<std::string> copies = {KALTROVIN_COMMAND_PATH};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(copies);
 
   // Standard input is a pipe, as in "producer | kaltrovin": a file named /dev/stdin yields its
   // content once.

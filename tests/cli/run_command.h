@@ -31,4 +31,8 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
                          std::string_view input = {}, const std::string& standardOutput = {},
                          const CommandSetting& setting = {});
 
+// Starts the command with args in dir, its standard error dropped, without waiting for it;
+// returns its process id, or -1.
+int StartCommand(const std::vector<std::string>& args, const std::filesystem::path& dir);
+
 }  // namespace kaltrovin::test
