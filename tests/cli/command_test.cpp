@@ -196,6 +196,7 @@ TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
 
 TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   std::filesystem::create_directory(dir.File("sub"));
+  std::filesystem::create_symlink("tools.txt", dir.File("link.txt"));
   const struct {
     std::vector<std::string> args;
     std::string error;
@@ -214,6 +215,9 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
        "converted"},
       {{"-t", "tools.txt", "-o", "./tools.txt", "drill.drl"},
        "Output './tools.txt' is one of the inputs of this run: it is not written over, nothing is "
+       "converted"},
+      {{"-t", "tools.txt", "-o", "link.txt", "drill.drl"},
+       "Output 'link.txt' is one of the inputs of this run: it is not written over, nothing is "
        "converted"},
       // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
       {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
