@@ -131,7 +131,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
   std::optional<prepare::ConversionInput> prepared;
   if (options.prepare) {
-    prepared.emplace(conversion.drillFile, settingsFile, platform);
+    prepared.emplace(conversion.drillFile, settingsFile, platform, options.maxHoles);
     if (!prepared->Failure().empty()) {
       Print(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
       return kExitFileFailed;

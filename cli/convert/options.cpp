@@ -22,6 +22,7 @@ struct Given {
   std::optional<std::string> preview;
   bool quiet = false;
   bool prepare = false;
+  std::size_t maxHoles = excellon::kDefaultMaxHoles;
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
@@ -41,6 +42,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--preview", kFileName, StoreValue(given.preview)},
       {"-q", "--quiet", {}, SetFlag(given.quiet)},
       {"", "--prepare", {}, SetFlag(given.prepare)},
+      {"", "--max-holes", "a value", StoreCount("--max-holes", given.maxHoles)},
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
@@ -102,6 +104,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
   line.options.prepare = given.prepare;
+  line.options.maxHoles = given.maxHoles;
   return line;
 }
 
@@ -138,6 +141,8 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   -q, --quiet          no summary; warnings and errors are still shown
       --prepare        reads each drill file as its EDA tool meant it and converts a
                        copy prepared for the profile; without -t, with the file's tools
+      --max-holes N    with --prepare: refuses a drill file that expands to more than N
+                       holes (repeats, patterns, slots; default 10000000)
   -h, --help           shows this help
   -V, --version        prints the version
 

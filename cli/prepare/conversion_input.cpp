@@ -6,8 +6,10 @@
 namespace kaltrovin::prepare {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
-                                 Platform& platform) {
-  DrillInput input = ReadDrillFile(drillFile, {});
+                                 Platform& platform, std::size_t maxHoles) {
+  excellon::ReadOptions reading;
+  reading.maxHoles = maxHoles;
+  DrillInput input = ReadDrillFile(drillFile, reading);
   if (!input.drill) {
     failure_ = std::move(input.failure);
     return;

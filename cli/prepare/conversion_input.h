@@ -2,6 +2,7 @@
 // for the profile, and the tool table of its own tool definitions.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,9 @@ namespace kaltrovin::prepare {
 class ConversionInput {
  public:
   // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
-  // the platform reads it.
-  ConversionInput(const std::string& drillFile, const char* settingsFile, Platform& platform);
+  // the platform reads it; a file that expands to more than maxHoles holes fails.
+  ConversionInput(const std::string& drillFile, const char* settingsFile, Platform& platform,
+                  std::size_t maxHoles);
   ConversionInput(const ConversionInput&) = delete;
   ConversionInput& operator=(const ConversionInput&) = delete;
 

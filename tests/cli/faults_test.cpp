@@ -133,10 +133,18 @@ TEST_F(FaultsTest, AFileBeyondTheHoleLimitIsRefusedWithTheLimit) {
   EXPECT_EQ(Read("repeats.prepared.drl"), "<missing>");
   EXPECT_EQ(Read("repeats.plv"), "<missing>");
 
-  CommandResult lowered = Run({"prepare", "--max-holes", "2", "board.drl"});
-  EXPECT_EQ(lowered.status, 2);
-  EXPECT_NE(lowered.err.find("more than 2 holes"), std::string::npos) << lowered.err;
-  EXPECT_EQ(Run({"prepare", "--max-holes=3", "board.drl"}).status, 0);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"prepare"},
+        std::vector<std::string>{"--prepare", "-o", "b.plv"}}) {
+    std::vector<std::string> lowered = command;
+    lowered.insert(lowered.end(), {"--max-holes", "2", "board.drl"});
+    CommandResult refusedAtTwo = Run(lowered);
+    EXPECT_EQ(refusedAtTwo.status, 2);
+    EXPECT_NE(refusedAtTwo.err.find("more than 2 holes"), std::string::npos) << refusedAtTwo.err;
+    std::vector<std::string> enough = command;
+    enough.insert(enough.end(), {"--max-holes=3", "board.drl"});
+    EXPECT_EQ(Run(enough).status, 0);
+  }
 }
 
 // The text in a wide encoding: each character in width bytes, the low byte first or last.
