@@ -183,6 +183,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                       " text, which the conversion reads byte by byte: save it as ASCII, or "
                       "convert with --prepare\n");
   }
+  for (const std::string& note : prepared ? prepared->Notes() : std::vector<std::string>()) {
+    Print(stderr, note);
+  }
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     Print(stderr, warning);
   }

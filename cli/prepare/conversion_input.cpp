@@ -1,6 +1,8 @@
 #include "cli/prepare/conversion_input.h"
 
+#include "cli/common/input_file.h"
 #include "cli/common/memory_stream.h"
+#include "cli/common/words.h"
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
@@ -23,7 +25,13 @@ ConversionInput::ConversionInput(const std::string& drillFile, const char* setti
     return;
   }
   PreparedFiles& files = *prepared.preparation.files;
-  warnings_ = PrepareWarnings({prepared.drill, files, profile, std::nullopt}, drillFile);
+  const PrepareReport report{prepared.drill, files, profile, std::nullopt};
+  warnings_ = PrepareWarnings(report, drillFile);
+  notes_ = PrepareNotes(report, drillFile);
+  if (IsWide(input.encoding)) {
+    notes_.insert(notes_.begin(),
+                  std::string(kNotePrefix) + DecodedNote(drillFile, input.encoding) + "\n");
+  }
   drillText_ = std::move(files.drill);
   toolTableText_ = std::move(files.toolTable);
   drill_ = ReadingStream(drillText_);

@@ -28,6 +28,8 @@ class ConversionInput {
   std::FILE* ToolTableStream() const { return toolTable_.get(); }
   // One line for each thing left out or inferred.
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // Lines that tell without warning: the drill file's wide encoding, tools usually milled.
+  const std::vector<std::string>& Notes() const { return notes_; }
 
  private:
   std::string drillText_;  // the streams read these
@@ -35,6 +37,7 @@ class ConversionInput {
   File drill_;
   File toolTable_;
   std::vector<std::string> warnings_;
+  std::vector<std::string> notes_;
   std::string failure_;
 };
 

@@ -186,6 +186,9 @@ TEST_F(FaultsTest, WideTextIsReadAsItsCharactersAndBinaryDataRefused) {
     EXPECT_EQ(r.err, "kaltrovin: note: 'wide.drl' is " + e.name + " text: read as such\n");
     EXPECT_EQ(Read("wide.prepared.drl"), Read("plain.drl"));
     EXPECT_EQ(Read("wide.prepared-tools.txt"), Read("plain.txt"));
+    CommandResult converted = Run({"--prepare", "-q", "-o", "wide.plv", "wide.drl"});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, r.err);
   }
   dir.Write("wide.drl", Wide(kBoard, 2, false, true));
   CommandResult literal = Run({"-t", "tools.txt", "-o", "wide.plv", "wide.drl"});
