@@ -156,6 +156,9 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
       {{"-s", "mm.ini", "--tools-out", "mm.ini", "board.drl"},
        "kaltrovin: error: 'mm.ini' is an input of this run: it is not written over\n"},
       {{"-o", "nodir/x.drl", "board.drl"}, "kaltrovin: error: 'nodir/x.drl' cannot be written\n"},
+      // Two outputs of one new name: the tool table would take the drill file's place.
+      {{"-o", "both.txt", "--tools-out", "./both.txt", "board.drl"},
+       "kaltrovin: error: 'both.txt' and './both.txt' are the same file\n"},
       {{"--mirror", "x", "-s", "fixed.ini", "board.drl"},
        "kaltrovin: error: board.drl:8: the hole at X -25.400 mm, Y 50.800 mm cannot be written "
        "for unit 0.0254 and drillCoordFix 6: fixed-width digits carry no sign (--origin min "
