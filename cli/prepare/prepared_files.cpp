@@ -146,7 +146,11 @@ std::optional<std::string> ImpossibleDiameter(const excellon::Drill& drill,
 }  // namespace
 
 std::string MillimetreText(double millimetres) {
-  return DecimalText(millimetres, 3) + " mm";
+  // Beyond any board, the digits would fill a line: 1e+308, inf.
+  constexpr double kLongest = 1e12;
+  return (std::abs(millimetres) < kLongest ? DecimalText(millimetres, 3)
+                                           : ShortestText(millimetres)) +
+         " mm";
 }
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,

@@ -207,6 +207,12 @@ TEST_F(PrepareCommandTest, ImplausibleSizesAndPlaces) {
        "kaltrovin: warning: p.drl:6: 1 hole lies more than 2 m from 0,0 once placed, up to X "
        "2500.000 mm, Y 1.000 mm here: no machine's table reaches that (check the units, --origin "
        "and incremental steps)\n"},
+      {"holes moved out of every number by the origin",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\n",
+       {"--origin", "1e308,-1e308"},
+       2,
+       "kaltrovin: error: p.drl:6: the hole at X -1e+308 mm, Y 1e+308 mm cannot be written for "
+       "unit 0.0254 and drillCoordFix 0: unit 0.0254 gives no number for it\n"},
       {"holes moved out by the origin",
        "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nX2.0Y1.0\n",
        {"--origin", "-3000,0"},
