@@ -147,6 +147,25 @@ TEST_F(FaultsTest, AFileBeyondTheHoleLimitIsRefusedWithTheLimit) {
   }
 }
 
+// Memory that runs out is an error with a message, whatever allocation meets it.
+TEST_F(FaultsTest, MemoryThatRunsOutIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
+#endif
+  std::string repeats = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
+  for (int i = 0; i < 100'000; ++i) {
+    repeats += "X1.0Y1.0\nR999X0.01\n";
+  }
+  dir.Write("repeats.drl", repeats);
+  CommandResult r =
+      Run({"prepare", "--max-holes", "100000000", "repeats.drl"}, {{}, 0, std::size_t{512} << 20});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kaltrovin: error: out of memory: nothing is written (--max-holes bounds the holes a "
+            "drill file may expand to)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("repeats.prepared.drl")));
+}
+
 // The text in a wide encoding: each character in width bytes, the low byte first or last.
 std::string Wide(std::string_view text, std::size_t width, bool bigEndian, bool mark) {
   std::string out;

@@ -37,6 +37,12 @@ void Apply(const CommandSetting& setting) {
       _exit(126);
     }
   }
+  if (setting.memoryLimit > 0) {
+    const rlimit limit{setting.memoryLimit, setting.memoryLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(126);
+    }
+  }
 }
 
 // The command's argv for args: pointers into copies, which must outlive it.

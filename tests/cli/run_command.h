@@ -22,6 +22,9 @@ struct CommandSetting {
   // The largest file the command may write, in bytes (a write beyond fails as on a full disk,
   // with EFBIG); 0: no limit.
   std::size_t fileSizeLimit = 0;
+  // The most address space the command may take, in bytes (beyond, allocations fail); 0: no
+  // limit. Not under AddressSanitizer, whose shadow memory needs more.
+  std::size_t memoryLimit = 0;
 };
 
 // Runs the command with args in dir, with input on its standard input (at most a pipe's
