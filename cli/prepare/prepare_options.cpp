@@ -212,8 +212,8 @@ table that the conversion, with the same profile, turns into the right program.
   -h, --help             shows this help
 
 Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, or the profile cannot carry the holes; 64 the command line
-is wrong.
+could not be read or written, is no text or holds more holes than --max-holes, a tool has
+no plausible diameter, or the profile cannot carry the holes; 64 the command line is wrong.
 )";
 }
 
