@@ -2,6 +2,7 @@
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -9,6 +10,8 @@
 #include "excellon/findings.h"
 #include "excellon/inference.h"
 #include "excellon/program.h"
+#include "excellon/reader_state.h"
+#include "excellon/slot_geometry.h"
 #include "excellon/statements.h"
 #include "excellon/words.h"
 
@@ -42,7 +45,9 @@ constexpr int kMostRepeats = 999;
 // The G codes the reader follows. G00 to G03 move in a routed path (rapid, linear, arcs).
 enum GCode : int {
   kRapidMove = 0,
-  kLastRouteMove = 3,
+  kLinearCut = 1,
+  kClockwiseArc = 2,
+  kAnticlockwiseArc = 3,
   kDrillMode = 5,
   kInchMode = 70,
   kMetricMode = 71,
@@ -56,6 +61,9 @@ enum GCode : int {
 // The M codes the reader follows besides the quiet ones.
 enum MCode : int {
   kPatternAtOffset = 2,  // with coordinates; without, an old end of program
+  kPlunge = 15,          // the router's tool down: the moves that follow cut
+  kRetract = 16,         // tool up
+  kRetractAndEnd = 17,   // tool up, at the end of a path
   kHeaderStart = 48,
   kMetric = 71,
   kInch = 72,
@@ -113,6 +121,7 @@ struct LineWords {
   Number slotX, slotY;  // before G85: the slot's start
   bool slot = false;
   bool arc = false;  // A, I or J: an arc of a route
+  ArcWords arcWords;
 };
 
 LineWords ReadWords(std::string_view line) {
@@ -174,9 +183,16 @@ LineWords ReadWords(std::string_view line) {
         words.repeats = CodeOf(number);
         break;
       case 'A':
+        words.arc = true;
+        words.arcWords.radius = number;
+        break;
       case 'I':
+        words.arc = true;
+        words.arcWords.i = number;
+        break;
       case 'J':
         words.arc = true;
+        words.arcWords.j = number;
         break;
       case 'F':
       case 'S':
@@ -251,43 +267,54 @@ class Reader {
     if (line.empty()) {
       return;
     }
-    if (line.front() == ';') {
-      Comment(line, rawLine);
-      return;
+    if (line.front() != ';') {
+      // A comment behind the words is no part of them.
+      line = line.substr(0, line.find(';'));
+      line = line.substr(0, line.find_last_not_of(" \t") + 1);
     }
-    // A comment behind the words is no part of them.
-    line = line.substr(0, line.find(';'));
-    line = line.substr(0, line.find_last_not_of(" \t") + 1);
-    // Most lines hold coordinates alone.
-    if (line.front() == 'X' || line.front() == 'Y' || !Setup(line, rawLine)) {
-      Words(line, rawLine);
+    for (const StatementKind& kind : kStatements) {
+      if (kind.matches(line, state_)) {
+        (this->*kind.read)(line, rawLine);
+        return;
+      }
     }
   }
 
-  // Reads a line that states or sets something rather than drills: the end of the header,
-  // units and zeros, the machine's settings. Returns false for any other line.
-  bool Setup(std::string_view line, std::string_view rawLine) {
-    if (line.front() == '%') {
-      inHeader_ = false;  // the end of the header, or a rewind stop
-    } else if (Statement units = ReadUnitsLine(line); units.units) {
-      State(units, true);
-      units_ = StatedOf(*units.units);
-    } else if (line == "LZ" || line == "TZ") {
-      Statement zeros;
-      zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
-      zeros.word = line;
-      State(zeros, true);
-    } else if (line == "ICI,ON" || line == "ICI,OFF") {
-      // Incremental input of coordinates, as G91 and G90 say it.
-      incremental_ = line == "ICI,ON";
-      if (incremental_) {
-        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
-      }
-    } else {
-      return IsSetupLine(line) || (inHeader_ && IsHeaderSetting(line));
-    }
-    return true;
+  // One kind of line: how it is told from the others, and how it is read. The kinds are tried
+  // in their order; the last takes every line.
+  struct StatementKind {
+    std::string_view name;
+    bool (*matches)(std::string_view line, const ModalState& state);
+    void (Reader::*read)(std::string_view line, std::string_view rawLine);
+  };
+  static const StatementKind kStatements[8];
+
+  void EndOfHeader(std::string_view /*line*/, std::string_view /*rawLine*/) {
+    state_.inHeader = false;  // the end of the header, or a rewind stop
   }
+
+  void UnitsLine(std::string_view line, std::string_view /*rawLine*/) {
+    const Statement units = ReadUnitsLine(line);
+    State(units, true);
+    state_.units = StatedOf(*units.units);
+  }
+
+  void ZerosLine(std::string_view line, std::string_view /*rawLine*/) {
+    Statement zeros;
+    zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+    zeros.word = line;
+    State(zeros, true);
+  }
+
+  // Incremental input of coordinates, as G91 and G90 say it.
+  void IncrementalInput(std::string_view line, std::string_view rawLine) {
+    state_.incremental = line == "ICI,ON";
+    if (state_.incremental) {
+      findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+    }
+  }
+
+  void Ignore(std::string_view /*line*/, std::string_view /*rawLine*/) {}
 
   void State(const Statement& statement, bool header) {
     Note(unitsStated_, unitsFromHeader_, statement.units, header, lineNumber_, statement.word);
@@ -325,18 +352,27 @@ class Reader {
     if (words.x.present || words.y.present) {
       Coordinates(words, rawLine);
     }
+    // The tool goes down after a move to the path's start, and up after the path's last cut.
+    if (Has(words.mCodes, kPlunge)) {
+      state_.plunged = true;
+    }
+    if (Has(words.mCodes, kRetract) || Has(words.mCodes, kRetractAndEnd)) {
+      state_.plunged = false;
+    }
   }
 
   // Follows the line's G and M codes. Returns false for a code the reader does not know: the
   // line is a finding then, and its coordinates place nothing.
   bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
-      if (code >= kRapidMove && code <= kLastRouteMove) {
-        routing_ = true;
+      if (code >= kRapidMove && code <= kAnticlockwiseArc) {
+        state_.routing = true;
+        state_.routeMotion = code;
       } else if (code == kDrillMode || code == kCannedDrill) {
-        routing_ = false;
+        state_.routing = false;
+        state_.plunged = false;
       } else if (code == kAbsolute || code == kIncremental) {
-        incremental_ = code == kIncremental;
+        state_.incremental = code == kIncremental;
       } else if (code == kInchMode || code == kMetricMode) {
         SwitchUnits(code == kInchMode ? Units::Inch : Units::Millimetre,
                     code == kInchMode ? "G70" : "G71");
@@ -348,7 +384,7 @@ class Reader {
       if (code == kMetric || code == kInch) {
         SwitchUnits(code == kInch ? Units::Inch : Units::Millimetre, code == kInch ? "M72" : "M71");
       } else if (code == kHeaderStart || code == kHeaderEnd) {
-        inHeader_ = code == kHeaderStart;
+        state_.inHeader = code == kHeaderStart;
       } else if ((code == kPatternAtOffset && (words.x.present || words.y.present)) ||
                  std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                      std::end(kQuietMCodes)) {
@@ -359,7 +395,7 @@ class Reader {
   }
 
   void SwitchUnits(Units units, std::string_view word) {
-    units_ = StatedOf(units);
+    state_.units = StatedOf(units);
     Statement statement;
     statement.units = units;
     statement.word = word;
@@ -370,7 +406,7 @@ class Reader {
     auto renamed = renamed_.find(words.tool);
     int number = renamed == renamed_.end() ? words.tool : renamed->second;
     if (words.toolDiameter) {
-      const ToolDefinition definition{PlainValue(words.diameter), units_, lineNumber_,
+      const ToolDefinition definition{PlainValue(words.diameter), state_.units, lineNumber_,
                                       words.diameter.point ? words.diameter.decimals : -1};
       auto defined = definitions_.find(number);
       if (defined != definitions_.end() && drilled_.contains(number) &&
@@ -382,23 +418,23 @@ class Reader {
         redefinitions_.push_back({lineNumber_, std::string(Trimmed(rawLine))});
       }
       definitions_[number] = definition;
-      if (inHeader_) {
+      if (state_.inHeader) {
         return;  // a header defines its tools; the body selects them
       }
     }
-    tool_ = number;
-    selected_.insert(tool_);
+    state_.tool = number;
+    selected_.insert(state_.tool);
   }
 
   void Coordinates(const LineWords& words, std::string_view rawLine) {
-    if (tool_ != lastDrilled_) {
-      drilled_.insert(tool_);
-      lastDrilled_ = tool_;
+    if (state_.tool != lastDrilled_) {
+      drilled_.insert(state_.tool);
+      lastDrilled_ = state_.tool;
     }
     Motion motion;
-    motion.units = units_;
-    motion.incremental = incremental_;
-    motion.tool = tool_;
+    motion.units = state_.units;
+    motion.incremental = state_.incremental;
+    motion.tool = state_.tool;
     motion.line = lineNumber_;
     motion.x = words.x;
     motion.y = words.y;
@@ -424,10 +460,22 @@ class Reader {
       start.x = words.slotX;
       start.y = words.slotY;
       motions_.push_back(start);
-      motion.kind = MotionKind::Move;
-      findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
-    } else if (routing_ || words.arc) {
-      motion.kind = MotionKind::Move;
+      motion.kind = MotionKind::Cut;
+      motion.startsPath = true;
+      if (options_.slots == SlotMode::Leave) {
+        findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
+      }
+    } else if (state_.routing || words.arc) {
+      Route(words, motion, rawLine);
+    }
+    motions_.push_back(motion);
+  }
+
+  // A move of a routed path: a rapid move, or a cut where the tool is down, along a line or an
+  // arc. A cutting move (G01 to G03) while the tool is up is cut all the same, as the file
+  // evidently means, and told.
+  void Route(const LineWords& words, Motion& motion, std::string_view rawLine) {
+    if (options_.slots == SlotMode::Leave) {
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
       if (Has(words.gCodes, kRapidMove)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
@@ -435,7 +483,31 @@ class Reader {
         findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       }
     }
-    motions_.push_back(motion);
+    motion.kind = MotionKind::Move;
+    if (state_.routeMotion == kRapidMove) {
+      state_.plunged = false;  // a rapid move goes with the tool up
+      return;
+    }
+    const bool cutCode = std::any_of(words.gCodes.begin(), words.gCodes.end(), [](int code) {
+      return code >= kLinearCut && code <= kAnticlockwiseArc;
+    });
+    if (!state_.plunged && !Has(words.mCodes, kPlunge)) {
+      if (!cutCode) {
+        return;  // a move with the tool up
+      }
+      if (options_.slots == SlotMode::Drill) {
+        findings_.Add(FindingKind::Unplunged, lineNumber_, Trimmed(rawLine));
+      }
+    }
+    state_.plunged = true;
+    motion.kind = MotionKind::Cut;
+    if (state_.routeMotion != kLinearCut && words.arc) {
+      motion.turn = state_.routeMotion == kClockwiseArc ? Turn::Clockwise : Turn::Anticlockwise;
+      if (arcs_.size() < std::numeric_limits<std::uint32_t>::max()) {
+        arcs_.push_back(words.arcWords);
+        motion.arc = static_cast<std::uint32_t>(arcs_.size());
+      }
+    }
   }
 
   void NoteShapes(const Number& number) {
@@ -465,12 +537,9 @@ class Reader {
   const ReadOptions& options_;
   std::string upper_;
   std::size_t lineNumber_ = 0;
-  bool inHeader_ = false;
-  bool routing_ = false;
-  bool incremental_ = false;
-  StatedUnits units_ = StatedUnits::None;
-  int tool_ = 0;
+  ModalState state_;
   Motions motions_;
+  ArcList arcs_;
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
   std::set<int> selected_;
@@ -494,6 +563,34 @@ class Reader {
   bool digitsOnly_ = false;
   DigitShapes shapes_;
   FindingList findings_;
+};
+
+const Reader::StatementKind Reader::kStatements[8] = {
+    // Most lines hold coordinates alone.
+    {"coordinates",
+     [](std::string_view line, const ModalState&) {
+       return line.front() == 'X' || line.front() == 'Y';
+     },
+     &Reader::Words},
+    {"comment", [](std::string_view line, const ModalState&) { return line.front() == ';'; },
+     &Reader::Comment},
+    {"end of header", [](std::string_view line, const ModalState&) { return line.front() == '%'; },
+     &Reader::EndOfHeader},
+    {"units",
+     [](std::string_view line, const ModalState&) { return ReadUnitsLine(line).units.has_value(); },
+     &Reader::UnitsLine},
+    {"kept zeros",
+     [](std::string_view line, const ModalState&) { return line == "LZ" || line == "TZ"; },
+     &Reader::ZerosLine},
+    {"incremental input",
+     [](std::string_view line, const ModalState&) { return line == "ICI,ON" || line == "ICI,OFF"; },
+     &Reader::IncrementalInput},
+    {"machine setting",
+     [](std::string_view line, const ModalState& state) {
+       return IsSetupLine(line) || (state.inHeader && IsHeaderSetting(line));
+     },
+     &Reader::Ignore},
+    {"words", [](std::string_view, const ModalState&) { return true; }, &Reader::Words},
 };
 
 template <typename T>
@@ -696,7 +793,14 @@ Drill Reader::Finish() {
   const std::map<int, double> diameters = Diameters(reading.units, report);
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
-  drill.holes = PlaceHoles(motions_, reading);
+  PlacedDrill placed =
+      PlaceDrill(motions_, arcs_, reading, {options_.slots, options_.slotCusp, diameters});
+  drill.holes = std::move(placed.holes);
+  drill.slots = std::move(placed.slots);
+  for (std::size_t line : placed.undrilledSlots) {
+    findings_.Add(FindingKind::Slot, line,
+                  "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
+  }
 
   struct Undefined {
     std::size_t holes = 0;
@@ -806,6 +910,8 @@ std::string_view FindingKindName(FindingKind kind) {
       return "slot (G85)";
     case FindingKind::Route:
       return "routed path";
+    case FindingKind::Unplunged:
+      return "cut without plunge (M15)";
     case FindingKind::Repeat:
       return "repeat code";
     case FindingKind::ZeroSet:
