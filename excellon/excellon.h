@@ -106,6 +106,7 @@ enum class FindingKind {
   Route,          // routed path (G00/G01/G02/G03 with M15/M16/M17): left out
   Unplunged,      // a cutting move of a routed path without M15: cut as though plunged
   Repeat,         // repeat code: expanded into its holes
+  Pattern,        // step and repeat (M25 to M01, M02 with an offset, M08): its repeats not drilled
   ZeroSet,        // G93: the origin moved, holes shifted back to the file's origin
   Incremental,    // G91: coordinates made absolute
   Comment,        // a comment line: dropped

@@ -60,10 +60,14 @@ enum GCode : int {
 
 // The M codes the reader follows besides the quiet ones.
 enum MCode : int {
+  kPatternEnd = 1,
   kPatternAtOffset = 2,  // with coordinates; without, an old end of program
-  kPlunge = 15,          // the router's tool down: the moves that follow cut
-  kRetract = 16,         // tool up
-  kRetractAndEnd = 17,   // tool up, at the end of a path
+  kStepAndRepeatEnd = 8,
+  kPatternStart = 25,
+  kPatternStartToo = 31,  // as some machines write M25
+  kPlunge = 15,           // the router's tool down: the moves that follow cut
+  kRetract = 16,          // tool up
+  kRetractAndEnd = 17,    // tool up, at the end of a path
   kHeaderStart = 48,
   kMetric = 71,
   kInch = 72,
@@ -216,6 +220,14 @@ bool Has(const Codes& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+// A line of step and repeat: the start or end of a pattern, a repeat of it at an offset (with
+// M70, M80 or M90 behind, swapped or mirrored), or the end of them all.
+bool IsPattern(const LineWords& words) {
+  return Has(words.mCodes, kPatternStart) || Has(words.mCodes, kPatternStartToo) ||
+         Has(words.mCodes, kPatternEnd) || Has(words.mCodes, kStepAndRepeatEnd) ||
+         (Has(words.mCodes, kPatternAtOffset) && (words.x.present || words.y.present));
+}
+
 StatedUnits StatedOf(Units units) {
   return units == Units::Inch ? StatedUnits::Inch : StatedUnits::Millimetre;
 }
@@ -339,6 +351,11 @@ class Reader {
 
   void Words(std::string_view line, std::string_view rawLine) {
     LineWords words = ReadWords(line);
+    if (words.understood && IsPattern(words)) {
+      // The pattern's own holes are drilled once; its repeats are told, and place nothing.
+      findings_.Add(FindingKind::Pattern, lineNumber_, Trimmed(rawLine));
+      return;
+    }
     if (!words.understood || !Codes(words)) {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
@@ -914,6 +931,8 @@ std::string_view FindingKindName(FindingKind kind) {
       return "cut without plunge (M15)";
     case FindingKind::Repeat:
       return "repeat code";
+    case FindingKind::Pattern:
+      return "step-and-repeat pattern";
     case FindingKind::ZeroSet:
       return "zero set (G93)";
     case FindingKind::Incremental:

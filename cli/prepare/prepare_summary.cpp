@@ -146,6 +146,8 @@ std::string CountedFinding(FindingKind kind, std::size_t count) {
       return Counted(count, "cutting move") + " without M15 cut all the same";
     case FindingKind::Repeat:
       return Counted(count, "hole") + " of repeat codes written out";
+    case FindingKind::Pattern:
+      return Counted(count, "line") + " of step-and-repeat patterns not expanded";
     case FindingKind::ZeroSet:
       return Counted(count, "zero set") + " (G93) taken into the positions";
     case FindingKind::Incremental:
@@ -187,6 +189,9 @@ std::string LeftOutText(FindingKind kind) {
       return "a cutting move with the tool up (no M15 before it): drilled as a slot all the same";
     case FindingKind::Unknown:
       return "not understood, left out";
+    case FindingKind::Pattern:
+      return "step-and-repeat pattern not expanded: its repeats are not drilled, the pattern's "
+             "own holes once";
     case FindingKind::RedefinedTool:
       return "tool defined again with another diameter";
     default:

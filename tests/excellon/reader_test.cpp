@@ -449,10 +449,13 @@ const ConstructCase kConstructCases[] = {
      "M48\nVER,1\nBLKD,1\nSBK,ON\nMETRIC,TZ,000.000\nT1C0.8\n%\nM47,ALIGN X0Y0\nT1\nX1000Y2000\n",
      {{1, 2, 1}},
      {}},
+    // Step and repeat is told, line by line; the pattern's holes are drilled once, and a
+    // repeat's offset is no hole.
     {"PatternsAreFindingsAndDrillOnce",
-     Metric("T1\nM25\nX1000Y1000\nM01\nM02X5000Y0\nM08\n"),
+     Metric("T1\nM25\nX1000Y1000\nM01\nM02X5000Y0\nM02X0Y5000M70\nR2M02X1000Y0\nM08\n"),
      {{1, 1, 1}},
-     {FindingKind::Unknown, FindingKind::Unknown, FindingKind::Unknown, FindingKind::Unknown}},
+     {FindingKind::Pattern, FindingKind::Pattern, FindingKind::Pattern, FindingKind::Pattern,
+      FindingKind::Pattern, FindingKind::Pattern}},
     {"UnknownCodeLinePlacesNothing",
      Metric("T1\nX1000Y1000\nG84X2000Y2000\nX3000\n"),
      {{1, 1, 1}, {3, 1, 1}},

@@ -114,6 +114,8 @@ const char* KindWord(excellon::FindingKind kind) {
       return "unplunged";
     case FindingKind::Repeat:
       return "repeat";
+    case FindingKind::Pattern:
+      return "pattern";
     case FindingKind::ZeroSet:
       return "G93";
     case FindingKind::Incremental:
