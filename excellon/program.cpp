@@ -117,8 +117,9 @@ class Placer {
                        slot.start.y + Coordinate(0, words.j, false, scale, reading_)};
       }
     }
-    const bool newPath = motion.startsPath || !cutting_ || placed_.slots.empty() ||
-                         placed_.slots.back().tool != motion.tool;
+    // A path is the cuts between two moves (a G85 slot moves to its start) of one tool.
+    const bool newPath =
+        !cutting_ || placed_.slots.empty() || placed_.slots.back().tool != motion.tool;
     slot.path = newPath ? placed_.slots.size() : placed_.slots.back().path;
     if (newPath) {
       pathHits_.clear();

@@ -33,10 +33,9 @@ struct Motion {
   StatedUnits units = StatedUnits::None;
   bool incremental = false;
   Turn turn = Turn::None;
-  bool startsPath = false;  // a Cut that begins a slot of its own (G85, the first after M15)
-  std::uint32_t arc = 0;    // an arc's words: 1 + their index in the ArcWords; 0 for none
   int repeats = 0;
   int tool = 0;
+  std::uint32_t arc = 0;  // an arc's words: 1 + their index in the ArcList; 0 for none
   std::size_t line = 0;
   Number x;
   Number y;
@@ -72,8 +71,9 @@ struct SlotDrilling {
   std::map<int, double> diameters;  // millimetres, by tool; a tool without one hits the ends
 };
 
-// A slot that needs more hits than this is no slot a file means: it is left out.
-inline constexpr std::size_t kMostHitsPerSlot = 100'000;
+// A slot that needs more hits than this is no slot a file means (a metre with a 0.2 mm tool
+// takes about 10,300): it is left out, so that a few bytes of a file cannot fill memory.
+inline constexpr std::size_t kMostHitsPerSlot = 20'000;
 
 struct PlacedDrill {
   std::vector<Hole> holes;

@@ -217,7 +217,12 @@ LineWords ReadWords(std::string_view line) {
 }
 
 bool Has(const Codes& codes, int code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
+  for (int given : codes) {
+    if (given == code) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // A line of step and repeat: the start or end of a pattern, a repeat of it at an offset (with
@@ -351,7 +356,7 @@ class Reader {
 
   void Words(std::string_view line, std::string_view rawLine) {
     LineWords words = ReadWords(line);
-    if (words.understood && IsPattern(words)) {
+    if (words.understood && words.mCodes.count > 0 && IsPattern(words)) {
       // The pattern's own holes are drilled once; its repeats are told, and place nothing.
       findings_.Add(FindingKind::Pattern, lineNumber_, Trimmed(rawLine));
       return;
@@ -369,11 +374,17 @@ class Reader {
     if (words.x.present || words.y.present) {
       Coordinates(words, rawLine);
     }
-    // The tool goes down after a move to the path's start, and up after the path's last cut.
-    if (Has(words.mCodes, kPlunge)) {
+    if (words.mCodes.count > 0) {
+      LowerOrRaise(words.mCodes);
+    }
+  }
+
+  // The tool goes down after a move to the path's start, and up after the path's last cut.
+  void LowerOrRaise(const Codes& mCodes) {
+    if (Has(mCodes, kPlunge)) {
       state_.plunged = true;
     }
-    if (Has(words.mCodes, kRetract) || Has(words.mCodes, kRetractAndEnd)) {
+    if (Has(mCodes, kRetract) || Has(mCodes, kRetractAndEnd)) {
       state_.plunged = false;
     }
   }
@@ -477,8 +488,7 @@ class Reader {
       start.x = words.slotX;
       start.y = words.slotY;
       motions_.push_back(start);
-      motion.kind = MotionKind::Cut;
-      motion.startsPath = true;
+      motion.kind = MotionKind::Cut;  // after the move to its start: a path of its own
       if (options_.slots == SlotMode::Leave) {
         findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
       }
