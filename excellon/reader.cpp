@@ -498,9 +498,10 @@ class Reader {
     motions_.push_back(motion);
   }
 
-  // A move of a routed path: a rapid move, or a cut where the tool is down, along a line or an
-  // arc. A cutting move (G01 to G03) while the tool is up is cut all the same, as the file
-  // evidently means, and told.
+  // A move of a routed path: a rapid move (G00) with the tool up, or a cut where the tool is
+  // down, along a line or an arc; a coordinate line without a G code moves as the last G code
+  // said, and cuts where the tool is down. A cutting move (G01 to G03) while the tool is up is
+  // cut all the same, as the file evidently means, and told.
   void Route(const LineWords& words, Motion& motion, std::string_view rawLine) {
     if (options_.slots == SlotMode::Leave) {
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
@@ -511,7 +512,7 @@ class Reader {
       }
     }
     motion.kind = MotionKind::Move;
-    if (state_.routeMotion == kRapidMove) {
+    if (Has(words.gCodes, kRapidMove)) {
       state_.plunged = false;  // a rapid move goes with the tool up
       return;
     }
@@ -528,7 +529,8 @@ class Reader {
     }
     state_.plunged = true;
     motion.kind = MotionKind::Cut;
-    if (state_.routeMotion != kLinearCut && words.arc) {
+    const bool arc = state_.routeMotion == kClockwiseArc || state_.routeMotion == kAnticlockwiseArc;
+    if (arc && words.arc) {
       motion.turn = state_.routeMotion == kClockwiseArc ? Turn::Clockwise : Turn::Anticlockwise;
       if (arcs_.size() < std::numeric_limits<std::uint32_t>::max()) {
         arcs_.push_back(words.arcWords);

@@ -81,6 +81,11 @@ const SlotCase kSlotCases[] = {
      Metric("T2\nG00X1000Y1000\nM15\nG01X2000\nY3000\nM16\nG05\nX5000Y5000\n"),
      {{2, {1, 1}, {2, 1}, 9, 0, 6}, {2, {2, 1}, {2, 3}, 10, 0, 9}},
      16},
+    // Down after a rapid move, a line without a G code cuts straight.
+    {"PlungedBareLineCuts",
+     Metric("T2\nG00X1000Y1000\nM15\nX2000Y1000\nM16\nX5000Y5000\n"),
+     {{2, {1, 1}, {2, 1}, 9, 0, 6}},
+     6},
     {"PathsEndedByM17",
      Metric("T2\nG00X1000Y1000\nM15\nG01X2000\nM17\nG00X1000Y3000\nM15\nG01X2000\nM16\n"),
      {{2, {1, 1}, {2, 1}, 9, 0, 6}, {2, {1, 3}, {2, 3}, 13, 1, 6}},
