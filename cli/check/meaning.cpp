@@ -106,9 +106,8 @@ std::string_view ZerosText(Zeros zeros) {
 
 // What the machine makes of a line that cuts a slot.
 std::string SlotHitsText(std::span<const excellon::Hole> meant, bool drilled) {
-  return "this line cuts a slot that kaltrovin prepare drills as " +
-         std::to_string(meant.size()) + (meant.size() == 1 ? " hit" : " hits") +
-         " along it; the machine drills " +
+  return "this line cuts a slot that kaltrovin prepare drills as " + std::to_string(meant.size()) +
+         (meant.size() == 1 ? " hit" : " hits") + " along it; the machine drills " +
          (drilled ? "one hole, at its end" : "nothing here");
 }
 
