@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "excellon/excellon.h"
+#include "excellon/program.h"
 #include "excellon/slot_geometry.h"
+#include "excellon/words.h"
 
 namespace kaltrovin::excellon {
 namespace {
@@ -210,6 +212,32 @@ TEST(SlotCusp, ASlotTooLongForHitsIsLeftOut) {
   ASSERT_EQ(drill.findings.size(), 1u);
   EXPECT_EQ(drill.findings[0].kind, FindingKind::Slot);
   EXPECT_EQ(drill.findings[0].line, 6u);
+}
+
+// The most holes a placing may make counts the hits: a slot stops where the limit is reached,
+// and nothing behind it is placed.
+TEST(PlaceDrill, HitsCountAgainstTheLimit) {
+  const auto millimetres = [](std::string_view text) {
+    Number number;
+    ScanNumber(text.data(), text.data() + text.size(), number);
+    return number;
+  };
+  Motions motions;
+  motions.push_back({MotionKind::Move, StatedUnits::Millimetre, false, Turn::None, 0, 1, 0, 1,
+                     millimetres("1.0"), millimetres("1.0")});
+  motions.push_back({MotionKind::Cut, StatedUnits::Millimetre, false, Turn::None, 0, 1, 0, 1,
+                     millimetres("3.0"), millimetres("1.0")});
+  motions.push_back({MotionKind::Drill, StatedUnits::Millimetre, false, Turn::None, 0, 1, 0, 2,
+                     millimetres("5.0"), millimetres("5.0")});
+  const NumberReading reading;
+  const SlotDrilling drilling{SlotMode::Drill, kDefaultSlotCusp, {{1, 1.0}}};
+  EXPECT_EQ(PlaceDrill(motions, {}, reading, drilling).holes.size(), 11u);
+  const PlacedDrill limited = PlaceDrill(motions, {}, reading, drilling, 4);
+  ASSERT_EQ(limited.holes.size(), 4u);
+  EXPECT_EQ(limited.holes.back().slot, 0u);
+  EXPECT_NEAR(limited.holes.back().x, 1 + 3 * 2.0 / 9, 1e-12);
+  // Left out, slots place no hits, and the round hole is all there is.
+  EXPECT_EQ(PlaceHoles(motions, reading).size(), 1u);
 }
 
 // The hits of random slots and tools: on the centre line, the ends hit, equally spaced, the
