@@ -111,6 +111,11 @@ const SlotCase kSlotCases[] = {
      Metric("T2\nG00X0Y0\nM15\nG02X2000Y0I1000J0\nM16\n"),
      {{2, {0, 0}, {2, 0}, 9, 0, 19, true, {1, 0}, true}},
      19},
+    // Back where it started: a full circle, whose last hit is a step short of its first.
+    {"FullCircleByCentre",
+     Metric("T2\nG00X0Y0\nM15\nG02X0Y0I1000J0\nM16\n"),
+     {{2, {0, 0}, {0, 0}, 9, 0, 35, true, {1, 0}, true}},
+     35},
     {"CutWithoutPlungeIsCutAndTold",
      Metric("T2\nG00X0Y0\nG02X2000Y2000A2000\nG00X5000Y0\n"),
      {{2, {0, 0}, {2, 2}, 8, 0, 17, true, {2, 0}, true}},
@@ -175,8 +180,10 @@ TEST_P(SlotFormTest, SlotsAndTheirHits) {
       EXPECT_EQ(drill.holes[hole + k].line, slot.line);
     }
     const Hole& last = drill.holes[hole + slot.hits - 1];
-    ExpectPoint({last.x, last.y}, CentreLineLength(slot) < kShortestSlot ? slot.start : slot.end,
-                "last hit");
+    if (!slot.arc || std::abs(ArcSweep(slot)) < 2 * std::numbers::pi) {
+      ExpectPoint({last.x, last.y}, CentreLineLength(slot) < kShortestSlot ? slot.start : slot.end,
+                  "last hit");
+    }
     hole += slot.hits;
   }
   std::vector<FindingKind> kinds;
