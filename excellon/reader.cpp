@@ -9,6 +9,7 @@
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
 #include "excellon/inference.h"
+#include "excellon/line_words.h"
 #include "excellon/program.h"
 #include "excellon/reader_state.h"
 #include "excellon/slot_geometry.h"
@@ -17,14 +18,6 @@
 
 namespace kaltrovin::excellon {
 namespace {
-
-// Header and setup lines, and operator messages (M47), that place no hole and change nothing
-// the reader keeps.
-constexpr std::string_view kSetupWords[] = {
-    "M47",   "FMAT",   "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
-    "BLKD",  "CCW",    "CP",  "DN",     "DTMDIST", "EXDA", "FSB", "HBCK", "NCSL",
-    "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
-    "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
 
 // M codes that place no hole and change nothing the reader keeps: stops and ends of program,
 // tool change, message; tool down and up, which belong to the routed path they stand in.
@@ -42,196 +35,12 @@ constexpr int kFirstOwnNumber = 1'000'000'000;
 // reader trusts, and it would fill memory from a few bytes.
 constexpr int kMostRepeats = 999;
 
-// The G codes the reader follows. G00 to G03 move in a routed path (rapid, linear, arcs).
-enum GCode : int {
-  kRapidMove = 0,
-  kLinearCut = 1,
-  kClockwiseArc = 2,
-  kAnticlockwiseArc = 3,
-  kDrillMode = 5,
-  kInchMode = 70,
-  kMetricMode = 71,
-  kCannedDrill = 81,
-  kSlot = 85,
-  kAbsolute = 90,
-  kIncremental = 91,
-  kZeroSet = 93,
-};
-
-// The M codes the reader follows besides the quiet ones.
-enum MCode : int {
-  kPatternEnd = 1,
-  kPatternAtOffset = 2,  // with coordinates; without, an old end of program
-  kStepAndRepeatEnd = 8,
-  kPatternStart = 25,
-  kPatternStartToo = 31,  // as some machines write M25
-  kPlunge = 15,           // the router's tool down: the moves that follow cut
-  kRetract = 16,          // tool up
-  kRetractAndEnd = 17,    // tool up, at the end of a path
-  kHeaderStart = 48,
-  kMetric = 71,
-  kInch = 72,
-  kHeaderEnd = 95,
-};
-
-bool IsSetupLine(std::string_view line) {
-  return std::any_of(std::begin(kSetupWords), std::end(kSetupWords), [&](std::string_view word) {
-    return line.starts_with(word) &&
-           (line.size() == word.size() || line[word.size()] == ',' || line[word.size()] == ' ');
-  });
-}
-
-// A setting of the drilling machine in the header, such as "ICI,OFF" or "BLKD,1": a word, a comma
-// and its value.
-bool IsHeaderSetting(std::string_view line) {
-  const std::size_t comma = line.find(',');
-  return comma != std::string_view::npos && comma > 0 &&
-         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/") >= comma;
-}
-
 struct ToolDefinition {
   double diameter = 0;
   StatedUnits units = StatedUnits::None;  // StatedUnits::Millimetre for sizes given in mm
   std::size_t line = 0;
   int decimals = -1;  // as written: "0.0240" has 4; -1 without a point
 };
-
-// The G or M codes of one line; lines carry one or two.
-struct Codes {
-  static constexpr std::size_t kMost = 4;
-  int codes[kMost] = {};
-  std::size_t count = 0;
-  const int* begin() const { return codes; }
-  const int* end() const { return codes + count; }
-  bool Add(int code) {
-    if (count == kMost) {
-      return false;
-    }
-    codes[count++] = code;
-    return true;
-  }
-};
-
-// What one line says, word by word.
-struct LineWords {
-  bool understood = true;
-  int tool = -1;
-  bool toolDiameter = false;
-  Number diameter;
-  Codes gCodes;
-  Codes mCodes;
-  int repeats = -1;
-  Number x, y;          // the coordinates (behind G85: the slot's end)
-  Number slotX, slotY;  // before G85: the slot's start
-  bool slot = false;
-  bool arc = false;  // A, I or J: an arc of a route
-  ArcWords arcWords;
-};
-
-LineWords ReadWords(std::string_view line) {
-  LineWords words;
-  const char* p = line.data();
-  const char* end = p + line.size();
-  while (p != end) {
-    const char letter = *p;
-    if (letter == ' ' || letter == '\t') {
-      ++p;
-      continue;
-    }
-    Number number;
-    // Some writers set a blank between a letter and its number: "X 12.7 Y 5.08".
-    const char* value = p + 1;
-    while (value != end && (*value == ' ' || *value == '\t')) {
-      ++value;
-    }
-    const char* after = ScanNumber(value, end, number);
-    if (letter < 'A' || letter > 'Z' || (!number.present && letter != 'X' && letter != 'Y')) {
-      words.understood = false;
-      return words;
-    }
-    p = after;
-    switch (letter) {
-      case 'X':
-        words.x = number;
-        break;
-      case 'Y':
-        words.y = number;
-        break;
-      case 'T':
-        words.tool = CodeOf(number);
-        break;
-      case 'C':
-        words.toolDiameter = true;
-        words.diameter = number;
-        break;
-      case 'G':
-        if (CodeOf(number) == kSlot) {
-          words.slot = true;
-          words.slotX = words.x;
-          words.slotY = words.y;
-          words.x = Number{};
-          words.y = Number{};
-        }
-        if (!words.gCodes.Add(CodeOf(number))) {
-          words.understood = false;
-          return words;
-        }
-        break;
-      case 'M':
-        if (!words.mCodes.Add(CodeOf(number))) {
-          words.understood = false;
-          return words;
-        }
-        break;
-      case 'R':
-        words.repeats = CodeOf(number);
-        break;
-      case 'A':
-        words.arc = true;
-        words.arcWords.radius = number;
-        break;
-      case 'I':
-        words.arc = true;
-        words.arcWords.i = number;
-        break;
-      case 'J':
-        words.arc = true;
-        words.arcWords.j = number;
-        break;
-      case 'F':
-      case 'S':
-      case 'B':
-      case 'H':
-      case 'Z':
-        if (words.tool < 0) {
-          words.understood = false;
-          return words;
-        }
-        break;
-      default:
-        words.understood = false;
-        return words;
-    }
-  }
-  return words;
-}
-
-bool Has(const Codes& codes, int code) {
-  for (int given : codes) {
-    if (given == code) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A line of step and repeat: the start or end of a pattern, a repeat of it at an offset (with
-// M70, M80 or M90 behind, swapped or mirrored), or the end of them all.
-bool IsPattern(const LineWords& words) {
-  return Has(words.mCodes, kPatternStart) || Has(words.mCodes, kPatternStartToo) ||
-         Has(words.mCodes, kPatternEnd) || Has(words.mCodes, kStepAndRepeatEnd) ||
-         (Has(words.mCodes, kPatternAtOffset) && (words.x.present || words.y.present));
-}
 
 StatedUnits StatedOf(Units units) {
   return units == Units::Inch ? StatedUnits::Inch : StatedUnits::Millimetre;
@@ -365,7 +174,7 @@ class Reader {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    if (Has(words.gCodes, kIncremental)) {
+    if (HasCode(words.gCodes, kIncremental)) {
       findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
     }
     if (words.tool >= 0) {
@@ -381,10 +190,10 @@ class Reader {
 
   // The tool goes down after a move to the path's start, and up after the path's last cut.
   void LowerOrRaise(const Codes& mCodes) {
-    if (Has(mCodes, kPlunge)) {
+    if (HasCode(mCodes, kPlunge)) {
       state_.plunged = true;
     }
-    if (Has(mCodes, kRetract) || Has(mCodes, kRetractAndEnd)) {
+    if (HasCode(mCodes, kRetract) || HasCode(mCodes, kRetractAndEnd)) {
       state_.plunged = false;
     }
   }
@@ -468,7 +277,7 @@ class Reader {
     motion.y = words.y;
     NoteShapes(words.x);
     NoteShapes(words.y);
-    if (Has(words.gCodes, kZeroSet)) {
+    if (HasCode(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
@@ -505,21 +314,21 @@ class Reader {
   void Route(const LineWords& words, Motion& motion, std::string_view rawLine) {
     if (options_.slots == SlotMode::Leave) {
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
-      if (Has(words.gCodes, kRapidMove)) {
+      if (HasCode(words.gCodes, kRapidMove)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
         findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       }
     }
     motion.kind = MotionKind::Move;
-    if (Has(words.gCodes, kRapidMove)) {
+    if (HasCode(words.gCodes, kRapidMove)) {
       state_.plunged = false;  // a rapid move goes with the tool up
       return;
     }
     const bool cutCode = std::any_of(words.gCodes.begin(), words.gCodes.end(), [](int code) {
       return code >= kLinearCut && code <= kAnticlockwiseArc;
     });
-    if (!state_.plunged && !Has(words.mCodes, kPlunge)) {
+    if (!state_.plunged && !HasCode(words.mCodes, kPlunge)) {
       if (!cutCode) {
         return;  // a move with the tool up
       }
@@ -897,72 +706,6 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return reader.Finish();
-}
-
-std::string_view UnitName(Units units) {
-  return units == Units::Inch ? "inch" : "mm";
-}
-
-std::string_view BasisName(Basis basis) {
-  switch (basis) {
-    case Basis::Stated:
-      return "stated";
-    case Basis::Report:
-      return "report";
-    case Basis::Inferred:
-      return "inferred";
-    case Basis::Override:
-      return "override";
-    case Basis::Default:
-      return "default";
-  }
-  return "";
-}
-
-std::string_view BasisWording(Basis basis) {
-  switch (basis) {
-    case Basis::Report:
-      return "from the report";
-    case Basis::Default:
-      return "assumed";
-    case Basis::Stated:
-    case Basis::Inferred:
-    case Basis::Override:
-      break;
-  }
-  return BasisName(basis);
-}
-
-std::string_view FindingKindName(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::Slot:
-      return "slot (G85)";
-    case FindingKind::Route:
-      return "routed path";
-    case FindingKind::Unplunged:
-      return "cut without plunge (M15)";
-    case FindingKind::Repeat:
-      return "repeat code";
-    case FindingKind::Pattern:
-      return "step-and-repeat pattern";
-    case FindingKind::ZeroSet:
-      return "zero set (G93)";
-    case FindingKind::Incremental:
-      return "incremental coordinates (G91)";
-    case FindingKind::Comment:
-      return "comment";
-    case FindingKind::UndefinedTool:
-      return "tool without a diameter";
-    case FindingKind::RedefinedTool:
-      return "tool defined again";
-    case FindingKind::Unknown:
-      return "unknown construct";
-  }
-  return "";
-}
-
-double MillimetresPer(Units units) {
-  return units == Units::Inch ? 25.4 : 1.0;
 }
 
 }  // namespace kaltrovin::excellon
