@@ -192,9 +192,11 @@ class Reader {
   void LowerOrRaise(const Codes& mCodes) {
     if (HasCode(mCodes, kPlunge)) {
       state_.plunged = true;
+      state_.raised = false;
     }
     if (HasCode(mCodes, kRetract) || HasCode(mCodes, kRetractAndEnd)) {
       state_.plunged = false;
+      state_.raised = true;
     }
   }
 
@@ -309,8 +311,9 @@ class Reader {
 
   // A move of a routed path: a rapid move (G00) with the tool up, or a cut where the tool is
   // down, along a line or an arc; a coordinate line without a G code moves as the last G code
-  // said, and cuts where the tool is down. A cutting move (G01 to G03) while the tool is up is
-  // cut all the same, as the file evidently means, and told.
+  // said, and cuts where the tool is down. A cutting move (G01 to G03, on the line or the last
+  // one given) where no M15 lowered the tool is cut all the same, as the file evidently means,
+  // and told; but behind M16 or M17, which raised it, a line without a G code only moves.
   void Route(const LineWords& words, Motion& motion, std::string_view rawLine) {
     if (options_.slots == SlotMode::Leave) {
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
@@ -323,13 +326,14 @@ class Reader {
     motion.kind = MotionKind::Move;
     if (HasCode(words.gCodes, kRapidMove)) {
       state_.plunged = false;  // a rapid move goes with the tool up
+      state_.raised = false;
       return;
     }
     const bool cutCode = std::any_of(words.gCodes.begin(), words.gCodes.end(), [](int code) {
       return code >= kLinearCut && code <= kAnticlockwiseArc;
     });
     if (!state_.plunged && !HasCode(words.mCodes, kPlunge)) {
-      if (!cutCode) {
+      if (!cutCode && (state_.raised || state_.routeMotion == kRapidMove)) {
         return;  // a move with the tool up
       }
       if (options_.slots == SlotMode::Drill) {

@@ -88,6 +88,13 @@ const SlotCase kSlotCases[] = {
      Metric("T2\nG00X1000Y1000\nM15\nX2000Y1000\nM16\nX5000Y5000\n"),
      {{2, {1, 1}, {2, 1}, 9, 0, 6}},
      6},
+    // G01 on a line of its own, and no M15: the lines behind it cut, and are told; behind M16
+    // a line without a G code moves.
+    {"ModalCutWithoutPlungeIsCutAndTold",
+     Metric("T2\nG00X1000Y1000\nG01\nX2000\nM16\nX5000\n"),
+     {{2, {1, 1}, {2, 1}, 9, 0, 6}},
+     6,
+     {FindingKind::Unplunged}},
     {"PathsEndedByM17",
      Metric("T2\nG00X1000Y1000\nM15\nG01X2000\nM17\nG00X1000Y3000\nM15\nG01X2000\nM16\n"),
      {{2, {1, 1}, {2, 1}, 9, 0, 6}, {2, {1, 3}, {2, 3}, 13, 1, 6}},
