@@ -188,16 +188,31 @@ class Reader {
     }
   }
 
-  // The tool goes down after a move to the path's start, and up after the path's last cut.
+  // The tool goes down after a move to the path's start, and up after the path's last cut. Down
+  // and up again where it stands, it drills a hole there: a slot of no length.
   void LowerOrRaise(const Codes& mCodes) {
-    if (HasCode(mCodes, kPlunge)) {
+    if (HasCode(mCodes, kPlunge) && !state_.plunged) {
       state_.plunged = true;
       state_.raised = false;
+      state_.cutSincePlunge = false;
     }
     if (HasCode(mCodes, kRetract) || HasCode(mCodes, kRetractAndEnd)) {
+      if (state_.plunged && !state_.cutSincePlunge) {
+        PlungeHole();
+      }
       state_.plunged = false;
       state_.raised = true;
     }
+  }
+
+  void PlungeHole() {
+    NoteDrilled();
+    Motion motion;
+    motion.kind = MotionKind::Cut;
+    motion.units = state_.units;
+    motion.tool = state_.tool;
+    motion.line = lineNumber_;
+    motions_.push_back(motion);
   }
 
   // Follows the line's G and M codes. Returns false for a code the reader does not know: the
@@ -265,11 +280,16 @@ class Reader {
     selected_.insert(state_.tool);
   }
 
-  void Coordinates(const LineWords& words, std::string_view rawLine) {
+  // The selected tool has been given a place: a definition from here on is another tool.
+  void NoteDrilled() {
     if (state_.tool != lastDrilled_) {
       drilled_.insert(state_.tool);
       lastDrilled_ = state_.tool;
     }
+  }
+
+  void Coordinates(const LineWords& words, std::string_view rawLine) {
+    NoteDrilled();
     Motion motion;
     motion.units = state_.units;
     motion.incremental = state_.incremental;
@@ -341,6 +361,7 @@ class Reader {
       }
     }
     state_.plunged = true;
+    state_.cutSincePlunge = true;
     motion.kind = MotionKind::Cut;
     const bool arc = state_.routeMotion == kClockwiseArc || state_.routeMotion == kAnticlockwiseArc;
     if (arc && words.arc) {

@@ -13,6 +13,7 @@ struct ModalState {
   int routeMotion = 0;
   bool plunged = false;  // M15 lowered the tool into the board; M16 or M17 raise it
   bool raised = false;   // M16 or M17 raised it, and no G00 or M15 came since
+  bool cutSincePlunge = false;
   bool incremental = false;
   StatedUnits units = StatedUnits::None;
   int tool = 0;  // the selected tool

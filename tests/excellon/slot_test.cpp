@@ -95,6 +95,11 @@ const SlotCase kSlotCases[] = {
      {{2, {1, 1}, {2, 1}, 9, 0, 6}},
      6,
      {FindingKind::Unplunged}},
+    // Down and up where it stands, the router drills a hole: a slot of no length.
+    {"PlungeAloneIsOneHole",
+     Metric("T2\nG00X1000Y1000\nM15\nM16\nG00X2000Y1000\nM15\nG01X2000Y1000\nM16\n"),
+     {{2, {1, 1}, {1, 1}, 9, 0, 1}, {2, {2, 1}, {2, 1}, 12, 1, 1}},
+     2},
     {"PathsEndedByM17",
      Metric("T2\nG00X1000Y1000\nM15\nG01X2000\nM17\nG00X1000Y3000\nM15\nG01X2000\nM16\n"),
      {{2, {1, 1}, {2, 1}, 9, 0, 6}, {2, {1, 3}, {2, 3}, 13, 1, 6}},
