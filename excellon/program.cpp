@@ -42,8 +42,8 @@ Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
 
 namespace {
 
-// A hit within this of an earlier hit of the same path is that hit again (a path that runs back
-// over itself): it is drilled once.
+// A hit on the same point of a grid this fine as an earlier hit of the same path is that hit
+// again (a path that runs back over itself): it is drilled once.
 constexpr double kSameHit = 0.001;
 
 // Places the motions one by one: where the tool stands, the zero set, and the path being cut.
