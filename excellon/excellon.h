@@ -102,8 +102,8 @@ enum class SlotMode {
 
 // What the reader did not turn into holes, or turned into holes in another way than literally.
 enum class FindingKind {
-  Slot,           // G85 between two points: not drilled, left out
-  Route,          // routed path (G00/G01/G02/G03 with M15/M16/M17): left out
+  Slot,           // a G85 slot left out: slots are left (SlotMode::Leave), or too long for hits
+  Route,          // a routed path (G00/G01/G02/G03 with M15/M16/M17) left: SlotMode::Leave
   Unplunged,      // a cutting move of a routed path without M15: cut as though plunged
   Repeat,         // repeat code: expanded into its holes
   Pattern,        // step and repeat (M25 to M01, M02 with an offset, M08): its repeats not drilled
