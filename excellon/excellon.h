@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -61,15 +62,22 @@ struct Tool {
 };
 
 // The index a hole that is no slot's hit has for its slot.
-inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+inline constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
 
+// In 32 bytes, the slot beside the tool: a board may have millions. Made as {x, y, tool, line}
+// or with its slot behind.
 struct Hole {
+  Hole() = default;
+  Hole(double x, double y, int tool, std::size_t line, std::uint32_t slot = kNoSlot)
+      : x(x), y(y), tool(tool), slot(slot), line(line) {}
+
   double x = 0;  // millimetres, absolute, in the file's own origin
   double y = 0;
-  int tool = 0;          // the selected tool's number; 0 before any selection
+  int tool = 0;                  // the selected tool's number; 0 before any selection
+  std::uint32_t slot = kNoSlot;  // the slot (Drill::slots) it is a hit of
   std::size_t line = 0;  // the source line that drills it (a repeat code's line for each repeat)
-  std::size_t slot = kNoSlot;  // the slot (Drill::slots) it is a hit of
 };
+static_assert(sizeof(Hole) <= 32);
 
 struct Point {
   double x = 0;  // millimetres

@@ -94,7 +94,7 @@ class Placer {
 
   Point Absolute() const { return {at_.x + zero_.x, at_.y + zero_.y}; }
 
-  void Hit(int tool, std::size_t line, std::size_t slot) {
+  void Hit(int tool, std::size_t line, std::uint32_t slot) {
     placed_.holes.push_back({at_.x + zero_.x, at_.y + zero_.y, tool, line, slot});
   }
 
@@ -124,15 +124,16 @@ class Placer {
     if (newPath) {
       pathHits_.clear();
     }
-    if (drilling_.mode == SlotMode::Drill) {
-      slot.hits = Drill(slot, placed_.slots.size(), newPath);
+    // Slots beyond what a hole can name (never in a file that fits in memory) are not drilled.
+    if (drilling_.mode == SlotMode::Drill && placed_.slots.size() < kNoSlot) {
+      slot.hits = Drill(slot, static_cast<std::uint32_t>(placed_.slots.size()), newPath);
     }
     placed_.slots.push_back(slot);
   }
 
   // Drills the slot as hits; the first is the corner the path's last slot ended at, unless the
   // slot begins a path. Returns how many were placed.
-  std::size_t Drill(const Slot& slot, std::size_t index, bool newPath) {
+  std::size_t Drill(const Slot& slot, std::uint32_t index, bool newPath) {
     auto diameter = drilling_.diameters.find(slot.tool);
     const double width = diameter == drilling_.diameters.end() ? 0 : diameter->second;
     if (SlotHitCount(slot, width, drilling_.cusp) > kMostHitsPerSlot) {

@@ -9,7 +9,7 @@ namespace {
 // Each drilled slot with its first hit: the holes are written one program line each, in order.
 std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
   std::vector<PreparedSlot> slots;
-  std::size_t last = excellon::kNoSlot;
+  std::uint32_t last = excellon::kNoSlot;
   for (std::size_t i = 0; i < drill.holes.size(); ++i) {
     const excellon::Hole& hole = drill.holes[i];
     if (hole.slot != excellon::kNoSlot && hole.slot != last) {

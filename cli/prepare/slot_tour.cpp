@@ -30,8 +30,8 @@ std::size_t PathEnd(const std::vector<excellon::Hole>& holes,
 
 void OptimiseTravelKeepingSlots(std::vector<excellon::Hole>& holes,
                                 const std::vector<excellon::Slot>& slots) {
-  if (slots.empty()) {
-    OptimiseTravel(holes);
+  if (slots.empty() || holes.size() >= excellon::kNoSlot) {
+    OptimiseTravel(holes);  // no slots, or more stops than a hole can name
     return;
   }
   std::vector<Stop> stops;
@@ -39,7 +39,8 @@ void OptimiseTravelKeepingSlots(std::vector<excellon::Hole>& holes,
   for (std::size_t begin = 0; begin < holes.size();) {
     const std::size_t end = PathEnd(holes, slots, begin);
     excellon::Hole first = holes[begin];
-    first.slot = stops.size();  // while the tour orders, the stop it stands for
+    // While the tour orders, the stop it stands for: no more stops than holes.
+    first.slot = static_cast<std::uint32_t>(stops.size());
     tour.push_back(first);
     stops.push_back({begin, end});
     begin = end;
