@@ -113,7 +113,8 @@ class Reader {
     bool (*matches)(std::string_view line, const ModalState& state);
     void (Reader::*read)(std::string_view line, std::string_view rawLine);
   };
-  static const StatementKind kStatements[8];
+  static constexpr std::size_t kStatementKinds = 8;
+  static const StatementKind kStatements[kStatementKinds];
 
   void EndOfHeader(std::string_view /*line*/, std::string_view /*rawLine*/) {
     state_.inHeader = false;  // the end of the header, or a rewind stop
@@ -428,7 +429,7 @@ class Reader {
   FindingList findings_;
 };
 
-const Reader::StatementKind Reader::kStatements[8] = {
+const Reader::StatementKind Reader::kStatements[Reader::kStatementKinds] = {
     // Most lines hold coordinates alone.
     {"coordinates",
      [](std::string_view line, const ModalState&) {
