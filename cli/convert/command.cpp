@@ -16,6 +16,7 @@
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
+#include "cli/convert/program_slots.h"
 #include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
 #include "platform/files.h"
@@ -115,9 +116,9 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
 
 // Whether the preview was written whole; a message says where not.
 bool WritePreviewFile(const std::string& file, const DrillRecord& record,
-                      CommandPlatform& platform) {
+                      std::span<const SlotShape> slots, CommandPlatform& platform) {
   const bool written =
-      WriteWhole(file, [&record](std::FILE* stream) { return WritePreview(record, stream); });
+      WriteWhole(file, [&](std::FILE* stream) { return WritePreview(record, stream, slots); });
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});
   }
@@ -189,7 +190,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     Print(stderr, warning);
   }
-  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
+  const std::vector<SlotShape> slots =
+      prepared ? ProgramSlots(prepared->Slots(), record) : std::vector<SlotShape>();
+  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, slots, platform)) {
     return kExitFileFailed;
   }
   const bool toldLeftOut = prepared && !prepared->Warnings().empty();

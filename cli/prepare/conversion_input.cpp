@@ -6,6 +6,23 @@
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
+namespace {
+
+// Each drilled slot with its first hit: the holes are written one program line each, in order.
+std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
+  std::vector<PreparedSlot> slots;
+  std::uint32_t last = excellon::kNoSlot;
+  for (std::size_t i = 0; i < drill.holes.size(); ++i) {
+    const excellon::Hole& hole = drill.holes[i];
+    if (hole.slot != excellon::kNoSlot && hole.slot != last) {
+      slots.push_back({drill.slots.at(hole.slot), i, {hole.x, hole.y}});
+    }
+    last = hole.slot;
+  }
+  return slots;
+}
+
+}  // namespace
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  Platform& platform, std::size_t maxHoles) {
@@ -32,6 +49,7 @@ ConversionInput::ConversionInput(const std::string& drillFile, const char* setti
     notes_.insert(notes_.begin(),
                   std::string(kNotePrefix) + DecodedNote(drillFile, input.encoding) + "\n");
   }
+  slots_ = SlotsOf(prepared.drill);
   drillText_ = std::move(files.drill);
   toolTableText_ = std::move(files.toolTable);
   drill_ = ReadingStream(drillText_);
