@@ -145,6 +145,10 @@ TEST_F(FaultsTest, AFileBeyondTheHoleLimitIsRefusedWithTheLimit) {
     enough.insert(enough.end(), {"--max-holes=3", "board.drl"});
     EXPECT_EQ(Run(enough).status, 0);
   }
+  // A slot 50 mm long drilled with a 0.5 mm tool takes 319 hits.
+  dir.Write("slot.drl", "M48\nMETRIC\nT1C0.5\n%\nT1\nX0.0Y0.0G85X50.0Y0.0\nM30\n");
+  EXPECT_EQ(Run({"prepare", "--max-holes", "318", "slot.drl"}).status, 2);
+  EXPECT_EQ(Run({"prepare", "--max-holes", "319", "slot.drl"}).status, 0);
 }
 
 // Memory that runs out is an error with a message, whatever allocation meets it.
