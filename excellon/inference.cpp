@@ -40,17 +40,13 @@ double DiameterOf(const std::map<int, double>& diameters, int tool) {
   return found == diameters.end() ? 0 : found->second;
 }
 
-// On real boards the median hole stands two to eight of its diameters from its nearest
-// neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
-// too large the holes are sparse, ten times too small they cut into each other. The median of
-// that ratio, or nothing where it cannot be told: fewer than five holes, or no diameters.
-std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
-                                         const std::map<int, double>& diameters) {
-  constexpr std::size_t kFewestHoles = 5;
+// Each hole's distance to its nearest other one (infinity where none), with the holes sorted
+// along X on the way.
+std::vector<double> NearestDistances(std::vector<Hole>& holes) {
   std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
-  std::vector<double> ratios;
+  std::vector<double> distances;
+  distances.reserve(holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
-    const double diameter = DiameterOf(diameters, holes[i].tool);
     double nearest = std::numeric_limits<double>::infinity();
     const auto consider = [&](const Hole& other) {
       const double distance = std::hypot(other.x - holes[i].x, other.y - holes[i].y);
@@ -62,8 +58,24 @@ std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
     for (std::size_t j = i; j-- > 0 && holes[i].x - holes[j].x < nearest;) {
       consider(holes[j]);
     }
-    if (diameter > 0 && std::isfinite(nearest)) {
-      ratios.push_back(nearest / diameter);
+    distances.push_back(nearest);
+  }
+  return distances;
+}
+
+// On real boards the median hole stands two to eight of its diameters from its nearest
+// neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
+// too large the holes are sparse, ten times too small they cut into each other. The median of
+// that ratio, or nothing where it cannot be told: fewer than five holes, or no diameters.
+std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
+                                         const std::map<int, double>& diameters) {
+  constexpr std::size_t kFewestHoles = 5;
+  const std::vector<double> nearest = NearestDistances(holes);
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const double diameter = DiameterOf(diameters, holes[i].tool);
+    if (diameter > 0 && std::isfinite(nearest[i])) {
+      ratios.push_back(nearest[i] / diameter);
     }
   }
   if (ratios.size() < kFewestHoles) {
@@ -176,6 +188,273 @@ std::string Percent(std::size_t part, std::size_t whole) {
   return text;
 }
 
+// The reading of a file that states neither its units nor its digit format: each one placed and
+// weighed. Points add up the evidence; a decade of size beyond what real boards show costs as
+// much as most steps on a pitch bring.
+constexpr double kImperialPitch = 1.27;       // 0.05 inch: 2.54 mm and its half
+constexpr double kMetricPitch = 0.5;          // 1 mm and its half
+constexpr double kMultipleTolerance = 0.002;  // mm
+// Steps along a row up to four pitches of 2.54 mm tell the pitch of a part's pins; longer ones
+// are jumps from part to part, on whatever grid the parts were placed.
+constexpr double kLongestPitchStep = 5.1;
+// A step on a pitch of the reading's own units (0.05 inch read in inches, 0.5 mm in millimetres)
+// is a round number of the last digit whatever the units, and one ten times rounder in a reading
+// ten times coarser: it tells little but that the reading is not too fine. A step on a pitch of
+// the other units (2.54 mm in millimetres, 0.5 mm in inches) comes of parts of the other
+// system, and tells the units.
+constexpr double kOwnPitchPoints = 0.25;
+constexpr double kOtherPitchPoints = 5;
+constexpr double kPointsPerDecade = 3;  // lost per decade beyond a plausible size or spacing
+constexpr double kHoleSizePoints = 3;   // the units of Allegro's hole size comments
+constexpr double kZerosPoints = 1;      // the zeros the digits themselves show
+constexpr double kUsualPoints = 0.5;    // the EDA tools' most usual format for the units
+// Readings within this many points fit alike; within the second, the runner-up is told.
+constexpr double kUndecidedGap = 0.25;
+constexpr double kCloseGap = 1.5;
+
+// What real boards show: their larger side, the median distance from a hole to its nearest
+// neighbour (with some 8 holes at least), the median tool diameter.
+constexpr double kLargestReadBoard = 1000;
+constexpr double kUsualSides[] = {5, 300};
+constexpr double kUsualNearest[] = {0.5, 6};
+constexpr std::size_t kFewestForNearest = 20;
+constexpr double kUsualDiameters[] = {0.15, 6.5};
+
+bool WholeMultiple(double step, double pitch) {
+  const double times = std::round(step / pitch);
+  return times >= 1 && std::abs(step - times * pitch) <= kMultipleTolerance;
+}
+
+std::optional<double> Median(std::vector<double> values) {
+  if (values.empty()) {
+    return std::nullopt;
+  }
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// How many decades value lies beyond [low, high]; zero inside.
+double DecadesOutside(double value, const double (&band)[2]) {
+  constexpr double kFarOff = 3;
+  if (value <= 0) {
+    return kFarOff;
+  }
+  return value < band[0]   ? std::log10(band[0] / value)
+         : value > band[1] ? std::log10(value / band[1])
+                           : 0;
+}
+
+struct Weighing {
+  ReadingChoice choice;
+  std::vector<Hole> places;  // holes, slot ends and route points, in the file's order
+  bool plausible = false;
+  double score = 0;
+  std::size_t steps = 0;     // along X or Y between neighbours of one tool, not zero
+  std::size_t imperial = 0;  // of them, whole multiples of 1.27 mm
+  std::size_t metric = 0;    // else whole multiples of 0.5 mm
+  double width = 0;
+  double height = 0;
+  std::optional<double> nearest;   // median, mm
+  std::optional<double> diameter;  // median of the diameters the file writes, mm
+};
+
+// The motions with slot ends and route points as holes: they stand on the board's pitch alike.
+// At most kSampleHoles of them.
+Motions EvidenceMotions(const Motions& motions) {
+  Motions evidence;
+  std::size_t points = 0;
+  for (const Motion& motion : motions) {
+    if (points >= kSampleHoles) {
+      break;
+    }
+    Motion point = motion;
+    point.kind = point.kind == MotionKind::Move ? MotionKind::Drill : point.kind;
+    points += point.kind == MotionKind::Drill    ? 1
+              : point.kind == MotionKind::Repeat ? static_cast<std::size_t>(point.repeats)
+                                                 : 0;
+    evidence.push_back(point);
+  }
+  return evidence;
+}
+
+// The share of steps of a kind beyond what a reading this coarse makes by chance: with steps
+// of 0.1 mm every fifth one is a multiple of 0.5 mm whatever the board. A few steps tell less
+// than many: the share is taken as if kUntold more steps were off the pitch.
+double ShareBeyondChance(std::size_t count, std::size_t steps, double resolution, double pitch) {
+  constexpr std::size_t kFewest = 3;
+  constexpr double kUntold = 10;
+  const double chance = std::min(1.0, std::max(resolution, 2 * kMultipleTolerance) / pitch);
+  if (count < kFewest || steps == 0 || chance >= 1) {
+    return 0;
+  }
+  const double share = static_cast<double>(count) / (static_cast<double>(steps) + kUntold);
+  return std::max(0.0, (share - chance) / (1 - chance));
+}
+
+// The steps from each hole to the next of its tool along a row: one coordinate the same, the
+// other at most kLongestPitchStep on. A step along X between holes far apart in Y may be any
+// fraction of a pitch; along a row of pins it is the pitch, or a few of them.
+void CountSteps(Weighing& weighing) {
+  const std::vector<Hole>& places = weighing.places;
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    const double dx = std::abs(places[i].x - places[i - 1].x);
+    const double dy = std::abs(places[i].y - places[i - 1].y);
+    const double step = std::max(dx, dy);
+    if (places[i].tool != places[i - 1].tool || std::min(dx, dy) > kMultipleTolerance ||
+        step <= kMultipleTolerance || step > kLongestPitchStep) {
+      continue;
+    }
+    ++weighing.steps;
+    weighing.imperial += WholeMultiple(step, kImperialPitch) ? 1 : 0;
+    weighing.metric +=
+        !WholeMultiple(step, kImperialPitch) && WholeMultiple(step, kMetricPitch) ? 1 : 0;
+  }
+}
+
+Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const DigitShapes& shapes,
+               const UnstatedFacts& facts) {
+  NumberReading reading;
+  reading.units = choice.units;
+  reading.zeros = choice.zeros;
+  reading.format = choice.format;
+  Weighing weighing;
+  weighing.choice = choice;
+  weighing.places = PlaceHoles(evidence, reading);
+  const std::map<int, double>& diameters =
+      choice.units == Units::Inch ? facts.inchDiameters : facts.millimetreDiameters;
+  CountSteps(weighing);
+  double reach = 0;
+  if (!weighing.places.empty()) {
+    double minX = weighing.places[0].x, maxX = minX, minY = weighing.places[0].y, maxY = minY;
+    for (const Hole& place : weighing.places) {
+      minX = std::min(minX, place.x);
+      maxX = std::max(maxX, place.x);
+      minY = std::min(minY, place.y);
+      maxY = std::max(maxY, place.y);
+    }
+    weighing.width = maxX - minX;
+    weighing.height = maxY - minY;
+    reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+  }
+  std::vector<Hole> sorted = weighing.places;
+  std::vector<double> nearest = NearestDistances(sorted);
+  std::erase_if(nearest, [](double distance) { return !std::isfinite(distance); });
+  if (nearest.size() >= kFewestForNearest) {
+    weighing.nearest = Median(std::move(nearest));
+  }
+  std::vector<double> written;
+  for (double diameter : facts.unitlessDiameters) {
+    written.push_back(diameter * MillimetresPer(choice.units));
+  }
+  weighing.diameter = Median(std::move(written));
+
+  const double side = std::max(weighing.width, weighing.height);
+  weighing.plausible = (weighing.places.size() < 2 || side >= kSmallestBoard) &&
+                       side <= kLargestReadBoard && reach <= kFarthestHole &&
+                       PlausiblySpaced(std::move(sorted), diameters);
+  // The finest step the digits give: the last decimal, or with leading zeros kept the last of
+  // the longest coordinate.
+  const int decimals = choice.zeros == Zeros::Leading
+                           ? facts.hints.longestDigits - choice.format.integers
+                           : choice.format.decimals;
+  const double resolution =
+      facts.digitsOnly ? MillimetresPer(choice.units) / std::pow(10.0, decimals) : 0;
+  const double imperial =
+      ShareBeyondChance(weighing.imperial, weighing.steps, resolution, kImperialPitch);
+  const double metric =
+      ShareBeyondChance(weighing.metric, weighing.steps, resolution, kMetricPitch);
+  const bool inch = choice.units == Units::Inch;
+  double points =
+      kOwnPitchPoints * (inch ? imperial : metric) + kOtherPitchPoints * (inch ? metric : imperial);
+  if (weighing.places.size() >= 2 && side > 0) {
+    points -= kPointsPerDecade * DecadesOutside(side, kUsualSides);
+  }
+  if (weighing.nearest) {
+    points -= kPointsPerDecade * DecadesOutside(*weighing.nearest, kUsualNearest);
+  }
+  if (weighing.diameter) {
+    points -= 2 * kPointsPerDecade * DecadesOutside(*weighing.diameter, kUsualDiameters);
+  }
+  points += facts.holeSizeUnits == choice.units ? kHoleSizePoints : 0;
+  if (facts.digitsOnly) {
+    points += !facts.zeros && shapes.Any() && shapes.InferZeros().value == choice.zeros
+                  ? kZerosPoints
+                  : 0;
+    points += !facts.format && choice.format == UsualFormat(choice.units) ? kUsualPoints : 0;
+  }
+  weighing.score = points;
+  return weighing;
+}
+
+// The readings left open, inches first: the zeros the file states, else those its digits may
+// mean; the format it gives, else those the EDA tools write for the units.
+std::vector<ReadingChoice> OpenReadings(const DigitShapes& shapes, const UnstatedFacts& facts) {
+  std::vector<Zeros> zeros = {Zeros::Trailing, Zeros::Leading};
+  if (facts.zeros) {
+    zeros = {*facts.zeros};
+  } else if (!facts.digitsOnly || shapes.InferZeros().value == Zeros::Leading) {
+    // A number written with a leading zero keeps them; without digits alone, none matter.
+    zeros = {shapes.Any() ? Zeros::Leading : Zeros::Trailing};
+  }
+  std::vector<ReadingChoice> readings;
+  for (Units units : {Units::Inch, Units::Millimetre}) {
+    for (Zeros zero : zeros) {
+      if (!facts.digitsOnly || facts.format) {
+        readings.push_back({units, zero, facts.format.value_or(UsualFormat(units))});
+        continue;
+      }
+      for (DigitFormat format : CandidatesFor(units, zero, facts.hints).formats) {
+        readings.push_back({units, zero, format});
+      }
+    }
+  }
+  return readings;
+}
+
+bool SamePlaces(const std::vector<Hole>& a, const std::vector<Hole>& b) {
+  constexpr double kSame = 1e-6;  // mm
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const Hole& p, const Hole& q) {
+           return std::abs(p.x - q.x) <= kSame && std::abs(p.y - q.y) <= kSame;
+         });
+}
+
+std::string Millimetres(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", value < 10 ? 2 : 1, value);
+  return text;
+}
+
+// The evidence of one reading, in a sentence.
+std::string WeighingText(const Weighing& weighing, const UnstatedFacts& facts) {
+  std::string text;
+  if (weighing.steps == 0) {
+    text = "no steps between holes to judge by";
+  } else {
+    text = Percent(weighing.imperial, weighing.steps) +
+           " steps between neighbouring holes are whole multiples of 2.54 or 1.27 mm";
+    if (weighing.metric > 0) {
+      text += ", " + std::to_string(weighing.metric * 100 / weighing.steps) + " % of 1 or 0.5 mm";
+    }
+  }
+  text += "; the holes span " + Millimetres(weighing.width) + " x " + Millimetres(weighing.height) +
+          " mm";
+  if (weighing.nearest) {
+    text += ", " + Millimetres(*weighing.nearest) + " mm from their nearest (median)";
+  }
+  if (weighing.diameter) {
+    text += ", tools of " + Millimetres(*weighing.diameter) + " mm (median)";
+  }
+  if (facts.holeSizeUnits) {
+    text += facts.holeSizeUnits == weighing.choice.units ? "; in the units of the hole sizes"
+                                                         : "; not in the units of the hole sizes";
+  }
+  if (!weighing.plausible) {
+    text += "; no board of plausible size";
+  }
+  return text;
+}
+
 }  // namespace
 
 void DigitShapes::Add(const Number& number, std::size_t line) {
@@ -250,6 +529,72 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
         first ? ", with a board of plausible size" : "");
   }
   return {best->format, Basis::Inferred, 0, text};
+}
+
+ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
+                            const UnstatedFacts& facts) {
+  const Motions evidence = EvidenceMotions(motions);
+  std::vector<Weighing> weighings;
+  for (const ReadingChoice& choice : OpenReadings(shapes, facts)) {
+    weighings.push_back(Weigh(evidence, choice, shapes, facts));
+  }
+  // The plausible ones first, then by points; of equal ones the first tried.
+  std::stable_sort(weighings.begin(), weighings.end(), [](const Weighing& a, const Weighing& b) {
+    return a.plausible != b.plausible ? a.plausible : a.score > b.score;
+  });
+  const Weighing& best = weighings.front();
+  ChosenReading chosen;
+  chosen.chosen = best.choice;
+  chosen.evidence = WeighingText(best, facts);
+  auto next = std::find_if(weighings.begin() + 1, weighings.end(), [&](const Weighing& other) {
+    return !SamePlaces(other.places, best.places);
+  });
+  if (next != weighings.end() && next->plausible == best.plausible &&
+      best.score - next->score < kCloseGap) {
+    chosen.runnerUp = next->choice;
+    chosen.runnerUpEvidence = WeighingText(*next, facts);
+    chosen.undecided = best.plausible && best.score - next->score < kUndecidedGap;
+  }
+  return chosen;
+}
+
+void TellChoice(const ChosenReading& choice, Reading& reading) {
+  reading.fromHoles = true;
+  reading.evidence = choice.evidence;
+  reading.runnerUp = choice.runnerUp;
+  reading.runnerUpEvidence = choice.runnerUpEvidence;
+  reading.undecided = choice.undecided;
+}
+
+std::string ChoiceText(const ReadingChoice& choice, bool digitsOnly) {
+  std::string text(UnitName(choice.units));
+  if (digitsOnly) {
+    text +=
+        " " + std::to_string(choice.format.integers) + "." +
+        std::to_string(choice.format.decimals) +
+        (choice.zeros == Zeros::Leading ? " with leading zeros kept" : " with trailing zeros kept");
+  }
+  return text;
+}
+
+std::string ChoiceOptions(const ReadingChoice& choice, bool digitsOnly) {
+  std::string options = "--units " + std::string(UnitName(choice.units));
+  if (digitsOnly) {
+    options += " --format " + std::to_string(choice.format.integers) + "." +
+               std::to_string(choice.format.decimals) +
+               (choice.zeros == Zeros::Leading ? " --zeros lz" : " --zeros tz");
+  }
+  return options;
+}
+
+std::string UndecidedText(const Reading& reading) {
+  const ReadingChoice chosen{reading.units.value, reading.zeros.value, reading.format.value};
+  const ReadingChoice other = reading.runnerUp.value_or(chosen);
+  const bool digits = reading.digitsOnly;
+  return "nothing states the file's units or digit format, and the holes fit " +
+         ChoiceText(chosen, digits) + " (" + reading.evidence + ") as well as " +
+         ChoiceText(other, digits) + " (" + reading.runnerUpEvidence +
+         "): " + ChoiceOptions(chosen, digits) + " or " + ChoiceOptions(other, digits) + " decides";
 }
 
 }  // namespace kaltrovin::excellon

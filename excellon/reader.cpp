@@ -461,6 +461,9 @@ class Reader {
   std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
+  // Where neither the command line, the file nor a report gives the units: the reading the holes
+  // choose. None without coordinates.
+  std::optional<ChosenReading> ChooseUnstated() const;
 
   const ReadOptions& options_;
   std::string upper_;
@@ -494,6 +497,7 @@ class Reader {
   bool digitsOnly_ = false;
   DigitShapes shapes_;
   FindingList findings_;
+  std::optional<ChosenReading> chosen_;
 };
 
 template <typename T>
@@ -515,6 +519,9 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   }
   if (report && report->units) {
     return FromReport(*report->units, "the report's units");
+  }
+  if (chosen_) {
+    return {chosen_->chosen.units, Basis::Inferred, 0, chosen_->evidence};
   }
   if (holesizesInInch_ != holesizesInMillimetres_) {
     // Allegro writes its coordinates in the units of its hole sizes.
@@ -573,6 +580,13 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
                   format->value.decimals);
     return {Zeros::Leading, format->basis, format->line, text};
   }
+  if (chosen_ && shapes_.Any()) {
+    Decided<Zeros> zeros = shapes_.InferZeros();
+    if (zeros.value != chosen_->chosen.zeros) {
+      zeros = {chosen_->chosen.zeros, Basis::Inferred, 0, "chosen with the units"};
+    }
+    return zeros;
+  }
   if (shapes_.Any()) {
     return shapes_.InferZeros();
   }
@@ -595,6 +609,9 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
   if (!shapes_.Any()) {
     return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
   }
+  if (chosen_) {
+    return {chosen_->chosen.format, Basis::Inferred, 0, "chosen with the units"};
+  }
   return InferFormat(motions_, reading, diameters,
                      {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_});
 }
@@ -609,6 +626,34 @@ std::optional<int> Reader::ToolDecimals() const {
     decimals = definition.decimals;
   }
   return decimals;
+}
+
+std::optional<ChosenReading> Reader::ChooseUnstated() const {
+  if (options_.units || unitsStated_ || options_.reportText || motions_.empty()) {
+    return std::nullopt;
+  }
+  UnstatedFacts facts;
+  if (options_.zeros) {
+    facts.zeros = *options_.zeros;
+  } else if (zerosStated_) {
+    facts.zeros = zerosStated_->value;
+  }
+  if (std::optional<Decided<DigitFormat>> format = GivenFormat(std::nullopt)) {
+    facts.format = format->value;
+  }
+  if (holesizesInInch_ != holesizesInMillimetres_) {
+    facts.holeSizeUnits = holesizesInInch_ ? Units::Inch : Units::Millimetre;
+  }
+  for (const auto& [number, definition] : definitions_) {
+    if (definition.units == StatedUnits::None) {
+      facts.unitlessDiameters.push_back(definition.diameter);
+    }
+  }
+  facts.inchDiameters = Diameters(Units::Inch, std::nullopt);
+  facts.millimetreDiameters = Diameters(Units::Millimetre, std::nullopt);
+  facts.hints = {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_};
+  facts.digitsOnly = shapes_.Any();
+  return ChooseReading(motions_, shapes_, facts);
 }
 
 std::map<int, double> Reader::Diameters(Units units,
@@ -683,6 +728,7 @@ Drill Reader::Finish() {
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
   }
+  chosen_ = ChooseUnstated();
   Drill drill;
   drill.lines = lineNumber_;
   drill.reading.units = DecideUnits(report);
@@ -696,6 +742,9 @@ Drill Reader::Finish() {
   const std::map<int, double> diameters = Diameters(reading.units, report);
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
+  if (chosen_) {
+    TellChoice(*chosen_, drill.reading);
+  }
   drill.holes = PlaceHoles(motions_, reading);
 
   struct Undefined {

@@ -140,6 +140,10 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
                               " makes a hole's line longer than the " +
                               std::to_string(kMaxLineLength) + " characters the conversion reads"};
   }
+  if (drill.reading.undecided) {
+    // Either reading would be a guess: the program is not written until the user decides.
+    return {std::nullopt, std::string(drillName) + ": " + excellon::UndecidedText(drill.reading)};
+  }
   std::map<int, ToolUse> uses = ToolUses(drill);
   std::set<int> used;
   for (const auto& [number, use] : uses) {

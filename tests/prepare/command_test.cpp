@@ -96,12 +96,13 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
       << result.err;
   EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
 
-  dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\nX15000Y22500\n");
+  // Without a header, a row of pins on 2.54 mm tells millimetres.
+  dir.Write("bare.drl", "T1\nX10160Y20320\nX12700Y20320\nX15240Y20320\nX17780Y20320\n");
   result = Run({"-q", "bare.drl"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: units"), std::string::npos)
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: read as mm 3.3"), std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 3 holes, but the "
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 4 holes, but the "
                             "drill file gives no diameter for it"),
             std::string::npos)
       << result.err;
@@ -198,13 +199,13 @@ TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   CommandResult inferred =
       RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "bare.plv", "bare.drl"}, dir.path());
   EXPECT_EQ(inferred.status, 1);
-  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: units inch"), std::string::npos)
+  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: read as inch 2.4"), std::string::npos)
       << inferred.err;
 
-  CommandResult refused =
-      RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(), "T1\nX-10000Y20000\n");
+  CommandResult refused = RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(),
+                                     "INCH\nT1\nX-10000Y20000\n");
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("kaltrovin: error: -:2: the hole at X -"), std::string::npos)
+  EXPECT_NE(refused.err.find("kaltrovin: error: -:3: the hole at X -"), std::string::npos)
       << refused.err;
 }
 
