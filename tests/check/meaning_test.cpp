@@ -111,6 +111,30 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
   EXPECT_TRUE(guessed.Of("hole-position").empty()) << guessed.out;
 }
 
+// Where the holes fit two readings alike, neither is held against the profile: the finding names
+// both and the options that decide.
+TEST(CheckMeaning, TellsAReadingThatTheHolesCannotDecide) {
+  const std::string drill =
+      "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\nX008000Y003000\n"
+      "X009000Y003000\nX010000Y003000\nX011000Y003000\nX012000Y003000\nM30\n";
+  CheckOutput output = CheckFiles({drill, std::nullopt, kFormats});
+  ASSERT_EQ(output.Of("undecided-reading").size(), 1u) << output.out;
+  const Reported warning = output.Of("undecided-reading")[0];
+  EXPECT_EQ(warning.severity, "warning");
+  EXPECT_EQ(warning.line, 0u);
+  EXPECT_NE(warning.message.find("the holes fit inch 2.4 with leading zeros kept ("),
+            std::string::npos)
+      << warning.message;
+  EXPECT_NE(warning.message.find(
+                "--units inch --format 2.4 --zeros lz or --units mm --format 3.3 --zeros lz "
+                "decides; kaltrovin prepare stops"),
+            std::string::npos)
+      << warning.message;
+  EXPECT_TRUE(output.Of("guessed-units").empty()) << output.out;
+  EXPECT_TRUE(output.Of("hole-position").empty()) << output.out;
+  EXPECT_EQ(output.status, 1);
+}
+
 TEST(CheckMeaning, LeavesHolesThatLandWhereTheFileMeansThem) {
   const QuietCase cases[] = {
       {"four inch decimals with their unit",

@@ -173,6 +173,45 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
 
 // The conversion with --prepare converts the copy that prepare would write, in memory: the same
 // program as prepare and then the conversion, with the file's own tools unless -t names a table.
+// Eight pins 1000 digits apart and nothing else: 0.1 inch as well as 1 mm. Rather than write a
+// program that is as likely wrong, prepare and the conversion's --prepare stop and name both.
+TEST_F(PrepareCommandTest, StopsWhereTheHolesFitTwoReadingsAlike) {
+  dir.Write("row.drl",
+            "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\nX008000Y003000\n"
+            "X009000Y003000\nX010000Y003000\nX011000Y003000\nX012000Y003000\nM30\n");
+  CommandResult result = Run({"-s", "mm.ini", "row.drl"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("kaltrovin: error: row.drl: nothing states the file's units or digit "
+                             "format, and the holes fit inch 2.4 with leading zeros kept (",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_NE(result.err.find(") as well as mm 3.3 with leading zeros kept ("), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("): --units inch --format 2.4 --zeros lz or --units mm --format 3.3 "
+                            "--zeros lz decides\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("row.prepared.drl"), "<missing>");
+
+  CommandResult converted =
+      RunCommand({"--prepare", "-s", "mm.ini", "-o", "row.plv", "row.drl"}, dir.path());
+  EXPECT_EQ(converted.status, 2);
+  EXPECT_NE(converted.err.find("row.drl: nothing states the file's units or digit format"),
+            std::string::npos)
+      << converted.err;
+  EXPECT_EQ(Read("row.plv"), "<missing>");
+
+  // Either option set decides; the tool without a diameter is still told.
+  result =
+      Run({"-q", "-s", "mm.ini", "--units", "mm", "--format", "3.3", "--zeros", "lz", "row.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, 20), "T1\r\nX5Y3\r\nX6Y3\r\nX7Y3") << result.err;
+  result = Run({"-q", "-s", "mm.ini", "--units", "inch", "row.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, 16), "T1\r\nX12.7Y7.62\r\n") << result.err;
+}
+
 TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   dir.Write("plova.ini",
             "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
