@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -47,49 +48,62 @@ std::vector<double> NearestDistances(std::vector<Hole>& holes) {
   std::vector<double> distances;
   distances.reserve(holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
+    // Squared distances, for speed: the root is taken once, of the nearest.
     double nearest = std::numeric_limits<double>::infinity();
     const auto consider = [&](const Hole& other) {
-      const double distance = std::hypot(other.x - holes[i].x, other.y - holes[i].y);
-      nearest = distance > 0 ? std::min(nearest, distance) : nearest;
+      const double dx = other.x - holes[i].x;
+      const double dy = other.y - holes[i].y;
+      const double squared = dx * dx + dy * dy;
+      nearest = squared > 0 ? std::min(nearest, squared) : nearest;
     };
-    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < nearest; ++j) {
+    for (std::size_t j = i + 1; j < holes.size(); ++j) {
+      const double dx = holes[j].x - holes[i].x;
+      if (dx * dx >= nearest) {
+        break;
+      }
       consider(holes[j]);
     }
-    for (std::size_t j = i; j-- > 0 && holes[i].x - holes[j].x < nearest;) {
+    for (std::size_t j = i; j-- > 0;) {
+      const double dx = holes[i].x - holes[j].x;
+      if (dx * dx >= nearest) {
+        break;
+      }
       consider(holes[j]);
     }
-    distances.push_back(nearest);
+    distances.push_back(std::sqrt(nearest));
   }
   return distances;
 }
 
 // On real boards the median hole stands two to eight of its diameters from its nearest
 // neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
-// too large the holes are sparse, ten times too small they cut into each other. The median of
-// that ratio, or nothing where it cannot be told: fewer than five holes, or no diameters.
-std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
-                                         const std::map<int, double>& diameters) {
+// too large the holes are sparse, ten times too small they cut into each other. Whether the
+// median of that ratio is plausible, from the holes sorted along X and their nearest distances
+// as NearestDistances gives them; plausible where it cannot be told: fewer than five holes, or
+// no diameters.
+bool PlausiblySpaced(const std::vector<Hole>& sorted, const std::vector<double>& nearest,
+                     const std::map<int, double>& diameters) {
   constexpr std::size_t kFewestHoles = 5;
-  const std::vector<double> nearest = NearestDistances(holes);
+  constexpr double kDensest = 1.2;
+  constexpr double kSparsest = 15;
   std::vector<double> ratios;
-  for (std::size_t i = 0; i < holes.size(); ++i) {
-    const double diameter = DiameterOf(diameters, holes[i].tool);
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const double diameter = DiameterOf(diameters, sorted[i].tool);
     if (diameter > 0 && std::isfinite(nearest[i])) {
       ratios.push_back(nearest[i] / diameter);
     }
   }
   if (ratios.size() < kFewestHoles) {
-    return std::nullopt;
+    return true;
   }
   std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  return ratios[ratios.size() / 2];
+  const double ratio = ratios[ratios.size() / 2];
+  return ratio >= kDensest && ratio <= kSparsest;
 }
 
 bool PlausiblySpaced(std::vector<Hole> holes, const std::map<int, double>& diameters) {
-  constexpr double kDensest = 1.2;
-  constexpr double kSparsest = 15;
-  std::optional<double> ratio = SpacingPerDiameter(std::move(holes), diameters);
-  return !ratio || (*ratio >= kDensest && *ratio <= kSparsest);
+  const std::vector<double> nearest = NearestDistances(holes);
+  return PlausiblySpaced(holes, nearest, diameters);
 }
 
 Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
@@ -337,10 +351,12 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
     reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   }
   std::vector<Hole> sorted = weighing.places;
-  std::vector<double> nearest = NearestDistances(sorted);
-  std::erase_if(nearest, [](double distance) { return !std::isfinite(distance); });
-  if (nearest.size() >= kFewestForNearest) {
-    weighing.nearest = Median(std::move(nearest));
+  const std::vector<double> nearest = NearestDistances(sorted);
+  std::vector<double> finite;
+  std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
+               [](double distance) { return std::isfinite(distance); });
+  if (finite.size() >= kFewestForNearest) {
+    weighing.nearest = Median(std::move(finite));
   }
   std::vector<double> written;
   for (double diameter : facts.unitlessDiameters) {
@@ -351,7 +367,7 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
   const double side = std::max(weighing.width, weighing.height);
   weighing.plausible = (weighing.places.size() < 2 || side >= kSmallestBoard) &&
                        side <= kLargestReadBoard && reach <= kFarthestHole &&
-                       PlausiblySpaced(std::move(sorted), diameters);
+                       PlausiblySpaced(sorted, nearest, diameters);
   // The finest step the digits give: the last decimal, or with leading zeros kept the last of
   // the longest coordinate.
   const int decimals = choice.zeros == Zeros::Leading
