@@ -203,13 +203,14 @@ std::string Percent(std::size_t part, std::size_t whole) {
 }
 
 // The reading of a file that states neither its units nor its digit format: each one placed and
-// weighed. Points add up the evidence; a decade of size beyond what real boards show costs as
-// much as most steps on a pitch bring.
+// weighed. Points add up the evidence: a decade of size beyond what real boards show costs
+// three, every step on a pitch of the other units brings up to five.
 constexpr double kImperialPitch = 1.27;       // 0.05 inch: 2.54 mm and its half
 constexpr double kMetricPitch = 0.5;          // 1 mm and its half
 constexpr double kMultipleTolerance = 0.002;  // mm
-// Steps along a row up to four pitches of 2.54 mm tell the pitch of a part's pins; longer ones
-// are jumps from part to part, on whatever grid the parts were placed.
+// Steps along a row up to two pitches of 2.54 mm tell the pitch of a part's pins; longer ones are
+// jumps from part to part, on whatever grid the parts were placed (and a reading ten times too
+// coarse makes them of steps that no two holes could take).
 constexpr double kLongestPitchStep = 5.1;
 // A step on a pitch of the reading's own units (0.05 inch read in inches, 0.5 mm in millimetres)
 // is a round number of the last digit whatever the units, and one ten times rounder in a reading
@@ -227,7 +228,7 @@ constexpr double kUndecidedGap = 0.25;
 constexpr double kCloseGap = 1.5;
 
 // What real boards show: their larger side, the median distance from a hole to its nearest
-// neighbour (with some 8 holes at least), the median tool diameter.
+// neighbour (with some 20 holes at least), the median tool diameter.
 constexpr double kLargestReadBoard = 1000;
 constexpr double kUsualSides[] = {5, 300};
 constexpr double kUsualNearest[] = {0.5, 6};
@@ -263,7 +264,7 @@ struct Weighing {
   std::vector<Hole> places;  // holes, slot ends and route points, in the file's order
   bool plausible = false;
   double score = 0;
-  std::size_t steps = 0;     // along X or Y between neighbours of one tool, not zero
+  std::size_t steps = 0;     // along a row from one hole to the next of its tool
   std::size_t imperial = 0;  // of them, whole multiples of 1.27 mm
   std::size_t metric = 0;    // else whole multiples of 0.5 mm
   double width = 0;
@@ -325,22 +326,14 @@ void CountSteps(Weighing& weighing) {
   }
 }
 
-Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const DigitShapes& shapes,
-               const UnstatedFacts& facts) {
-  NumberReading reading;
-  reading.units = choice.units;
-  reading.zeros = choice.zeros;
-  reading.format = choice.format;
-  Weighing weighing;
-  weighing.choice = choice;
-  weighing.places = PlaceHoles(evidence, reading);
-  const std::map<int, double>& diameters =
-      choice.units == Units::Inch ? facts.inchDiameters : facts.millimetreDiameters;
-  CountSteps(weighing);
+// The board's size, how far apart its holes stand, the diameters the file writes, and whether
+// they make a plausible board at all.
+void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
+  const std::vector<Hole>& places = weighing.places;
   double reach = 0;
-  if (!weighing.places.empty()) {
-    double minX = weighing.places[0].x, maxX = minX, minY = weighing.places[0].y, maxY = minY;
-    for (const Hole& place : weighing.places) {
+  if (!places.empty()) {
+    double minX = places[0].x, maxX = minX, minY = places[0].y, maxY = minY;
+    for (const Hole& place : places) {
       minX = std::min(minX, place.x);
       maxX = std::max(maxX, place.x);
       minY = std::min(minY, place.y);
@@ -350,7 +343,7 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
     weighing.height = maxY - minY;
     reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   }
-  std::vector<Hole> sorted = weighing.places;
+  std::vector<Hole> sorted = places;
   const std::vector<double> nearest = NearestDistances(sorted);
   std::vector<double> finite;
   std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
@@ -358,16 +351,22 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
   if (finite.size() >= kFewestForNearest) {
     weighing.nearest = Median(std::move(finite));
   }
+  const double perUnit = MillimetresPer(weighing.choice.units);
   std::vector<double> written;
   for (double diameter : facts.unitlessDiameters) {
-    written.push_back(diameter * MillimetresPer(choice.units));
+    written.push_back(diameter * perUnit);
   }
   weighing.diameter = Median(std::move(written));
-
   const double side = std::max(weighing.width, weighing.height);
-  weighing.plausible = (weighing.places.size() < 2 || side >= kSmallestBoard) &&
-                       side <= kLargestReadBoard && reach <= kFarthestHole &&
-                       PlausiblySpaced(sorted, nearest, diameters);
+  const std::map<int, double>& diameters =
+      weighing.choice.units == Units::Inch ? facts.inchDiameters : facts.millimetreDiameters;
+  weighing.plausible = (places.size() < 2 || side >= kSmallestBoard) && side <= kLargestReadBoard &&
+                       reach <= kFarthestHole && PlausiblySpaced(sorted, nearest, diameters);
+}
+
+// The points of the evidence, as the constants above weigh it.
+double Points(const Weighing& weighing, const DigitShapes& shapes, const UnstatedFacts& facts) {
+  const ReadingChoice& choice = weighing.choice;
   // The finest step the digits give: the last decimal, or with leading zeros kept the last of
   // the longest coordinate.
   const int decimals = choice.zeros == Zeros::Leading
@@ -382,6 +381,7 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
   const bool inch = choice.units == Units::Inch;
   double points =
       kOwnPitchPoints * (inch ? imperial : metric) + kOtherPitchPoints * (inch ? metric : imperial);
+  const double side = std::max(weighing.width, weighing.height);
   if (weighing.places.size() >= 2 && side > 0) {
     points -= kPointsPerDecade * DecadesOutside(side, kUsualSides);
   }
@@ -389,6 +389,7 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
     points -= kPointsPerDecade * DecadesOutside(*weighing.nearest, kUsualNearest);
   }
   if (weighing.diameter) {
+    // A drill of 20 mm or of 0.03 mm is no drill at all: twice the points of a size.
     points -= 2 * kPointsPerDecade * DecadesOutside(*weighing.diameter, kUsualDiameters);
   }
   points += facts.holeSizeUnits == choice.units ? kHoleSizePoints : 0;
@@ -398,7 +399,21 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
                   : 0;
     points += !facts.format && choice.format == UsualFormat(choice.units) ? kUsualPoints : 0;
   }
-  weighing.score = points;
+  return points;
+}
+
+Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const DigitShapes& shapes,
+               const UnstatedFacts& facts) {
+  NumberReading reading;
+  reading.units = choice.units;
+  reading.zeros = choice.zeros;
+  reading.format = choice.format;
+  Weighing weighing;
+  weighing.choice = choice;
+  weighing.places = PlaceHoles(evidence, reading);
+  CountSteps(weighing);
+  MeasureBoard(weighing, facts);
+  weighing.score = Points(weighing, shapes, facts);
   return weighing;
 }
 
