@@ -105,6 +105,25 @@ void BenchReadHeaderless(benchmark::State& state, Workspace* workspace, std::uin
                                                          benchmark::Counter::kInvert);
 }
 
+// A file without header whose holes all stand in one column, and as many again on one spot:
+// the shapes for which finding each hole's nearest neighbour along one axis alone takes the
+// square of their number.
+void BenchReadColumn(benchmark::State& state, std::uint64_t holes) {
+  std::string text = "%\nT1\n";
+  char line[32];
+  for (std::uint64_t i = 0; i < holes; ++i) {
+    std::snprintf(line, sizeof line, "X001000Y%06llu\n", static_cast<unsigned long long>(i * 100));
+    text += line;
+  }
+  for (std::uint64_t i = 0; i < holes; ++i) {
+    text += "X002000Y002000\n";
+  }
+  text += "M30\n";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(excellon::ReadExcellon(std::string_view(text)).holes.data());
+  }
+}
+
 void BenchConvert(benchmark::State& state, Workspace* workspace, Flavour flavour,
                   std::uint64_t holes) {
   const DrillFiles& files = workspace->For(flavour, holes);
@@ -166,6 +185,8 @@ int main(int argc, char** argv) {
                                  BenchReadHeaderless, &workspace, holes)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("read/column/10000", BenchReadColumn, 10'000)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

@@ -41,36 +41,82 @@ double DiameterOf(const std::map<int, double>& diameters, int tool) {
   return found == diameters.end() ? 0 : found->second;
 }
 
-// Each hole's distance to its nearest other one (infinity where none), with the holes sorted
-// along X on the way.
-std::vector<double> NearestDistances(std::vector<Hole>& holes) {
-  std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
+struct Place {
+  double x = 0;
+  double y = 0;
+  friend auto operator<=>(const Place&, const Place&) = default;
+};
+
+// The places of a board in a two-dimensional tree, split at the median along X and Y in turn,
+// for the nearest other place of any point: a few dozen places looked at per point, whatever
+// the board's shape (a single column, thousands of holes on one spot).
+class PlaceTree {
+ public:
+  explicit PlaceTree(std::vector<Place> places) : places_(std::move(places)) {
+    std::sort(places_.begin(), places_.end());
+    places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
+    Build(0, places_.size(), false);
+  }
+
+  // The distance from the point to the nearest place elsewhere; infinity where there is none.
+  double NearestOther(const Place& point) const {
+    double squared = std::numeric_limits<double>::infinity();
+    Search(point, 0, places_.size(), false, squared);
+    return std::sqrt(squared);
+  }
+
+ private:
+  static double Along(const Place& place, bool alongY) { return alongY ? place.y : place.x; }
+
+  void Build(std::size_t begin, std::size_t end, bool alongY) {
+    if (end - begin < 2) {
+      return;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(
+        places_.begin() + static_cast<std::ptrdiff_t>(begin),
+        places_.begin() + static_cast<std::ptrdiff_t>(middle),
+        places_.begin() + static_cast<std::ptrdiff_t>(end),
+        [&](const Place& a, const Place& b) { return Along(a, alongY) < Along(b, alongY); });
+    Build(begin, middle, !alongY);
+    Build(middle + 1, end, !alongY);
+  }
+
+  void Search(const Place& point, std::size_t begin, std::size_t end, bool alongY,
+              double& squared) const {
+    if (begin >= end) {
+      return;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    const Place& place = places_[middle];
+    const double dx = place.x - point.x;
+    const double dy = place.y - point.y;
+    const double distance = dx * dx + dy * dy;
+    squared = distance > 0 ? std::min(squared, distance) : squared;
+    const double across = Along(point, alongY) - Along(place, alongY);
+    const bool lowFirst = across < 0;
+    Search(point, lowFirst ? begin : middle + 1, lowFirst ? middle : end, !alongY, squared);
+    if (across * across < squared) {
+      Search(point, lowFirst ? middle + 1 : begin, lowFirst ? end : middle, !alongY, squared);
+    }
+  }
+
+  std::vector<Place> places_;
+};
+
+// Each hole's distance to its nearest other one at another place (infinity where none), in the
+// holes' order.
+std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
+  std::vector<Place> places;
+  places.reserve(holes.size());
+  for (const Hole& hole : holes) {
+    places.push_back({hole.x, hole.y});
+  }
+  const PlaceTree tree(places);
   std::vector<double> distances;
   distances.reserve(holes.size());
-  for (std::size_t i = 0; i < holes.size(); ++i) {
-    // Squared distances, for speed: the root is taken once, of the nearest.
-    double nearest = std::numeric_limits<double>::infinity();
-    const auto consider = [&](const Hole& other) {
-      const double dx = other.x - holes[i].x;
-      const double dy = other.y - holes[i].y;
-      const double squared = dx * dx + dy * dy;
-      nearest = squared > 0 ? std::min(nearest, squared) : nearest;
-    };
-    for (std::size_t j = i + 1; j < holes.size(); ++j) {
-      const double dx = holes[j].x - holes[i].x;
-      if (dx * dx >= nearest) {
-        break;
-      }
-      consider(holes[j]);
-    }
-    for (std::size_t j = i; j-- > 0;) {
-      const double dx = holes[i].x - holes[j].x;
-      if (dx * dx >= nearest) {
-        break;
-      }
-      consider(holes[j]);
-    }
-    distances.push_back(std::sqrt(nearest));
+  for (const Place& place : places) {
+    distances.push_back(tree.NearestOther(place));
   }
   return distances;
 }
@@ -78,17 +124,17 @@ std::vector<double> NearestDistances(std::vector<Hole>& holes) {
 // On real boards the median hole stands two to eight of its diameters from its nearest
 // neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
 // too large the holes are sparse, ten times too small they cut into each other. Whether the
-// median of that ratio is plausible, from the holes sorted along X and their nearest distances
-// as NearestDistances gives them; plausible where it cannot be told: fewer than five holes, or
-// no diameters.
-bool PlausiblySpaced(const std::vector<Hole>& sorted, const std::vector<double>& nearest,
+// median of that ratio is plausible, from the holes and their nearest distances as
+// NearestDistances gives them; plausible where it cannot be told: fewer than five holes, or no
+// diameters.
+bool PlausiblySpaced(const std::vector<Hole>& holes, const std::vector<double>& nearest,
                      const std::map<int, double>& diameters) {
   constexpr std::size_t kFewestHoles = 5;
   constexpr double kDensest = 1.2;
   constexpr double kSparsest = 15;
   std::vector<double> ratios;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const double diameter = DiameterOf(diameters, sorted[i].tool);
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const double diameter = DiameterOf(diameters, holes[i].tool);
     if (diameter > 0 && std::isfinite(nearest[i])) {
       ratios.push_back(nearest[i] / diameter);
     }
@@ -101,9 +147,8 @@ bool PlausiblySpaced(const std::vector<Hole>& sorted, const std::vector<double>&
   return ratio >= kDensest && ratio <= kSparsest;
 }
 
-bool PlausiblySpaced(std::vector<Hole> holes, const std::map<int, double>& diameters) {
-  const std::vector<double> nearest = NearestDistances(holes);
-  return PlausiblySpaced(holes, nearest, diameters);
+bool PlausiblySpaced(const std::vector<Hole>& holes, const std::map<int, double>& diameters) {
+  return PlausiblySpaced(holes, NearestDistances(holes), diameters);
 }
 
 Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
@@ -135,7 +180,7 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
   const double extent = std::max(maxX - minX, maxY - minY);
   const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
-                        reach <= kFarthestHole && PlausiblySpaced(std::move(holes), diameters);
+                        reach <= kFarthestHole && PlausiblySpaced(holes, diameters);
   return judgement;
 }
 
@@ -343,8 +388,7 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
     weighing.height = maxY - minY;
     reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   }
-  std::vector<Hole> sorted = places;
-  const std::vector<double> nearest = NearestDistances(sorted);
+  const std::vector<double> nearest = NearestDistances(places);
   std::vector<double> finite;
   std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
                [](double distance) { return std::isfinite(distance); });
@@ -361,7 +405,7 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
   const std::map<int, double>& diameters =
       weighing.choice.units == Units::Inch ? facts.inchDiameters : facts.millimetreDiameters;
   weighing.plausible = (places.size() < 2 || side >= kSmallestBoard) && side <= kLargestReadBoard &&
-                       reach <= kFarthestHole && PlausiblySpaced(sorted, nearest, diameters);
+                       reach <= kFarthestHole && PlausiblySpaced(places, nearest, diameters);
 }
 
 // The points of the evidence, as the constants above weigh it.

@@ -379,7 +379,9 @@ void MeaningCheck::Finish(FindingList& findings) const {
     TellMisplaced(findings);
   }
   const excellon::Reading& reading = meant_.reading;
-  if (reading.digitsOnly && !Stated(reading.format.basis) && !meant_.holes.empty()) {
+  // An undecided reading is told with both readings instead.
+  if (reading.digitsOnly && !Stated(reading.format.basis) && !meant_.holes.empty() &&
+      !reading.undecided) {
     TellDigitFormat(findings);
   }
   if (reading.undecided) {

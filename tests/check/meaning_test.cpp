@@ -130,8 +130,9 @@ TEST(CheckMeaning, TellsAReadingThatTheHolesCannotDecide) {
                 "decides; kaltrovin prepare stops"),
             std::string::npos)
       << warning.message;
-  EXPECT_TRUE(output.Of("guessed-units").empty()) << output.out;
-  EXPECT_TRUE(output.Of("hole-position").empty()) << output.out;
+  for (const char* code : {"guessed-units", "hole-position", "digit-format"}) {
+    EXPECT_TRUE(output.Of(code).empty()) << code << "\n" << output.out;
+  }
   EXPECT_EQ(output.status, 1);
 }
 

@@ -292,6 +292,27 @@ TEST(UnstatedReadingTest, SlotEndsCountAsHoles) {
   EXPECT_EQ(reading.format.value, k33);
 }
 
+// Holes in one column and on one spot, which no neighbour search along one axis takes in
+// stride: a column of 100 pins on 2.54 mm and 2000 holes at one place read as millimetres.
+TEST(UnstatedReadingTest, AColumnAndASpotOfHoles) {
+  std::string text = "%\nT1\n";
+  char line[32];
+  for (int i = 0; i < 100; ++i) {
+    std::snprintf(line, sizeof line, "X001000Y%06d\n", 10000 + i * 2540);
+    text += line;
+  }
+  text += "T2\n";
+  for (int i = 0; i < 2000; ++i) {
+    text += "X002000Y002000\n";
+  }
+  const Drill drill = ReadExcellon(text);
+  SCOPED_TRACE(Told(drill.reading));
+  EXPECT_EQ(drill.holes.size(), 2100u);
+  EXPECT_EQ(drill.reading.units.value, Units::Millimetre);
+  EXPECT_FALSE(drill.reading.undecided);
+  EXPECT_NEAR(drill.holes[1].y - drill.holes[0].y, kPitch, kTolerance);
+}
+
 // A file that states its units keeps the reading it had: the holes choose only what nothing
 // states, and a report, where one is named, speaks first.
 TEST(UnstatedReadingTest, OnlyWhereNothingStatesTheUnits) {
