@@ -521,6 +521,7 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
     return FromReport(*report->units, "the report's units");
   }
   if (chosen_) {
+    // Nothing states them: the reading the holes chose, with its evidence.
     return {chosen_->chosen.units, Basis::Inferred, 0, chosen_->evidence};
   }
   if (holesizesInInch_ != holesizesInMillimetres_) {
@@ -581,6 +582,7 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
     return {Zeros::Leading, format->basis, format->line, text};
   }
   if (chosen_ && shapes_.Any()) {
+    // The digits' own evidence where the holes chose the zeros it shows.
     Decided<Zeros> zeros = shapes_.InferZeros();
     if (zeros.value != chosen_->chosen.zeros) {
       zeros = {chosen_->chosen.zeros, Basis::Inferred, 0, "chosen with the units"};
