@@ -313,6 +313,26 @@ TEST(UnstatedReadingTest, AColumnAndASpotOfHoles) {
   EXPECT_NEAR(drill.holes[1].y - drill.holes[0].y, kPitch, kTolerance);
 }
 
+// Coordinates with decimal points need no digit format: the holes choose the units alone.
+TEST(UnstatedReadingTest, DecimalPointsLeaveTheUnitsAlone) {
+  const Reading header =
+      ReadExcellon("T1\nX10.0Y8.0\nX12.54Y8.0\nX15.08Y8.0\nX17.62Y8.0\nX20.16Y8.0\n").reading;
+  SCOPED_TRACE(Told(header));
+  EXPECT_TRUE(header.fromHoles);
+  EXPECT_FALSE(header.digitsOnly);
+  EXPECT_EQ(header.units.value, Units::Millimetre);
+  // Eight holes a whole unit apart are a millimetre as well as an inch.
+  const Reading row = ReadExcellon(
+                          "T1\nX1.0Y1.0\nX2.0Y1.0\nX3.0Y1.0\nX4.0Y1.0\nX5.0Y1.0\nX6.0Y1.0\nX7.0Y1.0"
+                          "\nX8.0Y1.0\n")
+                          .reading;
+  ASSERT_TRUE(row.undecided) << Told(row);
+  const std::string told = UndecidedText(row);
+  EXPECT_NE(told.find("the holes fit mm ("), std::string::npos) << told;
+  EXPECT_NE(told.find(") as well as inch ("), std::string::npos) << told;
+  EXPECT_NE(told.find("): --units mm or --units inch decides"), std::string::npos) << told;
+}
+
 // A file that states its units keeps the reading it had: the holes choose only what nothing
 // states, and a report, where one is named, speaks first.
 TEST(UnstatedReadingTest, OnlyWhereNothingStatesTheUnits) {
