@@ -140,6 +140,8 @@ std::string_view BasisWording(Basis basis);
 std::string_view FindingKindName(FindingKind kind);
 // Millimetres per unit.
 double MillimetresPer(Units units);
+// The units, zeros and digit format the reading took, together.
+ReadingChoice ChoiceOf(const Reading& reading);
 // "inch 2.4 with leading zeros kept"; the units alone where no coordinate is digits alone.
 std::string ChoiceText(const ReadingChoice& choice, bool digitsOnly);
 // The options of `kaltrovin prepare` that read the file so: "--units mm --format 3.3 --zeros lz".

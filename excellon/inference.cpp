@@ -662,8 +662,12 @@ std::string ChoiceOptions(const ReadingChoice& choice, bool digitsOnly) {
   return options;
 }
 
+ReadingChoice ChoiceOf(const Reading& reading) {
+  return {reading.units.value, reading.zeros.value, reading.format.value};
+}
+
 std::string UndecidedText(const Reading& reading) {
-  const ReadingChoice chosen{reading.units.value, reading.zeros.value, reading.format.value};
+  const ReadingChoice chosen = ChoiceOf(reading);
   const ReadingChoice other = reading.runnerUp.value_or(chosen);
   const bool digits = reading.digitsOnly;
   return "nothing states the file's units or digit format, and the holes fit " +

@@ -334,11 +334,7 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
 // guesses: not held against the conversion hole by hole, but not left to a note either.
 void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
   const excellon::Reading& reading = meant_.reading;
-  std::string guess = std::string(excellon::UnitName(reading.units.value));
-  if (reading.digitsOnly) {
-    guess += " " + FormatText(reading.format.value) + " with " +
-             std::string(ZerosText(reading.zeros.value));
-  }
+  std::string guess = excellon::ChoiceText(excellon::ChoiceOf(reading), reading.digitsOnly);
   if (reading.runnerUp) {
     guess += "; next comes " + excellon::ChoiceText(*reading.runnerUp, reading.digitsOnly);
   }

@@ -192,9 +192,8 @@ std::string Warning(std::string_view drillName, std::size_t line, const std::str
 // The reading the holes chose, for a file that states neither units nor digit format: its
 // evidence, and the runner-up with the options that take it where it came close.
 std::string ChosenReadingText(const excellon::Reading& reading) {
-  const excellon::ReadingChoice chosen{reading.units.value, reading.zeros.value,
-                                       reading.format.value};
-  std::string text = "read as " + excellon::ChoiceText(chosen, reading.digitsOnly) +
+  std::string text = "read as " +
+                     excellon::ChoiceText(excellon::ChoiceOf(reading), reading.digitsOnly) +
                      ", which the drill file does not state, by its holes: " + reading.evidence;
   if (reading.runnerUp) {
     return text + "; next comes " + excellon::ChoiceText(*reading.runnerUp, reading.digitsOnly) +
