@@ -585,7 +585,7 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
     // The digits' own evidence where the holes chose the zeros it shows.
     Decided<Zeros> zeros = shapes_.InferZeros();
     if (zeros.value != chosen_->chosen.zeros) {
-      zeros = {chosen_->chosen.zeros, Basis::Inferred, 0, "chosen with the units"};
+      zeros = {chosen_->chosen.zeros, Basis::Inferred, 0, "chosen from the holes with the units"};
     }
     return zeros;
   }
@@ -612,7 +612,7 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
     return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
   }
   if (chosen_) {
-    return {chosen_->chosen.format, Basis::Inferred, 0, "chosen with the units"};
+    return {chosen_->chosen.format, Basis::Inferred, 0, "chosen from the holes with the units"};
   }
   return InferFormat(motions_, reading, diameters,
                      {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_});
