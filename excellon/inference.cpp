@@ -318,8 +318,9 @@ struct Weighing {
   std::optional<double> diameter;  // median of the diameters the file writes, mm
 };
 
-// The motions with slot ends and route points as holes: they stand on the board's pitch alike.
-// At most kSampleHoles of them.
+// The motions with every place the tool goes to as a hole (slot ends, the points of a routed
+// path): they stand on the board's pitch alike. Repeats and zero sets stay as they are. At most
+// kSampleHoles of them.
 Motions EvidenceMotions(const Motions& motions) {
   Motions evidence;
   std::size_t points = 0;
@@ -328,7 +329,9 @@ Motions EvidenceMotions(const Motions& motions) {
       break;
     }
     Motion point = motion;
-    point.kind = point.kind == MotionKind::Move ? MotionKind::Drill : point.kind;
+    if (point.kind != MotionKind::Repeat && point.kind != MotionKind::ZeroSet) {
+      point.kind = MotionKind::Drill;
+    }
     points += point.kind == MotionKind::Drill    ? 1
               : point.kind == MotionKind::Repeat ? static_cast<std::size_t>(point.repeats)
                                                  : 0;
