@@ -100,7 +100,15 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   dir.Write("bare.drl", "T1\nX10160Y20320\nX12700Y20320\nX15240Y20320\nX17780Y20320\n");
   result = Run({"-q", "bare.drl"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: read as mm 3.3"), std::string::npos)
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: read as mm 3.3 with trailing zeros "
+                            "kept, which the drill file does not state, by its holes: 100 % of 3 "
+                            "steps between neighbouring holes are whole multiples of 2.54 or 1.27 "
+                            "mm; the holes span 7.62 x 0.00 mm; next comes inch 2.4"),
+            std::string::npos)
+      << result.err;
+  // Four pins are few: the runner-up is told with the options that take it.
+  EXPECT_NE(result.err.find("which kaltrovin prepare --units inch --format 2.4 --zeros tz takes\n"),
+            std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 4 holes, but the "
                             "drill file gives no diameter for it"),
