@@ -489,6 +489,17 @@ std::vector<ReadingChoice> OpenReadings(const DigitShapes& shapes, const Unstate
   return readings;
 }
 
+// A format with leading zeros kept reads the digits from the left, whatever its decimals: where
+// every coordinate has all the digits, it is named with as many as they have (2.3 for X01000).
+DigitFormat AsWritten(const ReadingChoice& choice, const DigitShapes& shapes) {
+  const int digits = shapes.LongestDigits();
+  if (choice.zeros == Zeros::Leading && shapes.AllOfLength(digits) &&
+      digits > choice.format.integers) {
+    return {choice.format.integers, digits - choice.format.integers};
+  }
+  return choice.format;
+}
+
 bool SamePlaces(const std::vector<Hole>& a, const std::vector<Hole>& b) {
   constexpr double kSame = 1e-6;  // mm
   return a.size() == b.size() &&
@@ -623,6 +634,7 @@ ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
   const Weighing& best = weighings.front();
   ChosenReading chosen;
   chosen.chosen = best.choice;
+  chosen.chosen.format = AsWritten(best.choice, shapes);
   chosen.evidence = WeighingText(best, facts);
   auto next = std::find_if(weighings.begin() + 1, weighings.end(), [&](const Weighing& other) {
     return !SamePlaces(other.places, best.places);
@@ -630,6 +642,7 @@ ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
   if (next != weighings.end() && next->plausible == best.plausible &&
       best.score - next->score < kCloseGap) {
     chosen.runnerUp = next->choice;
+    chosen.runnerUp->format = AsWritten(next->choice, shapes);
     chosen.runnerUpEvidence = WeighingText(*next, facts);
     chosen.undecided = best.plausible && best.score - next->score < kUndecidedGap;
   }

@@ -93,7 +93,7 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
   const Reported warning = defaults.Of("guessed-units")[0];
   EXPECT_EQ(warning.message.rfind(
                 "nothing states the file's units or digit format: read as the reader guesses "
-                "(inch 2.4 with leading zeros kept; next comes inch 3.4 with leading zeros kept), "
+                "(inch 2.4 with leading zeros kept; next comes inch 3.3 with leading zeros kept), "
                 "3 of 3 holes land elsewhere than this profile puts them; if "
                 "the board's drill report confirms the guess, set unit=0.00254 and "
                 "drillCoordFix=6 together, or run kaltrovin prepare ",

@@ -162,6 +162,10 @@ TEST_P(ChosenReadingTest, PlacesTheBoardAsLaidOut) {
   EXPECT_TRUE(reading.fromHoles);
   EXPECT_FALSE(reading.undecided);
   EXPECT_EQ(reading.units.value, c.writing.units);
+  if (c.writing.everyDigit || c.writing.zeros == Zeros::Trailing) {
+    // Without trailing zeros, digits kept from the left tell the integers alone.
+    EXPECT_EQ(reading.format.value, c.writing.format);
+  }
   EXPECT_EQ(reading.units.basis, Basis::Inferred);
   EXPECT_EQ(reading.format.basis, Basis::Inferred);
   ExpectBoard(drill, *c.board);
@@ -195,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {Units::Millimetre, Zeros::Leading, k44},
                    Style::Allegro},
         ChoiceCase{"OrCadInch24", &kInchBoard, {Units::Inch, Zeros::Leading, k24}, Style::OrCad},
+        ChoiceCase{"OrCadInch23", &kInchBoard, {Units::Inch, Zeros::Leading, k23}, Style::OrCad},
         ChoiceCase{"OrCadInch23WithoutLeadingZeros",
                    &kInchBoard,
                    {Units::Inch, Zeros::Trailing, k23},
