@@ -141,6 +141,13 @@ bool ReadsBack(const Drill& drill, const Variant& variant, Drill& back) {
   return true;
 }
 
+// The file's round holes alone: the hits that drill its slots are no holes an EDA tool writes.
+Drill RoundHoles(Drill drill) {
+  std::erase_if(drill.holes, [](const Hole& hole) { return hole.slot != kNoSlot; });
+  drill.slots.clear();
+  return drill;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +155,7 @@ int main(int argc, char** argv) {
   int wrong = 0;
   int undecided = 0;
   for (int i = 1; i < argc; ++i) {
-    const Drill drill = ReadExcellon(std::string_view(Contents(argv[i])));
+    const Drill drill = RoundHoles(ReadExcellon(std::string_view(Contents(argv[i]))));
     if (drill.holes.size() < 2) {
       continue;
     }
