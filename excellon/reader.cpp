@@ -10,11 +10,11 @@
 #include "excellon/findings.h"
 #include "excellon/inference.h"
 #include "excellon/line_words.h"
+#include "excellon/numbers.h"
 #include "excellon/program.h"
 #include "excellon/reader_state.h"
 #include "excellon/slot_geometry.h"
 #include "excellon/statements.h"
-#include "excellon/words.h"
 
 namespace kaltrovin::excellon {
 namespace {
