@@ -64,9 +64,11 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
                         std::string_view drillName) {
-  return std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
-         MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) + " cannot be written for " +
-         ProfileText(profile) + ": " + CoordinateFaultText(fault, profile);
+  const std::string_view what = hole.slot == excellon::kNoSlot ? "the hole" : "the slot's hit";
+  return std::string(drillName) + ":" + std::to_string(hole.line) + ": " + std::string(what) +
+         " at X " + MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
+         " cannot be written for " + ProfileText(profile) + ": " +
+         CoordinateFaultText(fault, profile);
 }
 
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
