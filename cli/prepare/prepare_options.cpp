@@ -236,9 +236,13 @@ table that the conversion, with the same profile, turns into the right program.
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 
+Where the drill file states neither units nor digit format, the holes choose them; where
+they fit two readings alike, nothing is written until --units and --format decide.
+
 Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
 could not be read or written, is no text or holds more holes than --max-holes, a tool has
-no plausible diameter, or the profile cannot carry the holes; 64 the command line is wrong.
+no plausible diameter, the profile cannot carry the holes, or the holes fit two readings
+alike; 64 the command line is wrong.
 )";
 }
 
