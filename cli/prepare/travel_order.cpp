@@ -7,327 +7,334 @@
 #include <limits>
 #include <map>
 #include <numeric>
-#include <optional>
+#include <tuple>
+
+#include "cli/prepare/point_tree.h"
 
 namespace kaltrovin::prepare {
 namespace {
 
 using excellon::Hole;
 
-struct Point {
-  double x;
-  double y;
-};
+// How many near points the local search tries for each point.
+constexpr std::size_t kNeighbours = 10;
+// The longest stretch of the path that Or-opt moves elsewhere.
+constexpr std::uint32_t kMaxSegment = 3;
+// Up to this many points, every order of them is tried.
+constexpr std::size_t kExhaustiveUpTo = 7;
 
-double Distance(Point a, Point b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
+Point PlaceOf(const Hole& hole) {
+  return {hole.x, hole.y};
 }
 
-// How many near points 2-opt considers for each point.
-constexpr std::size_t kNeighbours = 8;
-// The longest stretch of the path 2-opt turns round in one move: longer moves gain little on a
-// nearest-neighbour path and would cost time in proportion to the number of holes.
-constexpr std::size_t kMaxReversal = 50'000;
-// A move must shorten the path by more than this (millimetres), so that rounding cannot cycle.
-constexpr double kMinGain = 1e-9;
-
-// The points in square cells of about two points each, so that the points near a place are
-// found among a few cells. Points can be removed, for the nearest-neighbour path.
-class PointGrid {
- public:
-  // A grid of the members of points, which must not be none.
-  PointGrid(const std::vector<Point>& points, const std::vector<std::size_t>& members)
-      : points_(points), remaining_(members.size()) {
-    double maxX = -std::numeric_limits<double>::infinity();
-    double maxY = maxX;
-    minX_ = -maxX;
-    minY_ = -maxY;
-    for (std::size_t i : members) {
-      minX_ = std::min(minX_, points[i].x);
-      minY_ = std::min(minY_, points[i].y);
-      maxX = std::max(maxX, points[i].x);
-      maxY = std::max(maxY, points[i].y);
-    }
-    const double width = maxX - minX_;
-    const double height = maxY - minY_;
-    const auto count = static_cast<double>(members.size());
-    cellSize_ =
-        std::max(std::sqrt(2 * width * height / count), 2 * std::max(width, height) / count);
-    if (cellSize_ <= 0) {
-      cellSize_ = 1;  // every point in one place
-    }
-    columns_ = static_cast<std::size_t>(width / cellSize_) + 1;
-    rows_ = static_cast<std::size_t>(height / cellSize_) + 1;
-    std::vector<std::size_t> cellOfMember(members.size());
-    cellStart_.assign(columns_ * rows_ + 1, 0);
-    for (std::size_t m = 0; m < members.size(); ++m) {
-      const Point p = points[members[m]];
-      cellOfMember[m] = CellIndex(Column(p.x), Row(p.y));
-      ++cellStart_[cellOfMember[m] + 1];
-    }
-    for (std::size_t c = 1; c < cellStart_.size(); ++c) {
-      cellStart_[c] += cellStart_[c - 1];
-    }
-    cellCount_.assign(columns_ * rows_, 0);
-    members_.resize(members.size());
-    for (std::size_t m = 0; m < members.size(); ++m) {
-      const std::size_t cell = cellOfMember[m];
-      members_[cellStart_[cell] + cellCount_[cell]++] = members[m];
-    }
+// The least a move must shorten the path by: more than the rounding of the distances it adds up
+// at the extent of the points, so that the search can never go round in circles.
+double MinimumGain(const std::vector<Point>& points) {
+  double extent = 0;
+  for (const Point& p : points) {
+    extent = std::max({extent, std::abs(p.x), std::abs(p.y)});
   }
-
-  std::size_t Remaining() const { return remaining_; }
-
-  // Whether the points' extent allows a grid: finite, not beyond the range of a double.
-  static bool Fits(const std::vector<Point>& points) {
-    auto finite = [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); };
-    if (!std::ranges::all_of(points, finite)) {
-      return false;
-    }
-    auto [minX, maxX] = std::ranges::minmax(points, {}, &Point::x);
-    auto [minY, maxY] = std::ranges::minmax(points, {}, &Point::y);
-    return std::isfinite(maxX.x - minX.x) && std::isfinite(maxY.y - minY.y) &&
-           std::isfinite((maxX.x - minX.x) * (maxY.y - minY.y));
-  }
-
-  void Remove(std::size_t index) {
-    const std::size_t cell = CellIndex(Column(points_[index].x), Row(points_[index].y));
-    std::size_t* first = members_.data() + cellStart_[cell];
-    std::size_t* last = first + cellCount_[cell];
-    std::iter_swap(std::find(first, last, index), last - 1);
-    --cellCount_[cell];
-    --remaining_;
-  }
-
-  // The nearest point still in the grid; the grid must not be empty.
-  std::size_t Nearest(Point p) const {
-    std::size_t best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    SearchRings(
-        p,
-        [&](std::size_t i) {
-          const double d = Distance(p, points_[i]);
-          if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-          }
-        },
-        [&] { return bestDistance; });
-    return best;
-  }
-
-  // Up to k points nearest to the point index, nearest first, without itself.
-  std::vector<std::size_t> Neighbours(std::size_t index, std::size_t k) const {
-    std::vector<std::pair<double, std::size_t>> nearest;
-    const Point p = points_[index];
-    SearchRings(
-        p,
-        [&](std::size_t i) {
-          if (i == index) {
-            return;
-          }
-          const double d = Distance(p, points_[i]);
-          if (nearest.size() == k && d >= nearest.back().first) {
-            return;
-          }
-          if (nearest.size() == k) {
-            nearest.pop_back();
-          }
-          nearest.insert(std::ranges::upper_bound(nearest, std::pair(d, i)), {d, i});
-        },
-        [&] {
-          return nearest.size() < k ? std::numeric_limits<double>::infinity()
-                                    : nearest.back().first;
-        });
-    std::vector<std::size_t> result;
-    result.reserve(nearest.size());
-    for (const auto& entry : nearest) {
-      result.push_back(entry.second);
-    }
-    return result;
-  }
-
- private:
-  // The cell a place lies in, or the nearest cell of the grid to a place outside it.
-  std::size_t Column(double x) const { return Clamped((x - minX_) / cellSize_, columns_); }
-  std::size_t Row(double y) const { return Clamped((y - minY_) / cellSize_, rows_); }
-  static std::size_t Clamped(double cells, std::size_t count) {
-    return static_cast<std::size_t>(std::clamp(cells, 0.0, static_cast<double>(count - 1)));
-  }
-  std::size_t CellIndex(std::size_t column, std::size_t row) const {
-    return row * columns_ + column;
-  }
-
-  // Visits the points of the cells ring by ring around p's cell, until no point of a further
-  // ring can lie nearer than reach() says: a point in ring r + 1 is at least r cells away.
-  template <typename Visit, typename Reach>
-  void SearchRings(Point p, Visit visit, Reach reach) const {
-    const auto column = static_cast<std::ptrdiff_t>(Column(p.x));
-    const auto row = static_cast<std::ptrdiff_t>(Row(p.y));
-    const auto lastRing = static_cast<std::ptrdiff_t>(std::max(columns_, rows_));
-    for (std::ptrdiff_t ring = 0; ring <= lastRing; ++ring) {
-      for (std::ptrdiff_t r = row - ring; r <= row + ring; ++r) {
-        const bool edgeRow = r == row - ring || r == row + ring;
-        const std::ptrdiff_t step = edgeRow ? 1 : 2 * ring;
-        for (std::ptrdiff_t c = column - ring; c <= column + ring; c += step) {
-          VisitCell(c, r, visit);
-        }
-      }
-      if (reach() <= static_cast<double>(ring) * cellSize_) {
-        return;
-      }
-    }
-  }
-
-  template <typename Visit>
-  void VisitCell(std::ptrdiff_t column, std::ptrdiff_t row, Visit& visit) const {
-    if (column < 0 || row < 0 || column >= static_cast<std::ptrdiff_t>(columns_) ||
-        row >= static_cast<std::ptrdiff_t>(rows_)) {
-      return;
-    }
-    const std::size_t cell =
-        CellIndex(static_cast<std::size_t>(column), static_cast<std::size_t>(row));
-    for (std::size_t k = 0; k < cellCount_[cell]; ++k) {
-      visit(members_[cellStart_[cell] + k]);
-    }
-  }
-
-  const std::vector<Point>& points_;
-  double minX_ = 0;
-  double minY_ = 0;
-  double cellSize_ = 1;
-  std::size_t columns_ = 1;
-  std::size_t rows_ = 1;
-  std::size_t remaining_;
-  std::vector<std::size_t> cellStart_;  // each cell's first member; one more for the end
-  std::vector<std::size_t> cellCount_;  // how many of a cell's members are still in the grid
-  std::vector<std::size_t> members_;
-};
-
-std::vector<std::size_t> AllOf(const std::vector<Point>& points) {
-  std::vector<std::size_t> all(points.size());
-  std::iota(all.begin(), all.end(), std::size_t{0});
-  return all;
+  return std::max(1e-9, 1e-12 * extent);
 }
 
-// The nearest-neighbour path through all points, from the one nearest to start. As the points
-// are taken, the grid grows sparse and the search for the nearest one wide: with a quarter of
-// its points left, it is built anew over them.
-std::vector<std::size_t> NearestNeighbourPath(const std::vector<Point>& points, Point start) {
-  std::vector<std::size_t> left = AllOf(points);
-  std::vector<bool> taken(points.size(), false);
-  std::optional<PointGrid> grid(std::in_place, points, left);
-  std::vector<std::size_t> path;
+// The shortest path from start through all points (at most kExhaustiveUpTo), by trying every
+// order that begins with the point nearest to start.
+std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Point start) {
+  std::vector<std::uint32_t> order(points.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  auto nearest = std::ranges::min_element(
+      order, {}, [&](std::uint32_t i) { return Distance(start, points[i]); });
+  std::iter_swap(order.begin(), nearest);
+  std::sort(order.begin() + 1, order.end());
+  auto length = [&](const std::vector<std::uint32_t>& path) {
+    double sum = 0;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      sum += Distance(points[path[i - 1]], points[path[i]]);
+    }
+    return sum;
+  };
+  std::vector<std::uint32_t> best = order;
+  double bestLength = length(order);
+  while (std::next_permutation(order.begin() + 1, order.end())) {
+    const double l = length(order);
+    if (l < bestLength) {
+      bestLength = l;
+      best = order;
+    }
+  }
+  return best;
+}
+
+// The nearest-neighbour path through all points, from the one nearest to start.
+std::vector<std::uint32_t> NearestNeighbourPath(const std::vector<Point>& points, PointTree& tree,
+                                                Point start) {
+  std::vector<std::uint32_t> path;
   path.reserve(points.size());
-  std::size_t current = grid->Nearest(start);
-  for (;;) {
-    path.push_back(current);
-    taken[current] = true;
-    grid->Remove(current);
-    if (path.size() == points.size()) {
-      return path;
-    }
-    if (4 * grid->Remaining() < left.size()) {
-      std::erase_if(left, [&](std::size_t i) { return taken[i]; });
-      grid.emplace(points, left);
-    }
-    current = grid->Nearest(points[current]);
+  Point here = start;
+  while (tree.Remaining() > 0) {
+    const std::uint32_t next = tree.NearestRemaining(here);
+    tree.Remove(next);
+    path.push_back(next);
+    here = points[next];
   }
+  return path;
 }
 
-// 2-opt on an open path with a fixed first point: turns round stretches of the path wherever
-// that shortens it, trying for each point its nearest neighbours.
-class TwoOpt {
+// 2-opt and Or-opt on the path, trying for each point its nearest neighbours, until no move
+// shortens it. The path is held as a cycle through one more node, the end, which lies at no
+// distance from any point; its edge to the first point stays, so that the path keeps its start
+// and its other end is free. The cycle is an array: a stretch is turned round by turning round
+// the shorter of it and the rest of the cycle, which gives the same cycle.
+class LocalSearch {
  public:
-  TwoOpt(const std::vector<Point>& points, std::vector<std::size_t>& path)
-      : points_(points), path_(path), position_(points.size()) {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      position_[path[i]] = i;
+  LocalSearch(const std::vector<Point>& points, const PointTree& tree,
+              const std::vector<std::uint32_t>& path)
+      : points_(points),
+        end_(static_cast<std::uint32_t>(points.size())),
+        first_(path.front()),
+        size_(end_ + 1),
+        minimumGain_(MinimumGain(points)),
+        cycle_(path),
+        position_(size_) {
+    cycle_.push_back(end_);
+    for (std::uint32_t i = 0; i < size_; ++i) {
+      position_[cycle_[i]] = i;
     }
-    const PointGrid grid(points, AllOf(points));
-    neighbours_.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      neighbours_.push_back(grid.Neighbours(i, kNeighbours));
+    neighbours_.resize(points.size() * kNeighbours, end_);
+    std::vector<std::uint32_t> nearest;
+    for (std::uint32_t i = 0; i < end_; ++i) {
+      tree.Nearest(i, kNeighbours, nearest);
+      std::ranges::copy(nearest, neighbours_.begin() + std::ptrdiff_t{i} * kNeighbours);
     }
   }
 
-  void Run() {
-    std::vector<std::size_t> work(path_.rbegin(), path_.rend());
-    std::vector<bool> queued(points_.size(), true);
+  // Improves the path until no move is left; returns it from its first point.
+  std::vector<std::uint32_t> Run() {
+    std::vector<std::uint32_t> work(cycle_.rbegin() + 1, cycle_.rend());
+    std::vector<bool> queued(size_, true);
     while (!work.empty()) {
-      const std::size_t point = work.back();
+      const std::uint32_t node = work.back();
       work.pop_back();
-      queued[point] = false;
-      for (std::size_t touched : ImproveAt(point)) {
-        if (!queued[touched]) {
-          queued[touched] = true;
-          work.push_back(touched);
+      queued[node] = false;
+      if (ImproveTwoOpt(node) || ImproveOrOpt(node)) {
+        for (std::uint32_t touched : touched_) {
+          if (touched != end_ && !queued[touched]) {
+            queued[touched] = true;
+            work.push_back(touched);
+          }
         }
       }
     }
+    return Path();
   }
 
  private:
-  double Length(std::size_t i, std::size_t j) const {
-    return Distance(points_[path_[i]], points_[path_[j]]);
+  std::uint32_t Next(std::uint32_t node) const {
+    const std::uint32_t at = position_[node] + 1;
+    return cycle_[at == size_ ? 0 : at];
+  }
+  std::uint32_t Previous(std::uint32_t node) const {
+    const std::uint32_t at = position_[node];
+    return cycle_[at == 0 ? size_ - 1 : at - 1];
+  }
+  std::uint32_t Step(std::uint32_t node, bool forward) const {
+    return forward ? Next(node) : Previous(node);
+  }
+  double Length(std::uint32_t a, std::uint32_t b) const {
+    return a == end_ || b == end_ ? 0 : Distance(points_[a], points_[b]);
+  }
+  // The edge from the end to the first point, which no move may take away.
+  bool Kept(std::uint32_t a, std::uint32_t b) const {
+    return (a == end_ && b == first_) || (b == end_ && a == first_);
+  }
+  const std::uint32_t* NeighboursOf(std::uint32_t node) const {
+    return neighbours_.data() + std::size_t{node} * kNeighbours;
   }
 
-  // What turning round path positions i + 1 to j (i < j) saves.
-  double Gain(std::size_t i, std::size_t j) const {
-    double gain = Length(i, i + 1) - Length(i, j);
-    if (j + 1 < path_.size()) {
-      gain += Length(j, j + 1) - Length(i + 1, j + 1);
-    }
-    return gain;
-  }
-
-  // Makes the first move at the point that shortens the path; returns the points whose edges it
-  // changed, or nothing.
-  std::vector<std::size_t> ImproveAt(std::size_t point) {
-    const std::size_t at = position_[point];
-    for (std::size_t other : neighbours_[point]) {
-      const double d = Distance(points_[point], points_[other]);
-      const std::size_t low = std::min(at, position_[other]);
-      const std::size_t high = std::max(at, position_[other]);
-      // New edges point-other and the one between their successors, or between their
-      // predecessors.
-      if (at + 1 < path_.size() && d < Length(at, at + 1) && TryMove(low, high)) {
-        return Touched(low, high);
+  // The 2-opt move at node: its edge to the next (or previous) node b and the edge from a
+  // neighbour c to its next (previous) node d become the edges node-c and b-d.
+  bool ImproveTwoOpt(std::uint32_t a) {
+    for (bool forward : {true, false}) {
+      const std::uint32_t b = Step(a, forward);
+      if (Kept(a, b)) {
+        continue;
       }
-      if (low >= 1 && d < Length(at - 1, at) && TryMove(low - 1, high - 1)) {
-        return Touched(low - 1, high - 1);
+      const double ab = Length(a, b);
+      for (const std::uint32_t* c = NeighboursOf(a); c != NeighboursOf(a) + kNeighbours; ++c) {
+        if (*c == end_) {
+          break;
+        }
+        const double saved = ab - Length(a, *c);
+        if (saved <= minimumGain_) {
+          break;  // the neighbours further on are further away
+        }
+        const std::uint32_t d = Step(*c, forward);
+        if (*c == b || d == a || Kept(*c, d)) {
+          continue;
+        }
+        if (saved + Length(*c, d) - Length(b, d) > minimumGain_) {
+          Exchange(a, b, *c);
+          touched_ = {a, b, *c, d};
+          return true;
+        }
       }
     }
-    return {};
+    return false;
   }
 
-  bool TryMove(std::size_t i, std::size_t j) {
-    if (j < i + 2 || j - i > kMaxReversal || !(Gain(i, j) > kMinGain)) {
+  // The Or-opt move at node: a stretch of up to kMaxSegment points that begins at node is taken
+  // out and put, either way round, between a neighbour of one of its ends and the point next to
+  // that neighbour.
+  bool ImproveOrOpt(std::uint32_t node) {
+    for (bool forward : {true, false}) {
+      std::uint32_t last = node;
+      for (std::uint32_t length = 1; length <= kMaxSegment; ++length) {
+        if (length > 1) {
+          last = Step(last, forward);
+        }
+        if (last == end_ || size_ < length + 5) {
+          break;
+        }
+        if (TryMoveSegment(node, last, forward)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Moves the stretch from s1 to s2 (in direction forward) where that shortens the path.
+  bool TryMoveSegment(std::uint32_t s1, std::uint32_t s2, bool forward) {
+    const std::uint32_t before = Step(s1, !forward);
+    const std::uint32_t after = Step(s2, forward);
+    if (Kept(before, s1) || Kept(s2, after)) {
       return false;
     }
-    std::reverse(path_.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                 path_.begin() + static_cast<std::ptrdiff_t>(j + 1));
-    for (std::size_t k = i + 1; k <= j; ++k) {
-      position_[path_[k]] = k;
+    const double saved = Length(before, s1) + Length(s2, after) - Length(before, after);
+    if (saved <= minimumGain_) {
+      return false;
     }
-    return true;
+    auto inSegment = [&](std::uint32_t n) {
+      for (std::uint32_t s = s1;; s = Step(s, forward)) {
+        if (s == n) {
+          return true;
+        }
+        if (s == s2) {
+          return false;
+        }
+      }
+    };
+    for (auto [end, other] : {std::pair(s1, s2), std::pair(s2, s1)}) {
+      for (const std::uint32_t* c = NeighboursOf(end); c != NeighboursOf(end) + kNeighbours; ++c) {
+        if (*c == end_) {
+          break;
+        }
+        const double added = Length(*c, end);
+        if (added >= saved) {
+          break;
+        }
+        if (inSegment(*c)) {
+          continue;
+        }
+        for (std::uint32_t d : {Next(*c), Previous(*c)}) {
+          if (inSegment(d) || Kept(*c, d)) {
+            continue;
+          }
+          if (saved - (added + Length(other, d) - Length(*c, d)) > minimumGain_) {
+            MoveSegment(s1, s2, forward, *c, d, end);
+            touched_ = {before, after, s1, s2, *c, d};
+            return true;
+          }
+        }
+      }
+    }
+    return false;
   }
 
-  std::vector<std::size_t> Touched(std::size_t i, std::size_t j) const {
-    std::vector<std::size_t> touched = {path_[i], path_[i + 1], path_[j]};
-    if (j + 1 < path_.size()) {
-      touched.push_back(path_[j + 1]);
+  // Puts the stretch s1..s2 between the neighbouring points c and d, with end next to c, by
+  // three exchanges: the stretch between c and d turned round, the rest put back, the stretch
+  // turned the way asked.
+  void MoveSegment(std::uint32_t s1, std::uint32_t s2, bool forward, std::uint32_t c,
+                   std::uint32_t d, std::uint32_t end) {
+    // In the direction of the cycle: before, u..w, after, ..., c, d.
+    const std::uint32_t u = forward ? s1 : s2;
+    const std::uint32_t w = forward ? s2 : s1;
+    std::uint32_t nextToC = end;
+    if (Next(c) != d) {
+      std::swap(c, d);
+      nextToC = end == s1 ? s2 : s1;
     }
-    return touched;
+    const std::uint32_t before = Previous(u);
+    const std::uint32_t after = Next(w);
+    Exchange(before, u, c);      // before, c, ..., after, w..u, d
+    Exchange(before, c, after);  // before, after, ..., c, w..u, d
+    if (nextToC != w) {
+      Exchange(c, w, u);  // c, u..w, d
+    }
+  }
+
+  // Replaces the edges a-b and c-d, where b follows a and d follows c in one direction, by a-c
+  // and b-d: turns round the stretch from b to c.
+  void Exchange(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (Next(a) == b) {
+      TurnRound(b, c);
+    } else {
+      TurnRound(c, b);
+    }
+  }
+
+  // Turns round the stretch of the cycle from node from to node to (forward), or the rest of the
+  // cycle if that is shorter.
+  void TurnRound(std::uint32_t from, std::uint32_t to) {
+    std::uint32_t i = position_[from];
+    std::uint32_t j = position_[to];
+    std::uint32_t length = (j >= i ? j - i : j + size_ - i) + 1;
+    if (2 * length > size_) {
+      std::swap(i, j);
+      i = i + 1 == size_ ? 0 : i + 1;
+      j = j == 0 ? size_ - 1 : j - 1;
+      length = size_ - length;
+    }
+    for (std::uint32_t k = 0; k < length / 2; ++k) {
+      std::swap(cycle_[i], cycle_[j]);
+      position_[cycle_[i]] = i;
+      position_[cycle_[j]] = j;
+      i = i + 1 == size_ ? 0 : i + 1;
+      j = j == 0 ? size_ - 1 : j - 1;
+    }
+  }
+
+  // The path from the first point to the point before the end.
+  std::vector<std::uint32_t> Path() const {
+    const bool forward = Next(end_) == first_;
+    std::vector<std::uint32_t> path;
+    path.reserve(end_);
+    for (std::uint32_t n = first_; n != end_; n = Step(n, forward)) {
+      path.push_back(n);
+    }
+    return path;
   }
 
   const std::vector<Point>& points_;
-  std::vector<std::size_t>& path_;
-  std::vector<std::size_t> position_;  // of each point in the path
-  std::vector<std::vector<std::size_t>> neighbours_;
+  const std::uint32_t end_;    // the node that closes the cycle
+  const std::uint32_t first_;  // the path's first point
+  const std::uint32_t size_;   // of the cycle
+  const double minimumGain_;
+  std::vector<std::uint32_t> cycle_;
+  std::vector<std::uint32_t> position_;    // of each node in cycle_
+  std::vector<std::uint32_t> neighbours_;  // kNeighbours of each point, nearest first
+  std::vector<std::uint32_t> touched_;     // the nodes whose edges the last move changed
 };
+
+// A short path from start through distinct points within reach.
+std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points, Point start) {
+  if (points.size() <= kExhaustiveUpTo) {
+    return ExhaustivePath(points, start);
+  }
+  PointTree tree(points);
+  const std::vector<std::uint32_t> path = NearestNeighbourPath(points, tree, start);
+  return LocalSearch(points, tree, path).Run();
+}
 
 // Spreads the low 16 bits of v to the even bits of the result.
 std::uint32_t Spread(std::uint32_t v) {
@@ -338,47 +345,51 @@ std::uint32_t Spread(std::uint32_t v) {
   return (v | (v << 1)) & 0x55555555;
 }
 
-// Puts the holes and their points in the order of a Z curve over their extent, so that holes
-// near each other lie near each other in memory: the searches of the grid and the path then
-// read memory in runs instead of at random.
-void SortAlongZCurve(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last,
-                     std::vector<Point>& points) {
-  auto [minX, maxX] = std::ranges::minmax(points, {}, &Point::x);
-  auto [minY, maxY] = std::ranges::minmax(points, {}, &Point::y);
-  const double span = std::max(maxX.x - minX.x, maxY.y - minY.y);
+// Sorts the holes along a Z curve over their extent, holes at one place together in their order:
+// holes near each other then lie near each other in memory, so that the searches read memory in
+// runs instead of at random.
+void SortAlongZCurve(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last) {
+  auto [minX, maxX] = std::minmax_element(first, last, [](auto& a, auto& b) { return a.x < b.x; });
+  auto [minY, maxY] = std::minmax_element(first, last, [](auto& a, auto& b) { return a.y < b.y; });
+  const double span = std::max(maxX->x - minX->x, maxY->y - minY->y);
   const double scale = span > 0 ? 65535 / span : 0;
-  const double x0 = minX.x;
-  const double y0 = minY.y;
+  const double x0 = minX->x;
+  const double y0 = minY->y;
   auto key = [&](const Hole& hole) {
     const auto x = static_cast<std::uint32_t>((hole.x - x0) * scale);
     const auto y = static_cast<std::uint32_t>((hole.y - y0) * scale);
-    return Spread(x) | Spread(y) << 1;
+    return std::tuple(Spread(x) | Spread(y) << 1, hole.x, hole.y);
   };
   std::stable_sort(first, last, [&](const Hole& a, const Hole& b) { return key(a) < key(b); });
-  for (auto hole = first; hole != last; ++hole) {
-    points[static_cast<std::size_t>(hole - first)] = {hole->x, hole->y};
-  }
 }
 
-// Orders the holes of one tool; returns where the path ends.
+// Orders the holes of one tool; returns where the path ends. Holes at one place are drilled one
+// after the other, in their order; holes beyond reach keep their order after all others (the
+// writing refuses them).
 Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last, Point start) {
-  std::vector<Point> points;
+  last = std::stable_partition(first, last,
+                               [](const Hole& hole) { return WithinReach(PlaceOf(hole)); });
+  if (first == last || last - first >= std::numeric_limits<std::uint32_t>::max()) {
+    return start;
+  }
+  SortAlongZCurve(first, last);
+  std::vector<Point> places;
+  std::vector<std::uint32_t> placeStart;  // of each place's holes, from first; one more for last
   for (auto hole = first; hole != last; ++hole) {
-    points.push_back({hole->x, hole->y});
+    if (places.empty() || places.back().x != hole->x || places.back().y != hole->y) {
+      places.push_back(PlaceOf(*hole));
+      placeStart.push_back(static_cast<std::uint32_t>(hole - first));
+    }
   }
-  if (!PointGrid::Fits(points)) {
-    return points.back();  // positions beyond measure: the order stays, the writing refuses them
-  }
-  SortAlongZCurve(first, last, points);
-  std::vector<std::size_t> path = NearestNeighbourPath(points, start);
-  TwoOpt(points, path).Run();
+  placeStart.push_back(static_cast<std::uint32_t>(last - first));
+  const std::vector<std::uint32_t> path = ShortPath(places, start);
   std::vector<Hole> ordered;
-  ordered.reserve(path.size());
-  for (std::size_t i : path) {
-    ordered.push_back(first[static_cast<std::ptrdiff_t>(i)]);
+  ordered.reserve(static_cast<std::size_t>(last - first));
+  for (std::uint32_t place : path) {
+    ordered.insert(ordered.end(), first + placeStart[place], first + placeStart[place + 1]);
   }
   std::ranges::copy(ordered, first);
-  return points[path.back()];
+  return places[path.back()];
 }
 
 }  // namespace
@@ -386,7 +397,8 @@ Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator l
 double TravelLength(const std::vector<Hole>& holes) {
   double length = 0;
   for (std::size_t i = 1; i < holes.size(); ++i) {
-    length += Distance({holes[i - 1].x, holes[i - 1].y}, {holes[i].x, holes[i].y});
+    // hypot, as the square of a distance far out is beyond the range of a double
+    length += std::hypot(holes[i].x - holes[i - 1].x, holes[i].y - holes[i - 1].y);
   }
   return length;
 }
