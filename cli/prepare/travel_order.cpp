@@ -1,12 +1,14 @@
 #include "cli/prepare/travel_order.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <random>
 #include <tuple>
 
 #include "cli/prepare/point_tree.h"
@@ -16,8 +18,15 @@ namespace {
 
 using excellon::Hole;
 
-// How many near points the local search tries for each point.
+// How many near points the local search tries for each point: more on a small set, where they
+// cost little and find moves that the nearest ten miss.
 constexpr std::size_t kNeighbours = 10;
+constexpr std::size_t kNeighboursOfFew = 32;
+constexpr std::size_t kFew = 5000;
+// On a small set, the kicks out of a local optimum that the search tries, per point.
+constexpr std::size_t kKicksPerPoint = 2;
+// How many of each point's nearest neighbours the greedy path considers.
+constexpr std::size_t kGreedyCandidates = 5;
 // The longest stretch of the path that Or-opt moves elsewhere.
 constexpr std::uint32_t kMaxSegment = 3;
 // Up to this many points, every order of them is tried.
@@ -65,19 +74,107 @@ std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Poin
   return best;
 }
 
-// The nearest-neighbour path through all points, from the one nearest to start.
-std::vector<std::uint32_t> NearestNeighbourPath(const std::vector<Point>& points, PointTree& tree,
-                                                Point start) {
-  std::vector<std::uint32_t> path;
-  path.reserve(points.size());
-  Point here = start;
-  while (tree.Remaining() > 0) {
-    const std::uint32_t next = tree.NearestRemaining(here);
-    tree.Remove(next);
-    path.push_back(next);
-    here = points[next];
+// Each point's nearest points, nearest first; end fills the lists of points with fewer others.
+struct Neighbours {
+  std::size_t width = 0;  // of each point's list
+  std::vector<std::uint32_t> lists;
+
+  const std::uint32_t* Begin(std::uint32_t point) const {
+    return lists.data() + std::size_t{point} * width;
   }
-  return path;
+  const std::uint32_t* End(std::uint32_t point) const { return Begin(point) + width; }
+};
+
+Neighbours NearestOfEach(const std::vector<Point>& points, const PointTree& tree,
+                         std::uint32_t end) {
+  Neighbours neighbours;
+  neighbours.width = points.size() <= kFew ? kNeighboursOfFew : kNeighbours;
+  neighbours.lists.assign(points.size() * neighbours.width, end);
+  std::vector<std::uint32_t> nearest;
+  for (std::uint32_t i = 0; i < points.size(); ++i) {
+    tree.Nearest(i, neighbours.width, nearest);
+    std::ranges::copy(nearest,
+                      neighbours.lists.begin() + static_cast<std::ptrdiff_t>(i * neighbours.width));
+  }
+  return neighbours;
+}
+
+// The greedy path from the point first: the shortest of the edges from each point to its
+// nearest few taken as long as no point gets a third edge (first a second) and no cycle
+// closes; then the pieces joined, from first on, each to the nearest end of a piece not yet
+// taken. It starts 2-opt and Or-opt off with fewer and shorter moves to make than a
+// nearest-neighbour path, whose long steps back they would have to turn round.
+std::vector<std::uint32_t> GreedyPath(const std::vector<Point>& points,
+                                      const Neighbours& neighbours, std::uint32_t first) {
+  const auto n = static_cast<std::uint32_t>(points.size());
+  struct Edge {
+    double length;
+    std::uint32_t a, b;
+  };
+  std::vector<Edge> edges;
+  edges.reserve(std::size_t{n} * kGreedyCandidates);
+  for (std::uint32_t a = 0; a < n; ++a) {
+    const std::uint32_t* near = neighbours.Begin(a);
+    for (std::size_t k = 0; k < kGreedyCandidates && near[k] != n; ++k) {
+      const std::uint32_t* back = neighbours.Begin(near[k]);
+      const bool listedFromB =
+          std::find(back, back + kGreedyCandidates, a) != back + kGreedyCandidates;
+      if (a < near[k] || !listedFromB) {
+        edges.push_back({Distance(points[a], points[near[k]]), a, near[k]});
+      }
+    }
+  }
+  std::ranges::sort(edges, {}, &Edge::length);
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::array<std::uint32_t, 2>> links(n, {kNone, kNone});
+  std::vector<std::uint32_t> piece(n);  // union-find over the pieces
+  std::iota(piece.begin(), piece.end(), 0u);
+  auto root = [&](std::uint32_t v) {
+    while (piece[v] != v) {
+      v = piece[v] = piece[piece[v]];
+    }
+    return v;
+  };
+  auto degree = [&](std::uint32_t v) { return (links[v][0] != kNone) + (links[v][1] != kNone); };
+  auto limit = [&](std::uint32_t v) { return v == first ? 1 : 2; };
+  for (const Edge& e : edges) {
+    if (degree(e.a) < limit(e.a) && degree(e.b) < limit(e.b) && root(e.a) != root(e.b)) {
+      piece[root(e.a)] = root(e.b);
+      links[e.a][links[e.a][0] != kNone] = e.b;
+      links[e.b][links[e.b][0] != kNone] = e.a;
+    }
+  }
+  // The ends of the pieces, in a tree of their own; a point alone is both ends of its piece.
+  std::vector<std::uint32_t> ends;
+  std::vector<Point> endPlaces;
+  std::vector<std::uint32_t> endIndex(n, kNone);
+  for (std::uint32_t v = 0; v < n; ++v) {
+    if (degree(v) < 2) {
+      endIndex[v] = static_cast<std::uint32_t>(ends.size());
+      ends.push_back(v);
+      endPlaces.push_back(points[v]);
+    }
+  }
+  PointTree endTree(endPlaces);
+  std::vector<std::uint32_t> path;
+  path.reserve(n);
+  for (std::uint32_t v = first;;) {
+    endTree.Remove(endIndex[v]);
+    for (std::uint32_t from = kNone;;) {
+      path.push_back(v);
+      const std::uint32_t next = links[v][0] == from ? links[v][1] : links[v][0];
+      if (next == kNone) {
+        break;
+      }
+      from = v;
+      v = next;
+    }
+    endTree.Remove(endIndex[v]);
+    if (endTree.Remaining() == 0) {
+      return path;
+    }
+    v = ends[endTree.NearestRemaining(points[v])];
+  }
 }
 
 // 2-opt and Or-opt on the path, trying for each point its nearest neighbours, until no move
@@ -87,7 +184,7 @@ std::vector<std::uint32_t> NearestNeighbourPath(const std::vector<Point>& points
 // the shorter of it and the rest of the cycle, which gives the same cycle.
 class LocalSearch {
  public:
-  LocalSearch(const std::vector<Point>& points, const PointTree& tree,
+  LocalSearch(const std::vector<Point>& points, Neighbours neighbours,
               const std::vector<std::uint32_t>& path)
       : points_(points),
         end_(static_cast<std::uint32_t>(points.size())),
@@ -95,33 +192,44 @@ class LocalSearch {
         size_(end_ + 1),
         minimumGain_(MinimumGain(points)),
         cycle_(path),
-        position_(size_) {
+        position_(size_),
+        neighbours_(std::move(neighbours)) {
     cycle_.push_back(end_);
     for (std::uint32_t i = 0; i < size_; ++i) {
       position_[cycle_[i]] = i;
-    }
-    neighbours_.resize(points.size() * kNeighbours, end_);
-    std::vector<std::uint32_t> nearest;
-    for (std::uint32_t i = 0; i < end_; ++i) {
-      tree.Nearest(i, kNeighbours, nearest);
-      std::ranges::copy(nearest, neighbours_.begin() + std::ptrdiff_t{i} * kNeighbours);
     }
   }
 
   // Improves the path until no move is left; returns it from its first point.
   std::vector<std::uint32_t> Run() {
-    std::vector<std::uint32_t> work(cycle_.rbegin() + 1, cycle_.rend());
-    std::vector<bool> queued(size_, true);
-    while (!work.empty()) {
-      const std::uint32_t node = work.back();
-      work.pop_back();
-      queued[node] = false;
-      if (ImproveTwoOpt(node) || ImproveOrOpt(node)) {
-        for (std::uint32_t touched : touched_) {
-          if (touched != end_ && !queued[touched]) {
-            queued[touched] = true;
-            work.push_back(touched);
-          }
+    work_.assign(cycle_.rbegin() + 1, cycle_.rend());
+    queued_.assign(size_, true);
+    Settle();
+    return Path();
+  }
+
+  // Improves the path until no move is left, then kicks it out of that local optimum kicks
+  // times, each kick a double bridge across three nearby edges, and keeps what comes of a kick
+  // where that is shorter. The kicks are drawn from a fixed seed: the same holes give the same
+  // path.
+  std::vector<std::uint32_t> RunWithKicks(std::size_t kicks) {
+    Run();
+    std::mt19937 random(1);
+    double length = CycleLength();
+    std::vector<std::uint32_t> kept = cycle_;
+    for (std::size_t k = 0; k < kicks; ++k) {
+      if (!DoubleBridge(random)) {
+        continue;
+      }
+      Settle();
+      const double kicked = CycleLength();
+      if (kicked < length - minimumGain_) {
+        length = kicked;
+        kept = cycle_;
+      } else {
+        cycle_ = kept;
+        for (std::uint32_t i = 0; i < size_; ++i) {
+          position_[cycle_[i]] = i;
         }
       }
     }
@@ -129,6 +237,75 @@ class LocalSearch {
   }
 
  private:
+  // Makes moves at the queued nodes until none is left.
+  void Settle() {
+    while (!work_.empty()) {
+      const std::uint32_t node = work_.back();
+      work_.pop_back();
+      queued_[node] = false;
+      if (ImproveTwoOpt(node) || ImproveOrOpt(node)) {
+        for (std::uint32_t touched : touched_) {
+          Queue(touched);
+        }
+      }
+    }
+  }
+
+  void Queue(std::uint32_t node) {
+    if (node != end_ && !queued_[node]) {
+      queued_[node] = true;
+      work_.push_back(node);
+    }
+  }
+
+  // Cuts the cycle after positions p, q and r a few apart, A B C D, and joins it as A C B D,
+  // unless that would take away the kept edge; queues the ends of the cuts.
+  bool DoubleBridge(std::mt19937& random) {
+    constexpr std::uint32_t kReach = 30;
+    std::uniform_int_distribution<std::uint32_t> anywhere(0, size_ - 1);
+    std::uniform_int_distribution<std::uint32_t> near(1, std::min(kReach, size_ / 4));
+    const std::uint32_t p = anywhere(random);
+    const std::uint32_t q = Ahead(p, near(random));
+    const std::uint32_t r = Ahead(q, near(random));
+    for (std::uint32_t cut : {p, q, r}) {
+      if (Kept(cycle_[cut], cycle_[Ahead(cut, 1)])) {
+        return false;
+      }
+    }
+    // B is p + 1 .. q, C is q + 1 .. r: write C then B from p + 1 on.
+    std::vector<std::uint32_t> stretch;
+    for (std::uint32_t at = Ahead(q, 1);; at = Ahead(at, 1)) {
+      stretch.push_back(cycle_[at]);
+      if (at == r) {
+        break;
+      }
+    }
+    for (std::uint32_t at = Ahead(p, 1);; at = Ahead(at, 1)) {
+      stretch.push_back(cycle_[at]);
+      if (at == q) {
+        break;
+      }
+    }
+    for (std::uint32_t k = 0; k < stretch.size(); ++k) {
+      Place(stretch[k], Ahead(p, k + 1));
+    }
+    for (std::uint32_t cut : {p, q, r}) {
+      Queue(cycle_[cut]);
+      Queue(cycle_[Ahead(cut, 1)]);
+    }
+    Queue(stretch.front());
+    Queue(stretch.back());
+    return true;
+  }
+
+  double CycleLength() const {
+    double length = 0;
+    for (std::uint32_t i = 0; i < size_; ++i) {
+      length += Length(cycle_[i], cycle_[Ahead(i, 1)]);
+    }
+    return length;
+  }
+
   std::uint32_t Next(std::uint32_t node) const {
     const std::uint32_t at = position_[node] + 1;
     return cycle_[at == size_ ? 0 : at];
@@ -147,9 +324,6 @@ class LocalSearch {
   bool Kept(std::uint32_t a, std::uint32_t b) const {
     return (a == end_ && b == first_) || (b == end_ && a == first_);
   }
-  const std::uint32_t* NeighboursOf(std::uint32_t node) const {
-    return neighbours_.data() + std::size_t{node} * kNeighbours;
-  }
 
   // The 2-opt move at node: its edge to the next (or previous) node b and the edge from a
   // neighbour c to its next (previous) node d become the edges node-c and b-d.
@@ -160,7 +334,7 @@ class LocalSearch {
         continue;
       }
       const double ab = Length(a, b);
-      for (const std::uint32_t* c = NeighboursOf(a); c != NeighboursOf(a) + kNeighbours; ++c) {
+      for (const std::uint32_t* c = neighbours_.Begin(a); c != neighbours_.End(a); ++c) {
         if (*c == end_) {
           break;
         }
@@ -225,7 +399,7 @@ class LocalSearch {
       }
     };
     for (auto [end, other] : {std::pair(s1, s2), std::pair(s2, s1)}) {
-      for (const std::uint32_t* c = NeighboursOf(end); c != NeighboursOf(end) + kNeighbours; ++c) {
+      for (const std::uint32_t* c = neighbours_.Begin(end); c != neighbours_.End(end); ++c) {
         if (*c == end_) {
           break;
         }
@@ -252,11 +426,10 @@ class LocalSearch {
   }
 
   // Puts the stretch s1..s2 between the neighbouring points c and d, with end next to c, by
-  // three exchanges: the stretch between c and d turned round, the rest put back, the stretch
-  // turned the way asked.
+  // shifting the points on the shorter side between the stretch and c or d along the cycle.
   void MoveSegment(std::uint32_t s1, std::uint32_t s2, bool forward, std::uint32_t c,
                    std::uint32_t d, std::uint32_t end) {
-    // In the direction of the cycle: before, u..w, after, ..., c, d.
+    // In the direction of the cycle: before, u..w, after, ..., c, d, ..., before.
     const std::uint32_t u = forward ? s1 : s2;
     const std::uint32_t w = forward ? s2 : s1;
     std::uint32_t nextToC = end;
@@ -264,13 +437,54 @@ class LocalSearch {
       std::swap(c, d);
       nextToC = end == s1 ? s2 : s1;
     }
-    const std::uint32_t before = Previous(u);
-    const std::uint32_t after = Next(w);
-    Exchange(before, u, c);      // before, c, ..., after, w..u, d
-    Exchange(before, c, after);  // before, after, ..., c, w..u, d
-    if (nextToC != w) {
-      Exchange(c, w, u);  // c, u..w, d
+    std::array<std::uint32_t, kMaxSegment> stretch{};
+    std::uint32_t length = 0;
+    for (std::uint32_t n = u;; n = Next(n)) {
+      stretch[length++] = n;
+      if (n == w) {
+        break;
+      }
     }
+    if (nextToC != u) {
+      std::reverse(stretch.begin(), stretch.begin() + length);
+    }
+    const std::uint32_t toC = Forward(position_[w], position_[c]);  // after..c
+    std::uint32_t to = position_[u];
+    if (toC <= size_ - length - toC) {
+      // after..c move back by the stretch's length; the stretch follows them.
+      for (std::uint32_t from = Ahead(position_[w], 1), k = 0; k < toC; ++k) {
+        Place(cycle_[from], to);
+        from = Ahead(from, 1);
+        to = Ahead(to, 1);
+      }
+    } else {
+      // d..before move on by the stretch's length; the stretch comes before them.
+      to = position_[w];
+      for (std::uint32_t from = Behind(position_[u], 1), k = 0; k < size_ - length - toC; ++k) {
+        Place(cycle_[from], to);
+        from = Behind(from, 1);
+        to = Behind(to, 1);
+      }
+      to = Behind(to, length - 1);
+    }
+    for (std::uint32_t k = 0; k < length; ++k) {
+      Place(stretch[k], Ahead(to, k));
+    }
+  }
+
+  std::uint32_t Ahead(std::uint32_t at, std::uint32_t steps) const {
+    return at + steps >= size_ ? at + steps - size_ : at + steps;
+  }
+  std::uint32_t Behind(std::uint32_t at, std::uint32_t steps) const {
+    return at >= steps ? at - steps : at + size_ - steps;
+  }
+  // How many steps forward from position from to position to.
+  std::uint32_t Forward(std::uint32_t from, std::uint32_t to) const {
+    return to >= from ? to - from : to + size_ - from;
+  }
+  void Place(std::uint32_t node, std::uint32_t at) {
+    cycle_[at] = node;
+    position_[node] = at;
   }
 
   // Replaces the edges a-b and c-d, where b follows a and d follows c in one direction, by a-c
@@ -321,9 +535,11 @@ class LocalSearch {
   const std::uint32_t size_;   // of the cycle
   const double minimumGain_;
   std::vector<std::uint32_t> cycle_;
-  std::vector<std::uint32_t> position_;    // of each node in cycle_
-  std::vector<std::uint32_t> neighbours_;  // kNeighbours of each point, nearest first
-  std::vector<std::uint32_t> touched_;     // the nodes whose edges the last move changed
+  std::vector<std::uint32_t> position_;  // of each node in cycle_
+  const Neighbours neighbours_;
+  std::vector<std::uint32_t> touched_;  // the nodes whose edges the last move changed
+  std::vector<std::uint32_t> work_;     // the nodes to try moves at
+  std::vector<bool> queued_;            // whether a node is in work_
 };
 
 // A short path from start through distinct points within reach.
@@ -332,8 +548,12 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points, Point sta
     return ExhaustivePath(points, start);
   }
   PointTree tree(points);
-  const std::vector<std::uint32_t> path = NearestNeighbourPath(points, tree, start);
-  return LocalSearch(points, tree, path).Run();
+  const auto end = static_cast<std::uint32_t>(points.size());
+  Neighbours neighbours = NearestOfEach(points, tree, end);
+  const std::vector<std::uint32_t> path =
+      GreedyPath(points, neighbours, tree.NearestRemaining(start));
+  LocalSearch search(points, std::move(neighbours), path);
+  return points.size() <= kFew ? search.RunWithKicks(kKicksPerPoint * points.size()) : search.Run();
 }
 
 // Spreads the low 16 bits of v to the even bits of the result.
