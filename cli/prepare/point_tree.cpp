@@ -34,6 +34,11 @@ double PointTree::Box::SquaredDistance(Point place) const {
   return dx * dx + dy * dy;
 }
 
+bool PointTree::Box::Holds(Point place, double squaredRadius) const {
+  const double inside = std::min({place.x - minX, maxX - place.x, place.y - minY, maxY - place.y});
+  return inside >= 0 && inside * inside >= squaredRadius;
+}
+
 PointTree::PointTree(const std::vector<Point>& points)
     : points_(points), order_(points.size()), slot_(points.size()), leaf_(points.size()) {
   std::iota(order_.begin(), order_.end(), std::uint32_t{0});
@@ -136,7 +141,18 @@ void PointTree::Nearest(std::uint32_t index, std::size_t k,
   auto reach = [&] {
     return nearest.size() < k ? std::numeric_limits<double>::infinity() : distances[k - 1];
   };
-  Search(0, place, false, visit, reach);
+  // From the point's own leaf up: at each step the other half of the parent, until the circle
+  // of the nearest found lies inside the node searched.
+  std::uint32_t node = leaf_[index];
+  Search(node, place, false, visit, reach);
+  while (node != 0 && !nodes_[node].box.Holds(place, reach())) {
+    const Node& parent = nodes_[nodes_[node].parent];
+    const std::uint32_t other = parent.low == node ? parent.high : parent.low;
+    if (nodes_[other].box.SquaredDistance(place) < reach()) {
+      Search(other, place, false, visit, reach);
+    }
+    node = nodes_[node].parent;
+  }
 }
 
 std::uint32_t PointTree::NearestRemaining(Point place) const {

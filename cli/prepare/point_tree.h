@@ -43,6 +43,8 @@ class PointTree {
     double minX, minY, maxX, maxY;
     // The square of the distance from place to the nearest point of the box.
     double SquaredDistance(Point place) const;
+    // Whether the circle about place of the squared radius lies inside the box.
+    bool Holds(Point place, double squaredRadius) const;
   };
   struct Node {
     Box box;

@@ -25,8 +25,13 @@ constexpr std::size_t kNeighboursOfFew = 32;
 constexpr std::size_t kFew = 5000;
 // On a small set, the kicks out of a local optimum that the search tries, per point.
 constexpr std::size_t kKicksPerPoint = 2;
+// The first pass of the search makes only moves that shift or turn round at most a twentieth of
+// the points; the second makes the longer ones that are still left. Made first, long moves are
+// often undone by later ones, and each costs time in proportion to the points: at 10^6 uniform
+// points the two passes take 25 % less time than one.
+constexpr std::uint32_t kShortTurnShare = 20;
 // How many of each point's nearest neighbours the greedy path considers.
-constexpr std::size_t kGreedyCandidates = 5;
+constexpr std::size_t kGreedyCandidates = 3;
 // The longest stretch of the path that Or-opt moves elsewhere.
 constexpr std::uint32_t kMaxSegment = 3;
 // Up to this many points, every order of them is tried.
@@ -99,83 +104,115 @@ Neighbours NearestOfEach(const std::vector<Point>& points, const PointTree& tree
   return neighbours;
 }
 
-// The greedy path from the point first: the shortest of the edges from each point to its
-// nearest few taken as long as no point gets a third edge (first a second) and no cycle
-// closes; then the pieces joined, from first on, each to the nearest end of a piece not yet
-// taken. It starts 2-opt and Or-opt off with fewer and shorter moves to make than a
-// nearest-neighbour path, whose long steps back they would have to turn round.
-std::vector<std::uint32_t> GreedyPath(const std::vector<Point>& points,
-                                      const Neighbours& neighbours, std::uint32_t first) {
-  const auto n = static_cast<std::uint32_t>(points.size());
-  struct Edge {
-    double length;
-    std::uint32_t a, b;
-  };
-  std::vector<Edge> edges;
-  edges.reserve(std::size_t{n} * kGreedyCandidates);
-  for (std::uint32_t a = 0; a < n; ++a) {
-    const std::uint32_t* near = neighbours.Begin(a);
-    for (std::size_t k = 0; k < kGreedyCandidates && near[k] != n; ++k) {
-      const std::uint32_t* back = neighbours.Begin(near[k]);
-      const bool listedFromB =
-          std::find(back, back + kGreedyCandidates, a) != back + kGreedyCandidates;
-      if (a < near[k] || !listedFromB) {
-        edges.push_back({Distance(points[a], points[near[k]]), a, near[k]});
+// The greedy path from the point first: the shortest edges taken as long as no point gets a
+// third edge (first a second) and no cycle closes. The edges are first those from each point to
+// its nearest few, then, round by round, those from each end of a piece to the nearest ends of
+// others, until one piece is left. It starts 2-opt and Or-opt off with fewer and shorter moves
+// to make than a nearest-neighbour path, whose long steps back they would have to turn round.
+class GreedyPath {
+ public:
+  GreedyPath(const std::vector<Point>& points, const Neighbours& neighbours, std::uint32_t first)
+      : points_(points),
+        first_(first),
+        links_(points.size(), {kNone, kNone}),
+        piece_(points.size()),
+        pieces_(points.size()) {
+    std::iota(piece_.begin(), piece_.end(), 0u);
+    const auto n = static_cast<std::uint32_t>(points.size());
+    std::vector<Edge> edges;
+    edges.reserve(std::size_t{n} * kGreedyCandidates);
+    for (std::uint32_t a = 0; a < n; ++a) {
+      for (const std::uint32_t* b = neighbours.Begin(a);
+           b != neighbours.Begin(a) + kGreedyCandidates && *b != n; ++b) {
+        if (a < *b) {  // each edge once; one listed only from the far end is met from there
+          edges.push_back({static_cast<float>(Distance(points[a], points[*b])), a, *b});
+        } else if (std::find(neighbours.Begin(*b), neighbours.Begin(*b) + kGreedyCandidates, a) ==
+                   neighbours.Begin(*b) + kGreedyCandidates) {
+          edges.push_back({static_cast<float>(Distance(points[a], points[*b])), a, *b});
+        }
       }
     }
-  }
-  std::ranges::sort(edges, {}, &Edge::length);
-  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::array<std::uint32_t, 2>> links(n, {kNone, kNone});
-  std::vector<std::uint32_t> piece(n);  // union-find over the pieces
-  std::iota(piece.begin(), piece.end(), 0u);
-  auto root = [&](std::uint32_t v) {
-    while (piece[v] != v) {
-      v = piece[v] = piece[piece[v]];
-    }
-    return v;
-  };
-  auto degree = [&](std::uint32_t v) { return (links[v][0] != kNone) + (links[v][1] != kNone); };
-  auto limit = [&](std::uint32_t v) { return v == first ? 1 : 2; };
-  for (const Edge& e : edges) {
-    if (degree(e.a) < limit(e.a) && degree(e.b) < limit(e.b) && root(e.a) != root(e.b)) {
-      piece[root(e.a)] = root(e.b);
-      links[e.a][links[e.a][0] != kNone] = e.b;
-      links[e.b][links[e.b][0] != kNone] = e.a;
+    Take(edges);
+    while (pieces_ > 1) {
+      JoinEnds();
     }
   }
-  // The ends of the pieces, in a tree of their own; a point alone is both ends of its piece.
-  std::vector<std::uint32_t> ends;
-  std::vector<Point> endPlaces;
-  std::vector<std::uint32_t> endIndex(n, kNone);
-  for (std::uint32_t v = 0; v < n; ++v) {
-    if (degree(v) < 2) {
-      endIndex[v] = static_cast<std::uint32_t>(ends.size());
-      ends.push_back(v);
-      endPlaces.push_back(points[v]);
-    }
-  }
-  PointTree endTree(endPlaces);
-  std::vector<std::uint32_t> path;
-  path.reserve(n);
-  for (std::uint32_t v = first;;) {
-    endTree.Remove(endIndex[v]);
-    for (std::uint32_t from = kNone;;) {
+
+  std::vector<std::uint32_t> Path() const {
+    std::vector<std::uint32_t> path;
+    path.reserve(points_.size());
+    for (std::uint32_t v = first_, from = kNone; v != kNone;) {
       path.push_back(v);
-      const std::uint32_t next = links[v][0] == from ? links[v][1] : links[v][0];
-      if (next == kNone) {
-        break;
-      }
+      const std::uint32_t next = links_[v][0] == from ? links_[v][1] : links_[v][0];
       from = v;
       v = next;
     }
-    endTree.Remove(endIndex[v]);
-    if (endTree.Remaining() == 0) {
-      return path;
-    }
-    v = ends[endTree.NearestRemaining(points[v])];
+    return path;
   }
-}
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  // How many ends of other pieces each end is offered in a round.
+  static constexpr std::size_t kEndCandidates = 6;
+  struct Edge {
+    float length;  // enough to order the edges, and a smaller sort
+    std::uint32_t a, b;
+  };
+
+  std::uint32_t Root(std::uint32_t v) {
+    while (piece_[v] != v) {
+      v = piece_[v] = piece_[piece_[v]];
+    }
+    return v;
+  }
+  bool Open(std::uint32_t v) const {
+    const int degree = (links_[v][0] != kNone) + (links_[v][1] != kNone);
+    return degree < (v == first_ ? 1 : 2);
+  }
+
+  void Take(std::vector<Edge>& edges) {
+    std::ranges::sort(edges, {}, &Edge::length);
+    for (const Edge& e : edges) {
+      if (Open(e.a) && Open(e.b) && Root(e.a) != Root(e.b)) {
+        piece_[Root(e.a)] = Root(e.b);
+        links_[e.a][links_[e.a][0] != kNone] = e.b;
+        links_[e.b][links_[e.b][0] != kNone] = e.a;
+        --pieces_;
+      }
+    }
+  }
+
+  // One round: the edges from each open end to the nearest open ends, the shortest taken. The
+  // shortest of them joins two pieces, so every round leaves fewer.
+  void JoinEnds() {
+    std::vector<std::uint32_t> ends;
+    std::vector<Point> places;
+    for (std::uint32_t v = 0; v < points_.size(); ++v) {
+      if (Open(v)) {
+        ends.push_back(v);
+        places.push_back(points_[v]);
+      }
+    }
+    const PointTree tree(places);
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> nearest;
+    for (std::uint32_t i = 0; i < ends.size(); ++i) {
+      tree.Nearest(i, kEndCandidates, nearest);
+      for (std::uint32_t j : nearest) {
+        if (Root(ends[i]) != Root(ends[j])) {
+          edges.push_back({static_cast<float>(Distance(places[i], places[j])), ends[i], ends[j]});
+        }
+      }
+    }
+    Take(edges);
+  }
+
+  const std::vector<Point>& points_;
+  const std::uint32_t first_;
+  std::vector<std::array<std::uint32_t, 2>> links_;  // each point's edges; kNone for none
+  std::vector<std::uint32_t> piece_;                 // union-find over the pieces
+  std::size_t pieces_;
+};
 
 // 2-opt and Or-opt on the path, trying for each point its nearest neighbours, until no move
 // shortens it. The path is held as a cycle through one more node, the end, which lies at no
@@ -204,6 +241,13 @@ class LocalSearch {
   std::vector<std::uint32_t> Run() {
     work_.assign(cycle_.rbegin() + 1, cycle_.rend());
     queued_.assign(size_, true);
+    longestTurn_ = size_ / kShortTurnShare;
+    Settle();
+    longestTurn_ = size_;
+    for (std::uint32_t node : deferred_) {
+      Queue(node);
+    }
+    deferred_ = {};
     Settle();
     return Path();
   }
@@ -249,6 +293,17 @@ class LocalSearch {
         }
       }
     }
+  }
+
+  // Whether a move that shifts or turns round the points between a and b (either side) waits
+  // for the second pass: its node is kept for then.
+  bool Defer(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t apart = Forward(position_[a], position_[b]);
+    if (std::min(apart, size_ - apart) <= longestTurn_) {
+      return false;
+    }
+    deferred_.push_back(a);
+    return true;
   }
 
   void Queue(std::uint32_t node) {
@@ -347,6 +402,9 @@ class LocalSearch {
           continue;
         }
         if (saved + Length(*c, d) - Length(b, d) > minimumGain_) {
+          if (Defer(b, *c)) {
+            continue;
+          }
           Exchange(a, b, *c);
           touched_ = {a, b, *c, d};
           return true;
@@ -415,6 +473,9 @@ class LocalSearch {
             continue;
           }
           if (saved - (added + Length(other, d) - Length(*c, d)) > minimumGain_) {
+            if (Defer(end, *c)) {
+              continue;
+            }
             MoveSegment(s1, s2, forward, *c, d, end);
             touched_ = {before, after, s1, s2, *c, d};
             return true;
@@ -537,9 +598,11 @@ class LocalSearch {
   std::vector<std::uint32_t> cycle_;
   std::vector<std::uint32_t> position_;  // of each node in cycle_
   const Neighbours neighbours_;
-  std::vector<std::uint32_t> touched_;  // the nodes whose edges the last move changed
-  std::vector<std::uint32_t> work_;     // the nodes to try moves at
-  std::vector<bool> queued_;            // whether a node is in work_
+  std::vector<std::uint32_t> touched_;   // the nodes whose edges the last move changed
+  std::vector<std::uint32_t> work_;      // the nodes to try moves at
+  std::vector<bool> queued_;             // whether a node is in work_
+  std::uint32_t longestTurn_ = 0;        // the most points a move may shift or turn round
+  std::vector<std::uint32_t> deferred_;  // nodes with a move longer than that
 };
 
 // A short path from start through distinct points within reach.
@@ -551,7 +614,7 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points, Point sta
   const auto end = static_cast<std::uint32_t>(points.size());
   Neighbours neighbours = NearestOfEach(points, tree, end);
   const std::vector<std::uint32_t> path =
-      GreedyPath(points, neighbours, tree.NearestRemaining(start));
+      GreedyPath(points, neighbours, tree.NearestRemaining(start)).Path();
   LocalSearch search(points, std::move(neighbours), path);
   return points.size() <= kFew ? search.RunWithKicks(kKicksPerPoint * points.size()) : search.Run();
 }
@@ -573,14 +636,27 @@ void SortAlongZCurve(std::vector<Hole>::iterator first, std::vector<Hole>::itera
   auto [minY, maxY] = std::minmax_element(first, last, [](auto& a, auto& b) { return a.y < b.y; });
   const double span = std::max(maxX->x - minX->x, maxY->y - minY->y);
   const double scale = span > 0 ? 65535 / span : 0;
-  const double x0 = minX->x;
-  const double y0 = minY->y;
-  auto key = [&](const Hole& hole) {
-    const auto x = static_cast<std::uint32_t>((hole.x - x0) * scale);
-    const auto y = static_cast<std::uint32_t>((hole.y - y0) * scale);
-    return std::tuple(Spread(x) | Spread(y) << 1, hole.x, hole.y);
+  struct Keyed {
+    std::uint32_t key;
+    double x, y;
+    std::uint32_t index;  // from first
+    auto operator<=>(const Keyed&) const = default;
   };
-  std::stable_sort(first, last, [&](const Hole& a, const Hole& b) { return key(a) < key(b); });
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<std::size_t>(last - first));
+  for (auto hole = first; hole != last; ++hole) {
+    const auto x = static_cast<std::uint32_t>((hole->x - minX->x) * scale);
+    const auto y = static_cast<std::uint32_t>((hole->y - minY->y) * scale);
+    keyed.push_back(
+        {Spread(x) | Spread(y) << 1, hole->x, hole->y, static_cast<std::uint32_t>(hole - first)});
+  }
+  std::ranges::sort(keyed);
+  std::vector<Hole> sorted;
+  sorted.reserve(keyed.size());
+  for (const Keyed& k : keyed) {
+    sorted.push_back(first[k.index]);
+  }
+  std::ranges::copy(sorted, first);
 }
 
 // Orders the holes of one tool; returns where the path ends. Holes at one place are drilled one
