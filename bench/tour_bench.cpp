@@ -1,10 +1,12 @@
 // The travel order of `prepare --optimise` beside a reference tour and a lower bound, on drill
 // files given on the command line and on synthetic sets:
 //   tour_bench [--reference-up-to N] [DRILLFILE...]
-// For each set, per tool and summed: the time of OptimiseTravel, its path length, the length of
-// the reference tour (nearest neighbour, then 2-opt and Or-opt over the 16 nearest neighbours
-// of each point, or over all points for a tool of at most 2,000, swept until no move is left),
-// and the minimum spanning tree of each tool's holes, which no path through them undercuts.
+// For each set: the time of OptimiseTravel and its whole travel (from 0,0, through each tool's
+// holes, from tool to tool), the same for the reference tour (for each tool, nearest neighbour
+// from its hole nearest to where the tool before ended, then 2-opt and Or-opt over the 16
+// nearest neighbours of each point, or over all points for a tool of at most 2,000, swept until
+// no move is left), and the sum of the minimum spanning trees of each tool's holes, which no
+// path through them undercuts.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -88,6 +90,7 @@ class ReferenceTour {
     return length;
   }
 
+  Point First() const { return points_[path_.front()]; }
   Point End() const { return points_[path_.back()]; }
 
  private:
@@ -287,20 +290,14 @@ std::vector<Point> PlacesOf(const std::vector<Hole>& holes, int tool) {
 
 struct Figures {
   double seconds = 0;
-  double ours = 0;       // within the tools, without the moves from tool to tool
-  double reference = 0;  // 0: not computed
+  double ours = 0;       // the whole travel, from 0,0 and from tool to tool
+  double reference = 0;  // the same for the reference; 0: not computed
   double tree = 0;
 };
 
-// Our path within each tool's run.
-double WithinTools(const std::vector<Hole>& holes) {
-  double length = 0;
-  for (std::size_t i = 1; i < holes.size(); ++i) {
-    if (holes[i].tool == holes[i - 1].tool) {
-      length += Distance({holes[i - 1].x, holes[i - 1].y}, {holes[i].x, holes[i].y});
-    }
-  }
-  return length;
+// The whole travel: from 0,0 to the first hole, and from hole to hole.
+double Travel(const std::vector<Hole>& holes) {
+  return Distance({0, 0}, {holes.front().x, holes.front().y}) + prepare::TravelLength(holes);
 }
 
 Figures Measure(std::vector<Hole> holes, std::size_t referenceUpTo) {
@@ -318,14 +315,14 @@ Figures Measure(std::vector<Hole> holes, std::size_t referenceUpTo) {
     figures.tree += SpanningTree(places);
     if (withReference) {
       ReferenceTour reference(places, start);
-      figures.reference += reference.Improve();
+      figures.reference += reference.Improve() + Distance(start, reference.First());
       start = reference.End();
     }
   }
   const auto begin = std::chrono::steady_clock::now();
   prepare::OptimiseTravel(holes);
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  figures.ours = WithinTools(holes);
+  figures.ours = Travel(holes);
   return figures;
 }
 

@@ -51,17 +51,14 @@ double MinimumGain(const std::vector<Point>& points) {
   return std::max(1e-9, 1e-12 * extent);
 }
 
-// The shortest path from start through all points (at most kExhaustiveUpTo), by trying every
-// order that begins with the point nearest to start.
-std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Point start) {
+// The shortest path from start through all points (at most kExhaustiveUpTo), the move from
+// start to the first point and the exit from the last counted, by trying every order.
+std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Point start,
+                                          const std::vector<double>& exits) {
   std::vector<std::uint32_t> order(points.size());
   std::iota(order.begin(), order.end(), std::uint32_t{0});
-  auto nearest = std::ranges::min_element(
-      order, {}, [&](std::uint32_t i) { return Distance(start, points[i]); });
-  std::iter_swap(order.begin(), nearest);
-  std::sort(order.begin() + 1, order.end());
   auto length = [&](const std::vector<std::uint32_t>& path) {
-    double sum = 0;
+    double sum = Distance(start, points[path.front()]) + exits[path.back()];
     for (std::size_t i = 1; i < path.size(); ++i) {
       sum += Distance(points[path[i - 1]], points[path[i]]);
     }
@@ -69,7 +66,7 @@ std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Poin
   };
   std::vector<std::uint32_t> best = order;
   double bestLength = length(order);
-  while (std::next_permutation(order.begin() + 1, order.end())) {
+  while (std::next_permutation(order.begin(), order.end())) {
     const double l = length(order);
     if (l < bestLength) {
       bestLength = l;
@@ -214,24 +211,29 @@ class GreedyPath {
   std::size_t pieces_;
 };
 
-// 2-opt and Or-opt on the path, trying for each point its nearest neighbours, until no move
-// shortens it. The path is held as a cycle through one more node, the end, which lies at no
-// distance from any point; its edge to the first point stays, so that the path keeps its start
-// and its other end is free. The cycle is an array: a stretch is turned round by turning round
-// the shorter of it and the rest of the cycle, which gives the same cycle.
+// 2-opt and Or-opt on the path, the move from the start to its first point counted, trying for
+// each point its nearest neighbours, until no move shortens it. The path is held as a cycle
+// through two more nodes: the start, which lies where the path begins, and the exit, at each
+// point's distance to the holes of the next tool. The edge between the two stays, so that the
+// path runs from the start to the exit, through any first and last point. The cycle is an array: a
+// stretch is turned round by turning round the shorter of it and the rest of the cycle, which gives
+// the same cycle.
 class LocalSearch {
  public:
   LocalSearch(const std::vector<Point>& points, Neighbours neighbours,
-              const std::vector<std::uint32_t>& path)
+              const std::vector<std::uint32_t>& path, Point start, const std::vector<double>& exits)
       : points_(points),
+        start_(start),
+        exits_(exits),
         end_(static_cast<std::uint32_t>(points.size())),
-        first_(path.front()),
-        size_(end_ + 1),
+        begin_(end_ + 1),
+        size_(end_ + 2),
         minimumGain_(MinimumGain(points)),
         cycle_(path),
         position_(size_),
         neighbours_(std::move(neighbours)) {
     cycle_.push_back(end_);
+    cycle_.push_back(begin_);
     for (std::uint32_t i = 0; i < size_; ++i) {
       position_[cycle_[i]] = i;
     }
@@ -239,7 +241,7 @@ class LocalSearch {
 
   // Improves the path until no move is left; returns it from its first point.
   std::vector<std::uint32_t> Run() {
-    work_.assign(cycle_.rbegin() + 1, cycle_.rend());
+    work_.assign(cycle_.rbegin() + 2, cycle_.rend());
     queued_.assign(size_, true);
     longestTurn_ = size_ / kShortTurnShare;
     Settle();
@@ -307,7 +309,7 @@ class LocalSearch {
   }
 
   void Queue(std::uint32_t node) {
-    if (node != end_ && !queued_[node]) {
+    if (node < end_ && !queued_[node]) {
       queued_[node] = true;
       work_.push_back(node);
     }
@@ -373,11 +375,15 @@ class LocalSearch {
     return forward ? Next(node) : Previous(node);
   }
   double Length(std::uint32_t a, std::uint32_t b) const {
-    return a == end_ || b == end_ ? 0 : Distance(points_[a], points_[b]);
+    if (a == end_ || b == end_) {
+      const std::uint32_t other = a == end_ ? b : a;
+      return other < end_ ? exits_[other] : 0;
+    }
+    return Distance(a == begin_ ? start_ : points_[a], b == begin_ ? start_ : points_[b]);
   }
-  // The edge from the end to the first point, which no move may take away.
+  // The edge from the free end to the start, which no move may take away.
   bool Kept(std::uint32_t a, std::uint32_t b) const {
-    return (a == end_ && b == first_) || (b == end_ && a == first_);
+    return (a == end_ && b == begin_) || (b == end_ && a == begin_);
   }
 
   // The 2-opt move at node: its edge to the next (or previous) node b and the edge from a
@@ -424,7 +430,7 @@ class LocalSearch {
         if (length > 1) {
           last = Step(last, forward);
         }
-        if (last == end_ || size_ < length + 5) {
+        if (last >= end_ || size_ < length + 6) {
           break;
         }
         if (TryMoveSegment(node, last, forward)) {
@@ -579,21 +585,23 @@ class LocalSearch {
     }
   }
 
-  // The path from the first point to the point before the end.
+  // The path from the point after the start to the point before the free end.
   std::vector<std::uint32_t> Path() const {
-    const bool forward = Next(end_) == first_;
+    const bool forward = Previous(begin_) == end_;
     std::vector<std::uint32_t> path;
     path.reserve(end_);
-    for (std::uint32_t n = first_; n != end_; n = Step(n, forward)) {
+    for (std::uint32_t n = Step(begin_, forward); n != end_; n = Step(n, forward)) {
       path.push_back(n);
     }
     return path;
   }
 
   const std::vector<Point>& points_;
-  const std::uint32_t end_;    // the node that closes the cycle
-  const std::uint32_t first_;  // the path's first point
-  const std::uint32_t size_;   // of the cycle
+  const Point start_;
+  const std::vector<double>& exits_;  // of each point: to the nearest hole of the next tool
+  const std::uint32_t end_;           // the exit
+  const std::uint32_t begin_;         // the node at start_
+  const std::uint32_t size_;          // of the cycle
   const double minimumGain_;
   std::vector<std::uint32_t> cycle_;
   std::vector<std::uint32_t> position_;  // of each node in cycle_
@@ -605,17 +613,31 @@ class LocalSearch {
   std::vector<std::uint32_t> deferred_;  // nodes with a move longer than that
 };
 
-// A short path from start through distinct points within reach.
-std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points, Point start) {
+// The distance from each point to the nearest of next (none: 0 for each).
+std::vector<double> ExitsTowards(const std::vector<Point>& points, const std::vector<Point>& next) {
+  std::vector<double> exits(points.size(), 0);
+  if (!next.empty()) {
+    const PointTree tree(next);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      exits[i] = Distance(points[i], next[tree.NearestRemaining(points[i])]);
+    }
+  }
+  return exits;
+}
+
+// A short path from start through distinct points within reach, ending near the points next.
+std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points, Point start,
+                                     const std::vector<Point>& next) {
+  const std::vector<double> exits = ExitsTowards(points, next);
   if (points.size() <= kExhaustiveUpTo) {
-    return ExhaustivePath(points, start);
+    return ExhaustivePath(points, start, exits);
   }
   PointTree tree(points);
   const auto end = static_cast<std::uint32_t>(points.size());
   Neighbours neighbours = NearestOfEach(points, tree, end);
   const std::vector<std::uint32_t> path =
       GreedyPath(points, neighbours, tree.NearestRemaining(start)).Path();
-  LocalSearch search(points, std::move(neighbours), path);
+  LocalSearch search(points, std::move(neighbours), path, start, exits);
   return points.size() <= kFew ? search.RunWithKicks(kKicksPerPoint * points.size()) : search.Run();
 }
 
@@ -662,7 +684,8 @@ void SortAlongZCurve(std::vector<Hole>::iterator first, std::vector<Hole>::itera
 // Orders the holes of one tool; returns where the path ends. Holes at one place are drilled one
 // after the other, in their order; holes beyond reach keep their order after all others (the
 // writing refuses them).
-Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last, Point start) {
+Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator last, Point start,
+                const std::vector<Point>& next) {
   last = std::stable_partition(first, last,
                                [](const Hole& hole) { return WithinReach(PlaceOf(hole)); });
   if (first == last || last - first >= std::numeric_limits<std::uint32_t>::max()) {
@@ -678,7 +701,7 @@ Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator l
     }
   }
   placeStart.push_back(static_cast<std::uint32_t>(last - first));
-  const std::vector<std::uint32_t> path = ShortPath(places, start);
+  const std::vector<std::uint32_t> path = ShortPath(places, start, next);
   std::vector<Hole> ordered;
   ordered.reserve(static_cast<std::size_t>(last - first));
   for (std::uint32_t place : path) {
@@ -686,6 +709,18 @@ Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator l
   }
   std::ranges::copy(ordered, first);
   return places[path.back()];
+}
+
+// The places within reach of the holes from first to last.
+std::vector<Point> PlacesWithinReach(std::vector<Hole>::const_iterator first,
+                                     std::vector<Hole>::const_iterator last) {
+  std::vector<Point> places;
+  for (auto hole = first; hole != last; ++hole) {
+    if (WithinReach(PlaceOf(*hole))) {
+      places.push_back(PlaceOf(*hole));
+    }
+  }
+  return places;
 }
 
 }  // namespace
@@ -705,11 +740,16 @@ void OptimiseTravel(std::vector<Hole>& holes) {
     rankOfTool.emplace(hole.tool, rankOfTool.size());
   }
   std::ranges::stable_sort(holes, {}, [&](const Hole& hole) { return rankOfTool.at(hole.tool); });
+  auto endOfTool = [&](std::vector<Hole>::iterator first) {
+    return std::find_if(first, holes.end(),
+                        [&](const Hole& hole) { return hole.tool != first->tool; });
+  };
   Point start{0, 0};
   for (auto first = holes.begin(); first != holes.end();) {
-    auto last = std::find_if(first, holes.end(),
-                             [&](const Hole& hole) { return hole.tool != first->tool; });
-    start = OrderTool(first, last, start);
+    auto last = endOfTool(first);
+    const std::vector<Point> next =
+        last == holes.end() ? std::vector<Point>{} : PlacesWithinReach(last, endOfTool(last));
+    start = OrderTool(first, last, start, next);
     first = last;
   }
 }

@@ -107,6 +107,28 @@ TEST(OptimiseTravel, TwoOptMendsWhatNearestNeighbourLeaves) {
   EXPECT_NEAR(TravelLength(holes), 3 + std::sqrt(5.0) + std::sqrt(2.0) + std::sqrt(17.0), 1e-12);
 }
 
+// A tool's path is chosen with the move to its first hole and from its last hole to the next
+// tool's holes counted: it need not begin at the hole nearest to where the tool before ended.
+TEST(OptimiseTravel, EachToolsPathCountsTheMovesInAndOut) {
+  std::mt19937 random(9);
+  for (int side : {-1, 1}) {
+    // From 0,5 to a line of 21 holes: in at one end (11.2 mm) and along (20 mm), not into the
+    // middle (5 mm) and out to both ends (30 mm); out at the end nearer the last tool's hole.
+    std::vector<Hole> line;
+    for (int x = -10; x <= 10; ++x) {
+      line.push_back({static_cast<double>(x), 0, 2, 0});
+    }
+    std::ranges::shuffle(line, random);
+    std::vector<Hole> holes = {{0, 5, 1, 0}};
+    holes.insert(holes.end(), line.begin(), line.end());
+    holes.push_back({10.0 * side, 0.5, 3, 0});
+    OptimiseTravel(holes);
+    ASSERT_EQ(holes.size(), 23u);
+    EXPECT_EQ(std::pair(holes[1].x, holes[21].x), std::pair(-10.0 * side, 10.0 * side)) << side;
+    EXPECT_NEAR(TravelLength(holes), std::hypot(10, 5) + 20 + 0.5, 1e-9) << side;
+  }
+}
+
 TEST(OptimiseTravel, GathersEachToolsHolesInTheOrderOfTheirFirstHole) {
   std::mt19937 random(3);
   std::vector<Hole> holes;
