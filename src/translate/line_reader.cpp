@@ -37,7 +37,7 @@ bool LineReader::Refill() {
   }
   if (const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, end_)) {
     end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
-    inputEnded_ = true;
+    inputEnded_ = endedAtCtrlZ_ = true;
   }
   holdsZero_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
   return end_ != 0;
