@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -167,8 +168,26 @@ class GreedyPath {
     return degree < (v == first_ ? 1 : 2);
   }
 
+  // Sorts the edges by length: a radix sort on the bits of the lengths, which for floats of one
+  // sign are ordered as the lengths are, in four passes over the bytes (a comparison sort took
+  // a tenth of the tour's time at 10^6 points).
+  static void SortByLength(std::vector<Edge>& edges) {
+    std::vector<Edge> other(edges.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+      std::array<std::size_t, 257> start{};
+      for (const Edge& e : edges) {
+        ++start[((std::bit_cast<std::uint32_t>(e.length) >> shift) & 0xFF) + 1];
+      }
+      std::partial_sum(start.begin(), start.end(), start.begin());
+      for (const Edge& e : edges) {
+        other[start[(std::bit_cast<std::uint32_t>(e.length) >> shift) & 0xFF]++] = e;
+      }
+      edges.swap(other);
+    }
+  }
+
   void Take(std::vector<Edge>& edges) {
-    std::ranges::sort(edges, {}, &Edge::length);
+    SortByLength(edges);
     for (const Edge& e : edges) {
       if (Open(e.a) && Open(e.b) && Root(e.a) != Root(e.b)) {
         piece_[Root(e.a)] = Root(e.b);
