@@ -22,10 +22,10 @@ using excellon::Hole;
 // How many near points the local search tries for each point: more on a small set, where they
 // cost little and find moves that the nearest ten miss.
 constexpr std::size_t kNeighbours = 10;
-constexpr std::size_t kNeighboursOfFew = 32;
+constexpr std::size_t kNeighboursOfFew = 16;
 constexpr std::size_t kFew = 5000;
 // On a small set, the kicks out of a local optimum that the search tries, per point.
-constexpr std::size_t kKicksPerPoint = 2;
+constexpr std::size_t kKicksPerPoint = 1;
 // The first pass of the search makes only moves that shift or turn round at most a twentieth of
 // the points; the second makes the longer ones that are still left. Made first, long moves are
 // often undone by later ones, and each costs time in proportion to the points: at 10^6 uniform
@@ -275,29 +275,27 @@ class LocalSearch {
 
   // Improves the path until no move is left, then kicks it out of that local optimum kicks
   // times, each kick a double bridge across three nearby edges, and keeps what comes of a kick
-  // where that is shorter. The kicks are drawn from a fixed seed: the same holes give the same
-  // path.
+  // where that is shorter: the kick's cost and the moves' gains are added up, and a kick that
+  // gains nothing is undone from the log of the places it wrote over. The kicks are drawn from a
+  // fixed seed: the same holes give the same path.
   std::vector<std::uint32_t> RunWithKicks(std::size_t kicks) {
     Run();
     std::mt19937 random(1);
-    double length = CycleLength();
-    std::vector<std::uint32_t> kept = cycle_;
     for (std::size_t k = 0; k < kicks; ++k) {
-      if (!DoubleBridge(random)) {
+      undo_.clear();
+      logging_ = true;
+      gained_ = 0;
+      const std::optional<double> added = DoubleBridge(random);
+      if (!added) {
         continue;
       }
       Settle();
-      const double kicked = CycleLength();
-      if (kicked < length - minimumGain_) {
-        length = kicked;
-        kept = cycle_;
-      } else {
-        cycle_ = kept;
-        for (std::uint32_t i = 0; i < size_; ++i) {
-          position_[cycle_[i]] = i;
-        }
+      logging_ = false;
+      if (!(gained_ - *added > minimumGain_)) {
+        Undo();
       }
     }
+    logging_ = false;
     return Path();
   }
 
@@ -335,8 +333,9 @@ class LocalSearch {
   }
 
   // Cuts the cycle after positions p, q and r a few apart, A B C D, and joins it as A C B D,
-  // unless that would take away the kept edge; queues the ends of the cuts.
-  bool DoubleBridge(std::mt19937& random) {
+  // unless that would take away the kept edge; queues the ends of the cuts. Returns how much
+  // longer the cycle became.
+  std::optional<double> DoubleBridge(std::mt19937& random) {
     constexpr std::uint32_t kReach = 30;
     std::uniform_int_distribution<std::uint32_t> anywhere(0, size_ - 1);
     std::uniform_int_distribution<std::uint32_t> near(1, std::min(kReach, size_ / 4));
@@ -345,41 +344,45 @@ class LocalSearch {
     const std::uint32_t r = Ahead(q, near(random));
     for (std::uint32_t cut : {p, q, r}) {
       if (Kept(cycle_[cut], cycle_[Ahead(cut, 1)])) {
-        return false;
+        return std::nullopt;
       }
     }
+    auto at = [&](std::uint32_t position) { return cycle_[position]; };
+    const double added = Length(at(p), at(Ahead(q, 1))) + Length(at(r), at(Ahead(p, 1))) +
+                         Length(at(q), at(Ahead(r, 1))) - Length(at(p), at(Ahead(p, 1))) -
+                         Length(at(q), at(Ahead(q, 1))) - Length(at(r), at(Ahead(r, 1)));
     // B is p + 1 .. q, C is q + 1 .. r: write C then B from p + 1 on.
-    std::vector<std::uint32_t> stretch;
-    for (std::uint32_t at = Ahead(q, 1);; at = Ahead(at, 1)) {
-      stretch.push_back(cycle_[at]);
-      if (at == r) {
+    stretch_.clear();
+    for (std::uint32_t i = Ahead(q, 1);; i = Ahead(i, 1)) {
+      stretch_.push_back(cycle_[i]);
+      if (i == r) {
         break;
       }
     }
-    for (std::uint32_t at = Ahead(p, 1);; at = Ahead(at, 1)) {
-      stretch.push_back(cycle_[at]);
-      if (at == q) {
+    for (std::uint32_t i = Ahead(p, 1);; i = Ahead(i, 1)) {
+      stretch_.push_back(cycle_[i]);
+      if (i == q) {
         break;
       }
     }
-    for (std::uint32_t k = 0; k < stretch.size(); ++k) {
-      Place(stretch[k], Ahead(p, k + 1));
+    for (std::uint32_t k = 0; k < stretch_.size(); ++k) {
+      Place(stretch_[k], Ahead(p, k + 1));
     }
     for (std::uint32_t cut : {p, q, r}) {
       Queue(cycle_[cut]);
       Queue(cycle_[Ahead(cut, 1)]);
     }
-    Queue(stretch.front());
-    Queue(stretch.back());
-    return true;
+    Queue(stretch_.front());
+    Queue(stretch_.back());
+    return added;
   }
 
-  double CycleLength() const {
-    double length = 0;
-    for (std::uint32_t i = 0; i < size_; ++i) {
-      length += Length(cycle_[i], cycle_[Ahead(i, 1)]);
+  // Puts back what the cycle held before the kick, from the log of what was written over.
+  void Undo() {
+    for (auto entry = undo_.rbegin(); entry != undo_.rend(); ++entry) {
+      cycle_[entry->first] = entry->second;
+      position_[entry->second] = entry->first;
     }
-    return length;
   }
 
   std::uint32_t Next(std::uint32_t node) const {
@@ -426,10 +429,12 @@ class LocalSearch {
         if (*c == b || d == a || Kept(*c, d)) {
           continue;
         }
-        if (saved + Length(*c, d) - Length(b, d) > minimumGain_) {
+        const double gain = saved + Length(*c, d) - Length(b, d);
+        if (gain > minimumGain_) {
           if (Defer(b, *c)) {
             continue;
           }
+          gained_ += gain;
           Exchange(a, b, *c);
           touched_ = {a, b, *c, d};
           return true;
@@ -497,10 +502,12 @@ class LocalSearch {
           if (inSegment(d) || Kept(*c, d)) {
             continue;
           }
-          if (saved - (added + Length(other, d) - Length(*c, d)) > minimumGain_) {
+          const double gain = saved - (added + Length(other, d) - Length(*c, d));
+          if (gain > minimumGain_) {
             if (Defer(end, *c)) {
               continue;
             }
+            gained_ += gain;
             MoveSegment(s1, s2, forward, *c, d, end);
             touched_ = {before, after, s1, s2, *c, d};
             return true;
@@ -569,6 +576,9 @@ class LocalSearch {
     return to >= from ? to - from : to + size_ - from;
   }
   void Place(std::uint32_t node, std::uint32_t at) {
+    if (logging_) {
+      undo_.emplace_back(at, cycle_[at]);
+    }
     cycle_[at] = node;
     position_[node] = at;
   }
@@ -596,9 +606,9 @@ class LocalSearch {
       length = size_ - length;
     }
     for (std::uint32_t k = 0; k < length / 2; ++k) {
-      std::swap(cycle_[i], cycle_[j]);
-      position_[cycle_[i]] = i;
-      position_[cycle_[j]] = j;
+      const std::uint32_t atI = cycle_[i];
+      Place(cycle_[j], i);
+      Place(atI, j);
       i = i + 1 == size_ ? 0 : i + 1;
       j = j == 0 ? size_ - 1 : j - 1;
     }
@@ -630,6 +640,10 @@ class LocalSearch {
   std::vector<bool> queued_;             // whether a node is in work_
   std::uint32_t longestTurn_ = 0;        // the most points a move may shift or turn round
   std::vector<std::uint32_t> deferred_;  // nodes with a move longer than that
+  double gained_ = 0;                    // by the moves since the last kick
+  bool logging_ = false;                 // what is written over goes to undo_
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> undo_;  // position, node it held
+  std::vector<std::uint32_t> stretch_;                         // of a kick
 };
 
 // The distance from each point to the nearest of next (none: 0 for each).
