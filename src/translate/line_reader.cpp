@@ -21,7 +21,7 @@ std::string_view LineText(std::string_view raw, bool complete, bool mayHoldZero)
 }  // namespace
 
 LineReader::LineReader(std::FILE* stream)
-    : stream_(stream), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 bool LineReader::Refill() {
   if (inputEnded_) {
