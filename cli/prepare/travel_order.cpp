@@ -119,13 +119,15 @@ class GreedyPath {
     const auto n = static_cast<std::uint32_t>(points.size());
     std::vector<Edge> edges;
     edges.reserve(std::size_t{n} * kGreedyCandidates);
+    auto lists = [&](std::uint32_t from, std::uint32_t to) {
+      const std::uint32_t* end = neighbours.Begin(from) + kGreedyCandidates;
+      return std::find(neighbours.Begin(from), end, to) != end;
+    };
     for (std::uint32_t a = 0; a < n; ++a) {
       for (const std::uint32_t* b = neighbours.Begin(a);
            b != neighbours.Begin(a) + kGreedyCandidates && *b != n; ++b) {
-        if (a < *b) {  // each edge once; one listed only from the far end is met from there
-          edges.push_back({static_cast<float>(Distance(points[a], points[*b])), a, *b});
-        } else if (std::find(neighbours.Begin(*b), neighbours.Begin(*b) + kGreedyCandidates, a) ==
-                   neighbours.Begin(*b) + kGreedyCandidates) {
+        // Each edge once: from its lower end, or from the one end that lists it.
+        if (a < *b || !lists(*b, a)) {
           edges.push_back({static_cast<float>(Distance(points[a], points[*b])), a, *b});
         }
       }
