@@ -1,6 +1,7 @@
 #include "cli/prepare/literal_form.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -60,8 +61,16 @@ std::optional<CarryFault> WriteDecimal(double target, double factor, double tole
   if (!std::isfinite(quotient)) {
     return CarryFault::NotFinite;
   }
+  // 10^0 to 10^17 as doubles, all exact, so that no integer is converted in the loop.
+  static constexpr auto kScales = [] {
+    std::array<double, kMaxDecimals + 1> scales{};
+    for (std::size_t d = 0; d < scales.size(); ++d) {
+      scales[d] = static_cast<double>(kPowersOfTen[d]);
+    }
+    return scales;
+  }();
   for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
-    const auto scale = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+    const double scale = kScales[static_cast<std::size_t>(decimals)];
     const double units = std::nearbyint(quotient * scale);
     if (!(std::abs(units) <= kLargestExactInteger)) {
       break;
