@@ -107,6 +107,37 @@ TEST(OptimiseTravel, TwoOptMendsWhatNearestNeighbourLeaves) {
   EXPECT_NEAR(TravelLength(holes), 3 + std::sqrt(5.0) + std::sqrt(2.0) + std::sqrt(17.0), 1e-12);
 }
 
+// On sets small enough to try every order, the search comes within 1 % of the shortest path
+// from 0,0 (over all of them together, and within 5 % on each), and keeps every hole.
+TEST(OptimiseTravel, NearTheShortestPathOnSmallSets) {
+  std::mt19937 random(21);
+  std::uniform_real_distribution<double> across(0, 50);
+  double ours = 0;
+  double shortest = 0;
+  for (int set = 0; set < 30; ++set) {
+    std::vector<Hole> holes(8);
+    for (Hole& hole : holes) {
+      hole = {across(random), across(random), 1, 0};
+    }
+    const std::vector<Hole> before = holes;
+    OptimiseTravel(holes);
+    ASSERT_TRUE(SameHoles(holes, before)) << set;
+    const double length = std::hypot(holes[0].x, holes[0].y) + TravelLength(holes);
+    std::vector<Hole> order = before;
+    std::ranges::sort(order, {}, [](const Hole& h) { return std::pair(h.x, h.y); });
+    double best = INFINITY;
+    do {
+      best = std::min(best, std::hypot(order[0].x, order[0].y) + TravelLength(order));
+    } while (std::ranges::next_permutation(order, {}, [](const Hole& h) {
+               return std::pair(h.x, h.y);
+             }).found);
+    EXPECT_LE(length, 1.05 * best) << set;
+    ours += length;
+    shortest += best;
+  }
+  EXPECT_LE(ours, 1.01 * shortest);
+}
+
 // A tool's path is chosen with the move to its first hole and from its last hole to the next
 // tool's holes counted: it need not begin at the hole nearest to where the tool before ended.
 TEST(OptimiseTravel, EachToolsPathCountsTheMovesInAndOut) {
