@@ -763,8 +763,11 @@ std::vector<Point> PlacesWithinReach(std::vector<Hole>::const_iterator first,
 double TravelLength(const std::vector<Hole>& holes) {
   double length = 0;
   for (std::size_t i = 1; i < holes.size(); ++i) {
-    // hypot, as the square of a distance far out is beyond the range of a double
-    length += std::hypot(holes[i].x - holes[i - 1].x, holes[i].y - holes[i - 1].y);
+    const double dx = holes[i].x - holes[i - 1].x;
+    const double dy = holes[i].y - holes[i - 1].y;
+    const double step = std::sqrt(dx * dx + dy * dy);
+    // Far out the square of a distance is beyond the range of a double: hypot, slower, is not.
+    length += std::isfinite(step) ? step : std::hypot(dx, dy);
   }
   return length;
 }
