@@ -30,14 +30,23 @@ void CheckWhole(const Drill& drill) {
       Fail("a hole names no line of the file");
     }
   }
-  // Eight kinds, each with a bounded number of texts.
-  if (drill.findings.size() > 8 * 16) {
+  // Each kind (Unknown is the last) with a bounded number of texts.
+  constexpr std::size_t kKinds = static_cast<std::size_t>(FindingKind::Unknown) + 1;
+  if (drill.findings.size() > kKinds * 16) {
     Fail("the findings are not bounded");
   }
   for (const Tool& tool : drill.tools) {
     if (!std::isfinite(tool.diameter)) {
       Fail("a tool's diameter is not finite");
     }
+  }
+  // A reading the holes chose says why; an undecided one names the other.
+  const Reading& reading = drill.reading;
+  if (reading.fromHoles && reading.evidence.empty()) {
+    Fail("a reading chosen from the holes tells no evidence");
+  }
+  if (reading.undecided && !reading.runnerUp) {
+    Fail("an undecided reading names no second reading");
   }
 }
 

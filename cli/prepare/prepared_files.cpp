@@ -38,6 +38,7 @@ std::string CoordinateFaultText(CarryFault fault, const MachineProfile& profile)
 // The tools that drill holes, by file number, with their diameters where the file has them.
 std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   std::map<int, ToolUse> uses;
+  std::set<std::size_t> paths;  // of the slots drilled
   for (const excellon::Hole& hole : drill.holes) {
     auto [entry, added] = uses.try_emplace(hole.tool);
     ToolUse& use = entry->second;
@@ -45,7 +46,12 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
       use.fileNumber = hole.tool;
       use.firstLine = hole.line;
     }
-    ++use.holes;
+    if (hole.slot == excellon::kNoSlot) {
+      ++use.holes;
+      continue;
+    }
+    ++use.hits;
+    use.slots += paths.insert(drill.slots.at(hole.slot).path).second ? 1 : 0;
   }
   for (const excellon::Tool& tool : drill.tools) {
     if (auto found = uses.find(tool.number); found != uses.end()) {
@@ -58,9 +64,11 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
                         std::string_view drillName) {
-  return std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
-         MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) + " cannot be written for " +
-         ProfileText(profile) + ": " + CoordinateFaultText(fault, profile);
+  const std::string_view what = hole.slot == excellon::kNoSlot ? "the hole" : "the slot's hit";
+  return std::string(drillName) + ":" + std::to_string(hole.line) + ": " + std::string(what) +
+         " at X " + MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
+         " cannot be written for " + ProfileText(profile) + ": " +
+         CoordinateFaultText(fault, profile);
 }
 
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
@@ -145,6 +153,10 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
                               std::to_string(profile.drillCoordFix) +
                               " makes a hole's line longer than the " +
                               std::to_string(kMaxLineLength) + " characters the conversion reads"};
+  }
+  if (drill.reading.undecided) {
+    // Either reading would be a guess: the program is not written until the user decides.
+    return {std::nullopt, std::string(drillName) + ": " + excellon::UndecidedText(drill.reading)};
   }
   std::map<int, ToolUse> uses = ToolUses(drill);
   std::set<int> used;

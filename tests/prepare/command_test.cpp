@@ -85,7 +85,7 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   dir.Write("slots.drl",
             "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\n"
             "T101C0.5\nT101\nX3.5Y3.5\nM30\n");
-  CommandResult result = Run({"-s", "mm.ini", "slots.drl"});
+  CommandResult result = Run({"-s", "mm.ini", "--slots", "leave", "slots.drl"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("kaltrovin: warning: slots.drl:7: slot left out (a drill program "
                             "cannot mill it) (2 lines like it): X2.0Y1.0G85X4.0Y1.0\n"),
@@ -96,12 +96,21 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
       << result.err;
   EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
 
-  dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\nX15000Y22500\n");
+  // Without a header, a row of pins on 2.54 mm tells millimetres.
+  dir.Write("bare.drl", "T1\nX10160Y20320\nX12700Y20320\nX15240Y20320\nX17780Y20320\n");
   result = Run({"-q", "bare.drl"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: units"), std::string::npos)
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: read as mm 3.3 with trailing zeros "
+                            "kept, which the drill file does not state, by its holes: 100 % of 3 "
+                            "steps between neighbouring holes are whole multiples of 2.54 or 1.27 "
+                            "mm; the holes span 7.62 x 0.00 mm; next comes inch 2.4"),
+            std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 3 holes, but the "
+  // Four pins are few: the runner-up is told with the options that take it.
+  EXPECT_NE(result.err.find("which kaltrovin prepare --units inch --format 2.4 --zeros tz takes\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 4 holes, but the "
                             "drill file gives no diameter for it"),
             std::string::npos)
       << result.err;
@@ -109,6 +118,43 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   result = Run({"-q", "--units", "inch", "--format", "2.4", "--zeros", "tz", "bare.drl"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.find("bare.drl: units"), std::string::npos) << result.err;
+}
+
+// Slots drilled as hits of their own tool, counted per tool; a tool that cuts slots alone keeps
+// its place in the table beside a round-hole tool of the same diameter.
+TEST_F(PrepareCommandTest, DrillsSlotsAsHitsAndCountsThem) {
+  dir.Write("slots.drl",
+            "M48\nMETRIC\nT1C1.0\nT2C1.0\n%\nT1\nX1.0Y1.0\nT2\nX2.0Y1.0G85X3.0Y1.0\n"
+            "G00X5.0Y1.0\nM15\nG01X5.0Y2.0\nM16\nG05\nM30\n");
+  CommandResult result = Run({"-s", "mm.ini", "slots.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("slots.prepared.drl: 13 holes with 2 tools"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  T1  1.000 mm   1 hole\n"
+                            "  T2  1.000 mm  0 holes, 2 slots drilled as 12 hits\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("slots.prepared-tools.txt"), "T1 1\r\nT2 1\r\n");
+  EXPECT_EQ(Read("slots.prepared.drl"),
+            "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.2Y1\r\nX2.4Y1\r\nX2.6Y1\r\nX2.8Y1\r\nX3Y1\r\n"
+            "X5Y1\r\nX5Y1.2\r\nX5Y1.4\r\nX5Y1.6\r\nX5Y1.8\r\nX5Y2\r\n");
+
+  // A cusp of 0.2 mm lets a 1 mm tool step 0.8 mm: a millimetre in two steps.
+  result = Run(
+      {"-q", "-s", "mm.ini", "--slot-cusp", "0.2", "-o", "-", "--tools-out", "t.txt", "slots.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.5Y1\r\nX3Y1\r\nX5Y1\r\nX5Y1.5\r\nX5Y2\r\n");
+
+  for (const char* wrong : {"0", "-1", "x"}) {
+    result = Run({"--slot-cusp", wrong, "slots.drl"});
+    EXPECT_EQ(result.status, 64) << wrong;
+    EXPECT_NE(result.err.find("--slot-cusp takes a length in millimetres above 0"),
+              std::string::npos)
+        << result.err;
+  }
+  result = Run({"--slots", "mill", "slots.drl"});
+  EXPECT_EQ(result.status, 64);
+  EXPECT_NE(result.err.find("--slots takes drill|leave, not"), std::string::npos) << result.err;
 }
 
 // An Allegro file names no units, no format and no diameters: its log gives them all.
@@ -183,6 +229,45 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
 
 // The conversion with --prepare converts the copy that prepare would write, in memory: the same
 // program as prepare and then the conversion, with the file's own tools unless -t names a table.
+// Eight pins 1000 digits apart and nothing else: 0.1 inch as well as 1 mm. Rather than write a
+// program that is as likely wrong, prepare and the conversion's --prepare stop and name both.
+TEST_F(PrepareCommandTest, StopsWhereTheHolesFitTwoReadingsAlike) {
+  dir.Write("row.drl",
+            "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\nX008000Y003000\n"
+            "X009000Y003000\nX010000Y003000\nX011000Y003000\nX012000Y003000\nM30\n");
+  CommandResult result = Run({"-s", "mm.ini", "row.drl"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("kaltrovin: error: row.drl: nothing states the file's units or digit "
+                             "format, and the holes fit inch 2.4 with leading zeros kept (",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_NE(result.err.find(") as well as mm 3.3 with leading zeros kept ("), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("): --units inch --format 2.4 --zeros lz or --units mm --format 3.3 "
+                            "--zeros lz decides\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("row.prepared.drl"), "<missing>");
+
+  CommandResult converted =
+      RunCommand({"--prepare", "-s", "mm.ini", "-o", "row.plv", "row.drl"}, dir.path());
+  EXPECT_EQ(converted.status, 2);
+  EXPECT_NE(converted.err.find("row.drl: nothing states the file's units or digit format"),
+            std::string::npos)
+      << converted.err;
+  EXPECT_EQ(Read("row.plv"), "<missing>");
+
+  // Either option set decides; the tool without a diameter is still told.
+  result =
+      Run({"-q", "-s", "mm.ini", "--units", "mm", "--format", "3.3", "--zeros", "lz", "row.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, 20), "T1\r\nX5Y3\r\nX6Y3\r\nX7Y3") << result.err;
+  result = Run({"-q", "-s", "mm.ini", "--units", "inch", "row.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, 16), "T1\r\nX12.7Y7.62\r\n") << result.err;
+}
+
 TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   dir.Write("plova.ini",
             "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
@@ -209,13 +294,13 @@ TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   CommandResult inferred =
       RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "bare.plv", "bare.drl"}, dir.path());
   EXPECT_EQ(inferred.status, 1);
-  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: units inch"), std::string::npos)
+  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: read as inch 2.4"), std::string::npos)
       << inferred.err;
 
-  CommandResult refused =
-      RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(), "T1\nX-10000Y20000\n");
+  CommandResult refused = RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(),
+                                     "INCH\nT1\nX-10000Y20000\n");
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("kaltrovin: error: -:2: the hole at X -"), std::string::npos)
+  EXPECT_NE(refused.err.find("kaltrovin: error: -:3: the hole at X -"), std::string::npos)
       << refused.err;
 }
 
