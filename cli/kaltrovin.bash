@@ -17,7 +17,7 @@ _kaltrovin() {
       options='-s --settings -o --tools-out --report --format --units --zeros --machine-units
                --mirror --rotate --origin --optimise -h --help' ;;
     *)
-      options='-t --tools -s --settings -o --output --preview --prepare -q --quiet -h --help
+      options='-t --tools -s --settings -o --output --preview --prepare --force --strict -q --quiet -h --help
                -V --version' ;;
   esac
 

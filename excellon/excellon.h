@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -87,10 +88,20 @@ struct Finding {
   std::string text;       // the line's text, or a few words about it
 };
 
+// The profile values that `kaltrovin prepare` wrote a file's coordinates for, as its mark states
+// them: the coordinates read as the conversion reads them under these values.
+struct PreparedFor {
+  double unit = 0;                 // machine units per coordinate unit
+  std::int16_t drillCoordFix = 0;  // 0: decimal numbers
+  Units machineUnits = Units::Millimetre;
+  friend bool operator==(const PreparedFor&, const PreparedFor&) = default;
+};
+
 struct Drill {
   Reading reading;
-  std::vector<Tool> tools;  // in the order of their numbers
-  std::vector<Hole> holes;  // in the order of the file
+  std::optional<PreparedFor> preparedFor;  // the mark of a file that prepare wrote
+  std::vector<Tool> tools;                 // in the order of their numbers
+  std::vector<Hole> holes;                 // in the order of the file
   // Folded by kind and text, in the order of their first line; a few per kind, so that memory
   // stays bounded whatever the file's size.
   std::vector<Finding> findings;

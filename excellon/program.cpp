@@ -10,6 +10,15 @@ struct Position {
   double y = 0;
 };
 
+// A number as the conversion reads it: a decimal number where drillCoordFix is 0, else its
+// digits padded on the right to drillCoordFix digits (prepare writes those without sign or point).
+double LiteralValueOf(const Number& number, std::int16_t drillCoordFix) {
+  if (drillCoordFix <= 0 || number.point) {
+    return PlainValue(number);
+  }
+  return ValueOf(number, DigitFormat{drillCoordFix, 0}, Zeros::Leading);
+}
+
 // A coordinate after a motion: the number read in millimetres, added to the current one where
 // coordinates are incremental, or the current one where the motion does not give it.
 double Coordinate(double current, const Number& number, bool incremental, double scale,
@@ -17,7 +26,8 @@ double Coordinate(double current, const Number& number, bool incremental, double
   if (!number.present) {
     return current;
   }
-  double value = ValueOf(number, reading.format, reading.zeros) * scale;
+  double value = reading.literal ? LiteralValueOf(number, reading.literal->drillCoordFix) * scale
+                                 : ValueOf(number, reading.format, reading.zeros) * scale;
   return incremental ? current + value : value;
 }
 
@@ -50,7 +60,8 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
     if (holes.size() >= limit) {
       break;
     }
-    const double scale = MillimetresPer(UnitsOf(motion.units, reading));
+    const double scale = reading.literal ? reading.literal->millimetresPerUnit
+                                         : MillimetresPer(UnitsOf(motion.units, reading));
     if (motion.kind == MotionKind::ZeroSet) {
       zero.x = Coordinate(0, motion.x, false, scale, reading);
       zero.y = Coordinate(0, motion.y, false, scale, reading);

@@ -44,6 +44,13 @@ struct NumberReading {
   bool unitsOverride = false;  // the units apply to every motion, whatever the file stated
   Zeros zeros = Zeros::Trailing;
   DigitFormat format;
+  // A prepared file's coordinates: each number read as the conversion reads it, in millimetres
+  // per unit; units, zeros and format then play no part.
+  struct Literal {
+    double millimetresPerUnit = 1;
+    std::int16_t drillCoordFix = 0;
+  };
+  std::optional<Literal> literal;
 };
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading);

@@ -8,6 +8,7 @@
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
 #include "excellon/inference.h"
+#include "excellon/prepared_mark.h"
 #include "excellon/program.h"
 #include "excellon/statements.h"
 #include "excellon/words.h"
@@ -296,6 +297,9 @@ class Reader {
   }
 
   void Comment(std::string_view line, std::string_view rawLine) {
+    if (!prepared_ && (prepared_ = ReadPreparedMark(line))) {
+      preparedLine_ = lineNumber_;
+    }
     State(ReadCommentStatement(line), false);
     if (std::optional<ToolSize> size = ReadHolesizeComment(line)) {
       holesizes_.emplace(size->number,
@@ -461,6 +465,8 @@ class Reader {
   std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
+  Drill FinishPrepared(Drill drill);
+  void FinishTools(Drill& drill, const std::map<int, double>& diameters);
 
   const ReadOptions& options_;
   std::string upper_;
@@ -484,6 +490,8 @@ class Reader {
   std::vector<Redefinition> redefinitions_;
   bool holesizesInInch_ = false;  // some hole size comments are in mils or inches
   bool holesizesInMillimetres_ = false;
+  std::optional<PreparedFor> prepared_;
+  std::size_t preparedLine_ = 0;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -685,6 +693,9 @@ Drill Reader::Finish() {
   }
   Drill drill;
   drill.lines = lineNumber_;
+  if (prepared_ && !options_.units && !options_.zeros && !options_.format) {
+    return FinishPrepared(std::move(drill));
+  }
   drill.reading.units = DecideUnits(report);
   drill.reading.zeros = DecideZeros(report);
   drill.reading.decimalPoints = decimalPoints_;
@@ -697,7 +708,32 @@ Drill Reader::Finish() {
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
   drill.holes = PlaceHoles(motions_, reading);
+  FinishTools(drill, diameters);
+  return drill;
+}
 
+// A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
+// states all, and no report or inference has a say.
+Drill Reader::FinishPrepared(Drill drill) {
+  const PreparedFor& prepared = *prepared_;
+  constexpr std::string_view kEvidence = "the mark of kaltrovin prepare";
+  const Units units = PreparedUnitsLine(prepared) == "M72" ? Units::Inch : Units::Millimetre;
+  drill.preparedFor = prepared;
+  drill.reading.units = {units, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.zeros = {Zeros::Leading, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.format = {DigitFormat{prepared.drillCoordFix, 0}, Basis::Stated, preparedLine_,
+                          std::string(kEvidence)};
+  drill.reading.decimalPoints = decimalPoints_;
+  drill.reading.digitsOnly = digitsOnly_;
+  NumberReading reading;
+  reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
+  drill.holes = PlaceHoles(motions_, reading);
+  FinishTools(drill, Diameters(units, std::nullopt));
+  return drill;
+}
+
+// The tools with their diameters, the undefined ones among the findings, the findings in order.
+void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
   struct Undefined {
     std::size_t holes = 0;
     std::size_t firstLine = 0;
@@ -724,7 +760,6 @@ Drill Reader::Finish() {
   drill.findings = findings_.Take();
   std::stable_sort(drill.findings.begin(), drill.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  return drill;
 }
 
 }  // namespace

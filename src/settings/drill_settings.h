@@ -22,6 +22,9 @@ struct DrillSettings {
   std::int16_t drillCoordFix = 0;  // digits of a fixed-width coordinate; 0 means free form
 };
 
+// What a format key that the profile does not set writes into the program.
+inline constexpr char kMissingFormat[] = "Formatangabe fehlt!";
+
 // The version text that the header names.
 inline constexpr char kVersionText[] = "20.0";
 

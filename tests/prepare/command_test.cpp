@@ -22,7 +22,9 @@ constexpr char kStated[] =
     "X15000Y22500\n"
     "M30\n";
 
-constexpr char kPreparedDefault[] = "T1\r\nX1000Y2000\r\nX1250Y2000\r\nT2\r\nX1500Y2250\r\n";
+constexpr char kPreparedDefault[] =
+    "M72\r\n;kaltrovin prepare unit=0.0254 drillCoordFix=0 machine=mm\r\n"
+    "T1\r\nX1000Y2000\r\nX1250Y2000\r\nT2\r\nX1500Y2250\r\n";
 constexpr char kToolsDefault[] = "T1 0.8128\r\nT2 1.016\r\n";
 
 class PrepareCommandTest : public ::testing::Test {
@@ -64,7 +66,9 @@ TEST_F(PrepareCommandTest, ConvertsToTheTrueHolesWithTheSameProfile) {
             "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\ndrillCoordFix=6\n");
   ASSERT_EQ(
       Run({"-q", "-s", "plova.ini", "-o", "p.drl", "--tools-out", "p.txt", "board.drl"}).status, 0);
-  EXPECT_EQ(Read("p.drl"), "T1\r\nX025400Y050800\r\nX031750Y050800\r\nT2\r\nX038100Y057150\r\n");
+  EXPECT_EQ(Read("p.drl"),
+            "M71\r\n;kaltrovin prepare unit=0.001 drillCoordFix=6 machine=mm\r\n"
+            "T1\r\nX025400Y050800\r\nX031750Y050800\r\nT2\r\nX038100Y057150\r\n");
   CommandResult program =
       RunCommand({"-q", "-t", "p.txt", "-s", "plova.ini", "-o", "-", "p.drl"}, dir.path());
   EXPECT_EQ(program.status, 0) << program.err;
@@ -94,7 +98,9 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   EXPECT_NE(result.err.find("  T2  0.500 mm  1 hole  (T101 in the drill file)\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
+  EXPECT_EQ(Read("slots.prepared.drl"),
+            "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
 
   dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\nX15000Y22500\n");
   result = Run({"-q", "bare.drl"});
@@ -121,7 +127,9 @@ TEST_F(PrepareCommandTest, TheReportGivesWhatTheDrillFileLeavesOut) {
   CommandResult result = Run({"-s", "mm.ini", "--report", "ncdrill.log", "allegro.drl"});
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(Read("allegro.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\n");
-  EXPECT_EQ(Read("allegro.prepared.drl"), "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
+  EXPECT_EQ(Read("allegro.prepared.drl"),
+            "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
   EXPECT_NE(result.err.find("kaltrovin: warning: allegro.drl: units inch (from the report"),
             std::string::npos)
       << result.err;
@@ -132,7 +140,9 @@ TEST_F(PrepareCommandTest, OptimiseTellsTheTravel) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("  travel 15.330 mm before, 15.330 mm after\n"), std::string::npos)
       << result.err;
-  EXPECT_EQ(Read("board.prepared.drl"), "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
+  EXPECT_EQ(Read("board.prepared.drl"),
+            "M72\r\n;kaltrovin prepare unit=0.0254 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
 }
 
 // Status 2: nothing is written where an input cannot be read, an output would be an input, or
