@@ -6,6 +6,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/source.h"
 #include "cli/check/text_util.h"
+#include "excellon/prepared_mark.h"
 
 namespace kaltrovin::check {
 namespace {
@@ -172,6 +173,7 @@ void MeaningCheck::Misplaced(const SourceLine& line, const LiteralHole& hole,
 void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>& hole,
                         std::span<const excellon::Hole> meant, bool explained, bool toolExplained,
                         FindingList& findings) {
+  lastLine_ = line.number;
   if (hole && !meant.empty()) {
     const excellon::Hole& first = meant.front();
     // A line of several holes (a repeat code) has its own finding; its first hole is a step.
@@ -227,6 +229,9 @@ std::optional<MeaningCheck::Fix> MeaningCheck::NaturalFix() const {
 }
 
 std::optional<MeaningCheck::Fix> MeaningCheck::FindFix() const {
+  if (meant_.preparedFor) {
+    return Fix{meant_.preparedFor->unit, meant_.preparedFor->drillCoordFix};
+  }
   const excellon::Reading& reading = meant_.reading;
   // The profile's own drillCoordFix first, so that the advice changes as little as it can.
   for (std::int16_t drillCoordFix :
@@ -290,16 +295,11 @@ void MeaningCheck::TellMisplaced(FindingList& findings) const {
           " writes a drill file that converts right";
     advice.clear();
   }
-  const bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
-                          (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
-  const bool everyHole = sameFactor && misplaced_ + atOrigin_ == compared_;
+  const bool everyHole = !ScaleText().empty() && misplaced_ + atOrigin_ == compared_;
   std::string message =
       "this hole is drilled at " + first.drilled + ", where the file means " + first.meant;
   if (everyHole) {
-    std::string scale = maxFactor_ > 1
-                            ? NumberText(maxFactor_) + " times too far from the origin"
-                            : NumberText(1 / maxFactor_) + " times too close to the origin";
-    message = "every hole lands " + scale + ": " + message;
+    message = "every hole lands " + ScaleText() + ": " + message;
   } else if (misplaced_ > 1) {
     message = std::to_string(misplaced_) + " of " + std::to_string(compared_) +
               " holes land elsewhere than the file means: " + message;
@@ -312,6 +312,91 @@ void MeaningCheck::TellMisplaced(FindingList& findings) const {
   }
 }
 
+// Whether x lies within a thousandth of 10 to an integer power; sets the power.
+bool NearPowerOfTen(double x, int& power) {
+  power = static_cast<int>(std::lround(std::log10(x)));
+  return std::abs(x / std::pow(10.0, power) - 1) < kSameFactor;
+}
+
+// What a factor between drilled and meant coordinates says of the profile, in units and digits:
+// "; the profile reads millimetres as inches" for 25.4.
+std::string FactorCause(double factor) {
+  int power = 0;
+  if (NearPowerOfTen(factor, power)) {
+    return power == 0 ? ""
+                      : " (the digit format is off by " + std::to_string(std::abs(power)) +
+                            (std::abs(power) == 1 ? " digit)" : " digits)");
+  }
+  const double inch = excellon::MillimetresPer(excellon::Units::Inch);
+  const bool larger = NearPowerOfTen(factor / inch, power);
+  if (!larger && !NearPowerOfTen(factor * inch, power)) {
+    return "";
+  }
+  std::string cause = larger ? ": is the file in millimetres? the profile reads it as inches"
+                             : ": is the file in inch? the profile reads it as millimetres";
+  if (power != 0) {
+    cause += ", and " + std::to_string(std::abs(power)) +
+             (std::abs(power) == 1 ? " digit" : " digits") + " off";
+  }
+  return cause;
+}
+
+// "25.4 times too far from the origin: ...", where every misplaced hole has the same factor;
+// empty where they have not.
+std::string MeaningCheck::ScaleText() const {
+  const bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
+                          (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
+  if (!sameFactor) {
+    return "";
+  }
+  const std::string scale = maxFactor_ > 1
+                                ? NumberText(maxFactor_) + " times too far from the origin"
+                                : NumberText(1 / maxFactor_) + " times too close to the origin";
+  return scale + FactorCause(maxFactor_);
+}
+
+bool MeaningCheck::PreparedForOtherProfile() const {
+  const std::optional<excellon::PreparedFor>& mark = meant_.preparedFor;
+  return mark && (mark->unit != settings_.unit || mark->drillCoordFix != settings_.drillCoordFix);
+}
+
+void MeaningCheck::TellPreparedProfile(FindingList& findings) const {
+  const excellon::PreparedFor& mark = *meant_.preparedFor;
+  std::string message = "prepared for " +
+                        excellon::PreparedValuesText(mark.unit, mark.drillCoordFix) +
+                        ", but this profile has " +
+                        excellon::PreparedValuesText(settings_.unit, settings_.drillCoordFix);
+  if (misplaced_ > 0) {
+    const std::string scale = ScaleText();
+    message += scale.empty() ? ": " + std::to_string(misplaced_) + " of " +
+                                   std::to_string(compared_) + " holes land elsewhere"
+                             : ": every hole lands " + scale;
+  }
+  message +=
+      "; convert it with the profile it was written for, or prepare the original drill "
+      "file again with this one";
+  Finding finding = FileFinding(KindOf("prepared-profile"), std::move(message));
+  finding.advice = {{"unit", NumberText(mark.unit)},
+                    {"drillCoordFix", std::to_string(mark.drillCoordFix)}};
+  findings.Add(std::move(finding));
+}
+
+// The holes the file means behind the line where the conversion's input ends (a Ctrl-Z byte):
+// the machine drills none of them. Returns how many.
+std::size_t MeaningCheck::TellUnreached(FindingList& findings) const {
+  const std::size_t unreached = static_cast<std::size_t>(std::ranges::count_if(
+      meant_.holes, [this](const excellon::Hole& hole) { return hole.line > lastLine_; }));
+  if (unreached > 0) {
+    findings.Add(FileFinding(KindOf("missing-hole"),
+                             "the file means " + std::to_string(unreached) +
+                                 (unreached == 1 ? " hole" : " holes") + " behind line " +
+                                 std::to_string(lastLine_) +
+                                 ", where the conversion's input ends: the machine drills none "
+                                 "of them"));
+  }
+  return unreached;
+}
+
 void MeaningCheck::TellDigitFormat(FindingList& findings) const {
   const excellon::Reading& reading = meant_.reading;
   std::string message = "the file does not state its digit format: the reader takes it as " +
@@ -322,9 +407,13 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
                         Evidence(reading.zeros) + ")";
   if (placesKnown_ && compared_ > 0 && misplaced_ == 0) {
     message += "; the profile reads it so";
-  } else if (std::optional<Fix> fix = NaturalFix()) {
+  } else if (std::optional<Fix> fix = FindFix()) {
+    // Advice tried on the holes: the values that place every one of them.
     message += "; that is unit=" + NumberText(fix->unit) +
                " with drillCoordFix=" + std::to_string(fix->drillCoordFix);
+  } else {
+    message += "; no unit and drillCoordFix read it right: " + PrepareText() +
+               " writes a drill file that converts right";
   }
   findings.Add(FileFinding(KindOf("digit-format"), std::move(message)));
 }
@@ -353,9 +442,9 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
   findings.Add(FileFinding(KindOf("guessed-units"), message + PrepareText()));
 }
 
-void MeaningCheck::TellUnmended(FindingList& findings) const {
+void MeaningCheck::TellUnmended(FindingList& findings, std::size_t missing) const {
   findings.Add(FileFinding(KindOf("prepare-advice"),
-                           std::to_string(missing_) + " holes the file means are not drilled, " +
+                           std::to_string(missing) + " holes the file means are not drilled, " +
                                std::to_string(extra_) + " are drilled that it does not mean, and " +
                                std::to_string(wrongTool_) +
                                " with another tool; no profile value mends that: " + PrepareText() +
@@ -363,7 +452,10 @@ void MeaningCheck::TellUnmended(FindingList& findings) const {
 }
 
 void MeaningCheck::Finish(FindingList& findings) const {
-  if (firstMisplaced_) {
+  const bool otherProfile = PreparedForOtherProfile();
+  if (otherProfile) {
+    TellPreparedProfile(findings);
+  } else if (firstMisplaced_) {
     TellMisplaced(findings);
   }
   const excellon::Reading& reading = meant_.reading;
@@ -373,8 +465,9 @@ void MeaningCheck::Finish(FindingList& findings) const {
   if (guessMisplaced_ > 0) {
     TellGuessedPlaces(findings);
   }
-  if (extra_ + missing_ + wrongTool_ > 0) {
-    TellUnmended(findings);
+  const std::size_t missing = missing_ + TellUnreached(findings);
+  if (extra_ + missing + wrongTool_ > 0) {
+    TellUnmended(findings, missing);
   }
 }
 

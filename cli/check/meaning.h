@@ -62,7 +62,11 @@ class MeaningCheck {
   void TellMisplaced(FindingList& findings) const;
   void TellDigitFormat(FindingList& findings) const;
   void TellGuessedPlaces(FindingList& findings) const;
-  void TellUnmended(FindingList& findings) const;
+  void TellUnmended(FindingList& findings, std::size_t missing) const;
+  void TellPreparedProfile(FindingList& findings) const;
+  bool PreparedForOtherProfile() const;
+  std::string ScaleText() const;
+  std::size_t TellUnreached(FindingList& findings) const;
 
   std::FILE* drill_;
   const excellon::Drill& meant_;
@@ -85,6 +89,7 @@ class MeaningCheck {
   std::size_t extra_ = 0;
   std::size_t missing_ = 0;
   std::size_t wrongTool_ = 0;
+  std::size_t lastLine_ = 0;  // the last line the conversion reads
 };
 
 }  // namespace kaltrovin::check

@@ -19,7 +19,8 @@ TEST(CheckCommand, ExitStatusTellsTheGravestFinding) {
   EXPECT_EQ(RunCheckCommand({dir.Write("clean.drl", "INCH,TZ\n;FILE_FORMAT=3:3\nT1\nX1000Y1000\n")})
                 .status,
             0);
-  CheckOutput notes = RunCheckCommand({dir.Write("notes.drl", "M48\nMETRIC\n%\n")});
+  CheckOutput notes =
+      RunCheckCommand({dir.Write("notes.drl", "M48\nMETRIC\n%\nT1\nX0.0Y0.0\n"), "--verbose"});
   EXPECT_EQ(notes.status, 0);
   EXPECT_NE(notes.out.find(": note: "), std::string::npos);
   EXPECT_EQ(RunCheckCommand({dir.Write("slot.drl", "T1\nX1Y1G85X2Y1\n")}).status, 1);

@@ -26,7 +26,8 @@ struct PositionCase {
 TEST(CheckMeaning, TellsHolesThatLandElsewhereAndTheValuesThatMendIt) {
   const PositionCase cases[] = {
       {"trailing zeros kept, four inch decimals, read with the default unit", kTzInch24, "", 7,
-       "every hole lands 10 times too far from the origin: this hole is drilled at X 429.514 Y "
+       "every hole lands 10 times too far from the origin (the digit format is off by 1 digit): "
+       "this hole is drilled at X 429.514 Y "
        "274.574, where the file means X 42.9514 Y 27.4574; set unit=0.00254 and drillCoordFix=0",
        R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"0"})"},
       {"leading zeros kept, read whole", kLzInch24, "", 4, "2 of 2 holes land elsewhere",
