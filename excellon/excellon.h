@@ -97,8 +97,17 @@ struct PreparedFor {
   friend bool operator==(const PreparedFor&, const PreparedFor&) = default;
 };
 
+// A part of the reading that the named report gives otherwise than the drill file states it: the
+// file's statement is used.
+struct ReportDisagreement {
+  std::string part;        // "digit format", "units"
+  std::string fileText;    // "2.5 (FILE_FORMAT=2:5, line 3)"
+  std::string reportText;  // "2.4"
+};
+
 struct Drill {
   Reading reading;
+  std::vector<ReportDisagreement> reportDisagreements;
   std::optional<PreparedFor> preparedFor;  // the mark of a file that prepare wrote
   std::vector<Tool> tools;                 // in the order of their numbers
   std::vector<Hole> holes;                 // in the order of the file
@@ -123,6 +132,14 @@ struct ReadOptions {
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
 // The same for a text in memory.
 Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
+
+// Whether a text is one of the reports the reader takes facts from: it states units, zeros, a
+// digit format or tool sizes as one of them does.
+bool IsKnownReport(std::string_view text);
+// The reports the reader knows, for messages.
+inline constexpr std::string_view kKnownReports =
+    "an Eagle drill report (.dri), an Allegro nc_param.txt or drill log, an Altium drill report "
+    "(.DRR)";
 
 // "mm" or "inch".
 std::string_view UnitName(Units units);

@@ -466,6 +466,7 @@ class Reader {
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
   Drill FinishPrepared(Drill drill);
+  std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
   void FinishTools(Drill& drill, const std::map<int, double>& diameters);
 
   const ReadOptions& options_;
@@ -708,8 +709,42 @@ Drill Reader::Finish() {
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
   drill.holes = PlaceHoles(motions_, reading);
+  if (report) {
+    drill.reportDisagreements = Disagreements(*report);
+  }
   FinishTools(drill, diameters);
   return drill;
+}
+
+template <typename T>
+std::string StatementText(const Decided<T>& stated, const std::string& value) {
+  return value + " (" + stated.evidence + ", line " + std::to_string(stated.line) + ")";
+}
+
+std::string FormatText(const DigitFormat& format) {
+  return std::to_string(format.integers) + "." + std::to_string(format.decimals);
+}
+
+// Where the report says otherwise than the file's own statements, which the reading keeps.
+std::vector<ReportDisagreement> Reader::Disagreements(const ReportFacts& report) const {
+  std::vector<ReportDisagreement> found;
+  if (formatStated_ && report.format && report.format->integers > 0 &&
+      *report.format != formatStated_->value) {
+    found.push_back({"digit format",
+                     StatementText(*formatStated_, FormatText(formatStated_->value)),
+                     FormatText(*report.format)});
+  }
+  if (unitsStated_ && report.units && *report.units != unitsStated_->value) {
+    found.push_back({"units",
+                     StatementText(*unitsStated_, std::string(UnitName(unitsStated_->value))),
+                     std::string(UnitName(*report.units))});
+  }
+  if (zerosStated_ && report.zeros && *report.zeros != zerosStated_->value) {
+    const auto name = [](Zeros zeros) { return zeros == Zeros::Leading ? "LZ" : "TZ"; };
+    found.push_back({"kept zeros", StatementText(*zerosStated_, name(zerosStated_->value)),
+                     name(*report.zeros)});
+  }
+  return found;
 }
 
 // A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
@@ -799,6 +834,11 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return reader.Finish();
+}
+
+bool IsKnownReport(std::string_view text) {
+  const ReportFacts facts = ReadReport(text);
+  return facts.units || facts.zeros || facts.format || !facts.tools.empty();
 }
 
 std::string_view UnitName(Units units) {

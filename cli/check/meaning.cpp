@@ -318,8 +318,8 @@ bool NearPowerOfTen(double x, int& power) {
   return std::abs(x / std::pow(10.0, power) - 1) < kSameFactor;
 }
 
-// What a factor between drilled and meant coordinates says of the profile, in units and digits:
-// "; the profile reads millimetres as inches" for 25.4.
+// What a factor between drilled and meant coordinates says of the profile, in units or digits:
+// ": is the file in millimetres? the profile reads it as inches" for 25.4.
 std::string FactorCause(double factor) {
   int power = 0;
   if (NearPowerOfTen(factor, power)) {
@@ -327,18 +327,15 @@ std::string FactorCause(double factor) {
                       : " (the digit format is off by " + std::to_string(std::abs(power)) +
                             (std::abs(power) == 1 ? " digit)" : " digits)");
   }
+  // Only 25.4 itself: a factor of 2.54 is as likely a profile of other steps as inches.
   const double inch = excellon::MillimetresPer(excellon::Units::Inch);
-  const bool larger = NearPowerOfTen(factor / inch, power);
-  if (!larger && !NearPowerOfTen(factor * inch, power)) {
-    return "";
+  if (std::abs(factor / inch - 1) < kSameFactor) {
+    return ": is the file in millimetres? the profile reads it as inches";
   }
-  std::string cause = larger ? ": is the file in millimetres? the profile reads it as inches"
-                             : ": is the file in inch? the profile reads it as millimetres";
-  if (power != 0) {
-    cause += ", and " + std::to_string(std::abs(power)) +
-             (std::abs(power) == 1 ? " digit" : " digits") + " off";
+  if (std::abs(factor * inch - 1) < kSameFactor) {
+    return ": is the file in inch? the profile reads it as millimetres";
   }
-  return cause;
+  return "";
 }
 
 // "25.4 times too far from the origin: ...", where every misplaced hole has the same factor;

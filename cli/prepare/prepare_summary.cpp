@@ -218,14 +218,22 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
   std::vector<std::string> warnings;
   if (!report.drill.holes.empty()) {
     for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
-      if (part.basis == Basis::Inferred || part.basis == Basis::Default ||
-          part.basis == Basis::Report) {
+      if (part.basis == Basis::Inferred || part.basis == Basis::Default) {
         warnings.push_back(Warning(drillName, 0,
                                    part.name + " " + part.text +
                                        ", not stated in the drill file; kaltrovin prepare " +
                                        std::string(part.option) + " sets it"));
       }
     }
+  }
+  for (const excellon::ReportDisagreement& disagreement : report.drill.reportDisagreements) {
+    warnings.push_back(Warning(drillName, 0,
+                               "the report gives the " + disagreement.part + " as " +
+                                   disagreement.reportText + ", the drill file states " +
+                                   disagreement.fileText + ": the drill file's is used"));
+  }
+  if (report.drill.holes.empty()) {
+    warnings.push_back(Warning(drillName, 0, "gives no hole: the prepared file drills nothing"));
   }
   for (const excellon::Finding& finding : report.drill.findings) {
     if (std::string text = LeftOutText(finding.kind); !text.empty()) {
@@ -245,6 +253,20 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
     }
   }
   return warnings;
+}
+
+std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName) {
+  std::vector<std::string> notes;
+  if (report.drill.holes.empty()) {
+    return notes;
+  }
+  for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
+    if (part.basis == Basis::Report) {
+      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
+                      part.text + ": not stated in the drill file\n");
+    }
+  }
+  return notes;
 }
 
 }  // namespace kaltrovin::prepare

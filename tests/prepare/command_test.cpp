@@ -125,12 +125,13 @@ TEST_F(PrepareCommandTest, TheReportGivesWhatTheDrillFileLeavesOut) {
             "     T01    1.  12.0000    0.0000/  0.0000      PLATED        241\n"
             "     T02    2.  30.0000    0.0000/  0.0000      PLATED          3\n");
   CommandResult result = Run({"-s", "mm.ini", "--report", "ncdrill.log", "allegro.drl"});
-  EXPECT_EQ(result.status, 1) << result.err;
+  // What the report the user named gives is a fact, told as a note.
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Read("allegro.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\n");
   EXPECT_EQ(Read("allegro.prepared.drl"),
             "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
             "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
-  EXPECT_NE(result.err.find("kaltrovin: warning: allegro.drl: units inch (from the report"),
+  EXPECT_NE(result.err.find("kaltrovin: note: allegro.drl: units inch (from the report"),
             std::string::npos)
       << result.err;
 }
