@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "check/check_harness.h"
+#include "excellon/excellon.h"
+#include "run/run.h"
+#include "support/recording_platform.h"
+#include "support/test_files.h"
+#include "translate/module_state.h"
 
 namespace kaltrovin::test {
 namespace {
@@ -83,6 +89,55 @@ TEST(CheckMeaning, SaysWhatTheReaderTookAnUnstatedDigitFormatFor) {
   EXPECT_NE(note.message.find("that is unit="), std::string::npos) << note.message;
   // A stated format needs no note.
   EXPECT_TRUE(CheckFiles({kTzInch24, std::nullopt, kFormats}).Of("digit-format").empty());
+}
+
+// The values the digit-format note gives, followed: the module's conversion with them drills the
+// reader's holes. Where no values can, the note names the prepare call instead.
+TEST(CheckMeaning, TheDigitFormatNoteGivesValuesThatConvertRight) {
+  const struct {
+    std::string what;
+    std::string drill;
+    bool profileCan;
+  } cases[] = {
+      {"signed, every digit written", "INCH,LZ\nT1\nX+025623Y-012000\nX+030000Y+012500\n", true},
+      {"unsigned, trailing zeros left out", "INCH,LZ\nT1\nX025623Y0120\nX03Y0125\n", true},
+      {"leading zeros left out", "INCH,TZ\nT1\nX25623Y12000\nX3Y125\n", true},
+      {"signed, trailing zeros left out", "INCH,LZ\nT1\nX+025623Y-0120\nX+03Y+0125\n", false},
+  };
+  static const std::regex kValues(R"(that is unit=([0-9.e+-]+) with drillCoordFix=(\d+))");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckOutput output = CheckFiles({c.drill, std::nullopt, kFormats + "unit=1\n"});
+    ASSERT_EQ(output.Of("digit-format").size(), 1u) << output.out;
+    const std::string note = output.Of("digit-format")[0].message;
+    std::smatch values;
+    ASSERT_EQ(std::regex_search(note, values, kValues), c.profileCan) << note;
+    if (!c.profileCan) {
+      EXPECT_NE(note.find("kaltrovin prepare"), std::string::npos) << note;
+      continue;
+    }
+    TempDir dir;
+    const std::string drillFile = dir.Write("d.drl", c.drill);
+    const std::string settingsFile = dir.Write(
+        "p.ini", "[Drill]\nunit=" + values[1].str() + "\ndrillCoordFix=" + values[2].str() +
+                     "\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\n"
+                     "fmtLineIni2=\nfmtTool=\nfmtLine=%.6f %.6f%c\n");
+    const std::string tools = dir.Write("t.txt", "T1 1\n");
+    const std::string target = dir.File("d.plv");
+    RecordingPlatform platform;
+    ModuleState state;
+    kaltrovin::Run({drillFile.c_str(), target.c_str(), tools.c_str(), settingsFile.c_str()},
+                   platform, state);
+    std::istringstream program(ReadBytes(target));
+    const excellon::Drill meant = excellon::ReadExcellon(c.drill);
+    for (const excellon::Hole& hole : meant.holes) {
+      double x = 0;
+      double y = 0;
+      ASSERT_TRUE(program >> x >> y);
+      EXPECT_NEAR(x, hole.x, 0.001);
+      EXPECT_NEAR(y, hole.y, 0.001);
+    }
+  }
 }
 
 // Where nothing states the units, the reader's places are a guess: they are not held against
