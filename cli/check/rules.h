@@ -100,6 +100,9 @@ inline constexpr Kind kRules[] = {
      "the same tool defined twice with different diameters; the later line wins"},
     {"table-index-column", Severity::Warning, Finder::ToolTable,
      "the diameters count 1, 2, 3 and on: an index column is read as the diameter"},
+    {"table-inch", Severity::Warning, Finder::ToolTable,
+     "inch diameters under a `ddmUnit` that keeps them: for a machine in millimetres every radius "
+     "is 25.4 times too small"},
     // The profile.
     {"no-profile", Severity::Note, Finder::Profile,
      "no profile named with `-s`: every format is \"Formatangabe fehlt!\""},

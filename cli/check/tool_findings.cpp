@@ -164,6 +164,35 @@ void CheckIndexColumn(const ToolTableFacts& facts, FindingList& findings) {
                              "conversion reads it as each tool's diameter"));
 }
 
+// A table of inch sizes under a ddmUnit that keeps them: drills run from about 0.2 to 6 mm, or
+// 0.008 to 0.25 inch, so a middle diameter below this is inches.
+void CheckInchTable(const ToolTableFacts& facts, FindingList& findings) {
+  constexpr double kLargestInchMiddle = 0.3;
+  std::vector<double> diameters;
+  for (const std::int32_t toolNo : facts.defined) {
+    if (facts.radius[toolNo] > 0) {
+      diameters.push_back(2 * facts.radius[toolNo]);
+    }
+  }
+  if (diameters.empty() || facts.written.empty()) {
+    return;
+  }
+  std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
+  const double middle = diameters[diameters.size() / 2];
+  if (middle >= kLargestInchMiddle) {
+    return;
+  }
+  const double inch = excellon::MillimetresPer(excellon::Units::Inch);
+  Finding finding = FindingAt(
+      KindOf("table-inch"), facts.written.begin()->second.mark,
+      "the tool table's diameters are inch sizes (the middle one is " + NumberText(middle) +
+          " after ddmUnit " + NumberText(facts.ddmUnit) +
+          "): for a machine in millimetres every radius is 25.4 times too small; ddmUnit " +
+          NumberText(facts.ddmUnit * inch) + " gives millimetres");
+  finding.advice.push_back({"ddmUnit", NumberText(facts.ddmUnit * inch)});
+  findings.Add(std::move(finding));
+}
+
 struct DiameterMismatch {
   std::int32_t toolNo;
   excellon::Units units;
@@ -259,6 +288,7 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
   SilentPlatform platform;
   DefinedTools defined(facts.defined);
   ReadToolTable(reader, ddmUnit, facts.radius, platform, &defined);
+  CheckInchTable(facts, findings);
   if (facts.defined.empty()) {
     findings.Add(FileFinding(KindOf("table-empty"),
                              "the tool table defines no tool: every tool change carries the radius "
@@ -279,7 +309,8 @@ void DrillTools::Hole(const SourceLine& line, FindingList& findings) {
       findings.Add(FindingAt(KindOf("tool-number-range"), *changedAt_,
                              ToolText(tool_) +
                                  " is beyond the module's limit of 100: its holes are drilled "
-                                 "with the radius 0"));
+                                 "with the radius 0; kaltrovin prepare renumbers tools above "
+                                 "100 into free numbers of the table"));
       outOfRangeTold_ = true;
     }
     return;

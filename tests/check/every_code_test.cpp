@@ -67,6 +67,7 @@ const std::vector<CodeFixture>& Fixtures() {
       {"table-empty", kMetric, "no tools here\n"},
       {"table-duplicate", kMetric, "T1 1.0\nT1 1.2\n"},
       {"table-index-column", kHeader + "T2C2.0\nT3C3.0\nT1\nX1.0Y1.0\n", "T1 1\nT2 2\nT3 3\n"},
+      {"table-inch", kMetric, "T1 0.032\nT2 0.04\n"},
       {"no-profile", kMetric, "T1 1.0\n", std::nullopt},
       {"no-drill-section", kMetric, "T1 1.0\n", "[drill program]\nunit=1\n"},
       {"format-missing", kMetric, "T1 1.0\n", "[Drill]\nunit=1\n"},
