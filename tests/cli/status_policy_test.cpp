@@ -237,5 +237,17 @@ TEST(StatusPolicy, EverySituationHasOneRow) {
   EXPECT_EQ(StatusOf(Situation::Usage, true), kExitUsage);
 }
 
+// The README's table of exit statuses is the policy's: each row's words under its status.
+TEST(StatusPolicy, TheReadmeListsThePolicy) {
+  const std::string readme = ReadBytes(std::string(KALTROVIN_EXAMPLES_DIR) + "/../README.md");
+  for (const StatusRule& rule : kStatusPolicy) {
+    const std::string row = "| " + std::to_string(rule.status) + " | ";
+    const std::size_t at = readme.find(row);
+    ASSERT_NE(at, std::string::npos) << row;
+    const std::string line = readme.substr(at, readme.find('\n', at) - at);
+    EXPECT_NE(line.find(rule.when), std::string::npos) << rule.when;
+  }
+}
+
 }  // namespace
 }  // namespace kaltrovin::test
