@@ -174,7 +174,8 @@ void CheckInchTable(const ToolTableFacts& facts, FindingList& findings) {
       diameters.push_back(2 * facts.radius[toolNo]);
     }
   }
-  if (diameters.empty() || facts.written.empty()) {
+  // A unit written behind the diameters has its own finding.
+  if (diameters.empty() || facts.written.empty() || findings.Has(KindOf("table-unit"))) {
     return;
   }
   std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
