@@ -58,13 +58,14 @@ class StatusPolicyTest : public ::testing::Test {
     dir.Write("fix.ini", std::string("[Drill]\nunit=1\ndrillCoordFix=6\n") + kFormats);
     dir.Write("no-line.ini",
               "[Drill]\nunit=0.00254\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
-              "fmtTool=T%d%c\nfmtLine=\n");
+              "fmtTool=T%d R%.3f%c\nfmtLine=\n");
     dir.Write("right.ini", std::string("[Drill]\nunit=0.00254\ndrillCoordFix=0\n") + kFormats);
     dir.Write("empty.drl", "");
     dir.Write("t101.drl", "METRIC\nT101\nX1.0Y1.0\nT2\nX2.0Y2.0\n");
     dir.Write("allegro.drl", kAllegro);
     dir.Write("ncdrill.log", kAllegroLog);
     dir.Write("other.rep", "PADS drill report\nholes: 3\n");
+    dir.Write("stated.drl", ";FILE_FORMAT=2:5\nINCH,LZ\nT1C0.03\nT1\nX0100000Y0200000\n");
     // The prepared pair that the rows convert and check.
     ASSERT_EQ(RunCommand({"prepare", "-q", "-s", "a.ini", "-o", "prepared.drl", "--tools-out",
                           "prepared.txt", "board.drl"},
@@ -143,6 +144,13 @@ TEST_F(StatusPolicyTest, EachSituationEndsWithItsStatus) {
        {"kaltrovin: note: allegro.drl: format 2.4 (from the report"},
        "",
        true},
+      {"a report that disagrees with the drill file's statement",
+       {"prepare", "-q", "--report", "ncdrill.log", "stated.drl"},
+       Situation::MustLook,
+       {"the report gives the digit format as 2.4, the drill file states 2.5 (FILE_FORMAT=2:5, "
+        "line 1): the drill file's is used"},
+       "",
+       false},
       // Tools outside the table's range, and empty input.
       {"a tool above 100",
        {"-q", "-s", "a.ini", "-t", "tools.txt", "t101.drl", "-o", "t.plv"},
