@@ -14,20 +14,9 @@
 namespace kaltrovin::test {
 namespace {
 
-// Inch, 2.4 with trailing zeros kept, stated in full.
+// Millimetres with decimal points, stated: a profile of unit 1 drills it as meant.
 constexpr char kBoard[] =
-    "M48\n"
-    ";FILE_FORMAT=2:4\n"
-    "INCH,TZ\n"
-    "T1C0.0320\n"
-    "T2C0.0400\n"
-    "%\n"
-    "T1\n"
-    "X10000Y20000\n"
-    "X12500\n"
-    "T2\n"
-    "X15000Y22500\n"
-    "M30\n";
+    "M48\nMETRIC\nT1C0.8\nT2C1.0\n%\nT1\nX25.4Y50.8\nX31.75\nT2\nX38.1Y57.15\n";
 
 constexpr char kFormats[] =
     "fmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\nfmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\n";
@@ -52,14 +41,13 @@ class StatusPolicyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Write("board.drl", kBoard);
-    dir.Write("tools.txt", "T1 0.8128\nT2 1.016\n");
+    dir.Write("tools.txt", "T1 0.8\nT2 1.0\n");
     dir.Write("a.ini", std::string("[Drill]\nunit=1\ndrillCoordFix=0\n") + kFormats);
     dir.Write("b.ini", std::string("[Drill]\nunit=0.001\ndrillCoordFix=0\n") + kFormats);
     dir.Write("fix.ini", std::string("[Drill]\nunit=1\ndrillCoordFix=6\n") + kFormats);
     dir.Write("no-line.ini",
               "[Drill]\nunit=0.00254\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
               "fmtTool=T%d R%.3f%c\nfmtLine=\n");
-    dir.Write("right.ini", std::string("[Drill]\nunit=0.00254\ndrillCoordFix=0\n") + kFormats);
     dir.Write("empty.drl", "");
     dir.Write("t101.drl", "METRIC\nT101\nX1.0Y1.0\nT2\nX2.0Y2.0\n");
     dir.Write("allegro.drl", kAllegro);
@@ -222,12 +210,12 @@ TEST_F(StatusPolicyTest, EachSituationEndsWithItsStatus) {
 // Under --strict a program without warnings is written whole, to a file and to standard output.
 TEST_F(StatusPolicyTest, StrictWritesTheProgramOfAFileWithoutWarnings) {
   const CommandResult plain =
-      RunCommand({"-q", "-s", "right.ini", "-t", "tools.txt", "board.drl", "-o", "-"}, dir.path());
+      RunCommand({"-q", "-s", "a.ini", "-t", "tools.txt", "board.drl", "-o", "-"}, dir.path());
   ASSERT_EQ(plain.status, 0) << plain.err;
   for (const std::string target : {"-", "strict.plv"}) {
-    const CommandResult strict = RunCommand(
-        {"-q", "--strict", "-s", "right.ini", "-t", "tools.txt", "board.drl", "-o", target},
-        dir.path());
+    const CommandResult strict =
+        RunCommand({"-q", "--strict", "-s", "a.ini", "-t", "tools.txt", "board.drl", "-o", target},
+                   dir.path());
     EXPECT_EQ(strict.status, 0) << strict.err;
     EXPECT_EQ(target == "-" ? strict.out : ReadBytes(dir.File(target)), plain.out);
   }
