@@ -141,6 +141,21 @@ bool TellBeforeRun(const PlannedConversion& conversion, const Options& options,
   return options.force;
 }
 
+// The warnings about what the program says: tools without radius, letters without numbers, an
+// extent no board has, an early end.
+void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
+                  const std::optional<EarlyEnd>& earlyEnd, const ProgramNames& names,
+                  StatusTally& tally) {
+  const std::string warnings = FormatWarnings(record, earlyEnd, names);
+  Print(stderr, warnings);
+  if (!warnings.empty() || outcome.toolTableFailures > 0) {
+    tally.Add(Situation::MustLook);
+  }
+  if (HasToolOutsideTable(record)) {
+    tally.Add(Situation::RadiusZero);
+  }
+}
+
 // What the program lacks for the profile's format keys, and holes it has not: the warnings that
 // the module has no message for.
 void TellWhatIsLacking(const DrillRecord& record, const ProgramNames& names, const Options& options,
@@ -207,14 +222,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   // A prepared copy holds no Ctrl-Z: only the file the run reads can end early.
   const std::optional<EarlyEnd> earlyEnd =
       prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
-  const std::string warnings = FormatWarnings(record, earlyEnd, names);
-  Print(stderr, warnings);
-  if (!warnings.empty() || outcome.toolTableFailures > 0) {
-    tally.Add(Situation::MustLook);
-  }
-  if (HasToolOutsideTable(record)) {
-    tally.Add(Situation::RadiusZero);
-  }
+  TellAfterRun(record, outcome, earlyEnd, names, tally);
   TellWhatIsLacking(record, names, options, settings, tally);
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     Print(stderr, warning);
