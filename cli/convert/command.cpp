@@ -164,7 +164,8 @@ void TellWhatIsLacking(const DrillRecord& record, const ProgramNames& names, con
     Print(stderr, warning);
     tally.Add(Situation::FormatMissing);
   }
-  if (record.HoleCount() == 0) {
+  // A prepared copy without holes is told among the preparation's warnings.
+  if (record.HoleCount() == 0 && !options.prepare) {
     Print(stderr, EmptyWarning(names));
     tally.Add(Situation::EmptyInput);
   }

@@ -26,6 +26,23 @@ TEST(CheckCommand, ExitStatusTellsTheGravestFinding) {
   EXPECT_EQ(RunCheckCommand({dir.Write("slot.drl", "T1\nX1Y1G85X2Y1\n")}).status, 1);
 }
 
+// The notes that hold for nearly every file show in the text report with --verbose only; the
+// JSON output has them always.
+TEST(CheckCommand, CommonNotesShowWithVerbose) {
+  TempDir dir;
+  const std::string drill = dir.Write("d.drl", "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0\n");
+  const CheckOutput text = RunCheckCommand({drill});
+  const CheckOutput verbose = RunCheckCommand({"-v", drill});
+  const CheckOutput json = RunCheckCommand({"--format=json", drill});
+  for (const std::string code : {"[header-tool-lines]", "[repeated-tool-line]"}) {
+    EXPECT_EQ(text.out.find(code), std::string::npos) << text.out;
+    EXPECT_NE(verbose.out.find(code), std::string::npos) << verbose.out;
+  }
+  EXPECT_EQ(json.Of("header-tool-lines").size(), 1u) << json.out;
+  EXPECT_EQ(json.Of("repeated-tool-line").size(), 1u) << json.out;
+  EXPECT_EQ(text.status, verbose.status);
+}
+
 TEST(CheckCommand, AFileThatCannotBeReadGivesTwo) {
   TempDir dir;
   std::string drill = dir.Write("d.drl", "T1\nX1Y1G85X2Y1\n");
