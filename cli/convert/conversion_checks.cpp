@@ -13,19 +13,19 @@ namespace {
 // The start of a drill file that holds the mark, where prepare writes one.
 constexpr std::size_t kMarkSearched = 1024;
 
+// The format keys whose default leaves the program without what they shape.
 struct FormatKey {
   std::string_view key;
   std::string DrillSettings::*value;
   std::string_view shapes;  // what the program lacks without it
-  bool mayBeEmpty;          // an empty initial block is a choice; an empty line format is not
 };
 
 constexpr FormatKey kFormatKeys[] = {
-    {"fmtLineIni0", &DrillSettings::fmtLineIni0, "the first initial block", true},
-    {"fmtLineIni1", &DrillSettings::fmtLineIni1, "the second initial block", true},
-    {"fmtLineIni2", &DrillSettings::fmtLineIni2, "the third initial block", true},
-    {"fmtTool", &DrillSettings::fmtTool, "every tool line", false},
-    {"fmtLine", &DrillSettings::fmtLine, "every hole", false},
+    {"fmtLineIni0", &DrillSettings::fmtLineIni0, "the first initial block"},
+    {"fmtLineIni1", &DrillSettings::fmtLineIni1, "the second initial block"},
+    {"fmtLineIni2", &DrillSettings::fmtLineIni2, "the third initial block"},
+    {"fmtTool", &DrillSettings::fmtTool, "every tool line"},
+    {"fmtLine", &DrillSettings::fmtLine, "every hole"},
 };
 
 }  // namespace
@@ -36,11 +36,13 @@ std::vector<std::string> FormatKeyWarnings(const DrillSettings& settings,
   const std::string start = std::string(kWarningPrefix) + std::string(settingsName) + ": ";
   for (const FormatKey& format : kFormatKeys) {
     const std::string& value = settings.*format.value;
-    if (value == kMissingFormat) {
-      warnings.push_back(start + std::string(format.key) +
-                         " is missing: the program holds \"Formatangabe fehlt!\" in place of " +
+    const SettingKey& key = SettingKeyNamed(format.key);
+    if (value == key.defaultText) {
+      warnings.push_back(start + std::string(format.key) + " is missing: the program holds \"" +
+                         std::string(key.defaultText) + "\" in place of " +
                          std::string(format.shapes) + "\n");
-    } else if (value.empty() && !format.mayBeEmpty) {
+    } else if (value.empty() && key.role != SettingRole::Block) {
+      // An empty initial block is a choice; an empty line format leaves out every line.
       warnings.push_back(start + std::string(format.key) + " is empty: the program lacks " +
                          std::string(format.shapes) + "\n");
     }
