@@ -53,6 +53,8 @@ struct Reading {
   Decided<DigitFormat> format;
   bool decimalPoints = false;  // some coordinates carry a decimal point (those need no format)
   bool digitsOnly = false;     // some coordinates carry no decimal point (those need the format)
+  // The other kept zeros would place every hole where these do: which zeros is no question.
+  bool zerosChangeNothing = false;
 };
 
 struct Tool {

@@ -1,6 +1,7 @@
 #include "excellon/program.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kaltrovin::excellon {
 namespace {
@@ -50,16 +51,14 @@ Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
   return stated == StatedUnits::Inch ? Units::Inch : Units::Millimetre;
 }
 
-std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
-                             std::size_t limit) {
-  std::vector<Hole> holes;
-  holes.reserve(std::min(limit, HoleCount(motions)));
+namespace {
+
+// Calls emit with each hole the motions place, in order, while it returns true.
+template <typename Emit>
+void WalkHoles(const Motions& motions, const NumberReading& reading, Emit&& emit) {
   Position at;    // in the coordinates of the file, relative to the zero set
   Position zero;  // the zero set by G93, from the file's origin
   for (const Motion& motion : motions) {
-    if (holes.size() >= limit) {
-      break;
-    }
     const double scale = reading.literal ? reading.literal->millimetresPerUnit
                                          : MillimetresPer(UnitsOf(motion.units, reading));
     if (motion.kind == MotionKind::ZeroSet) {
@@ -69,20 +68,52 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
     }
     if (motion.kind == MotionKind::Repeat) {
       // Each repeat steps on from the last hole, whatever G90 or G91 says.
-      for (int i = 0; i < motion.repeats && holes.size() < limit; ++i) {
+      for (int i = 0; i < motion.repeats; ++i) {
         at.x = Coordinate(at.x, motion.x, true, scale, reading);
         at.y = Coordinate(at.y, motion.y, true, scale, reading);
-        holes.push_back({at.x + zero.x, at.y + zero.y, motion.tool, motion.line});
+        if (!emit(Hole{at.x + zero.x, at.y + zero.y, motion.tool, motion.line})) {
+          return;
+        }
       }
       continue;
     }
     at.x = Coordinate(at.x, motion.x, motion.incremental, scale, reading);
     at.y = Coordinate(at.y, motion.y, motion.incremental, scale, reading);
-    if (motion.kind == MotionKind::Drill) {
-      holes.push_back({at.x + zero.x, at.y + zero.y, motion.tool, motion.line});
+    if (motion.kind == MotionKind::Drill &&
+        !emit(Hole{at.x + zero.x, at.y + zero.y, motion.tool, motion.line})) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
+                             std::size_t limit) {
+  std::vector<Hole> holes;
+  holes.reserve(std::min(limit, HoleCount(motions)));
+  if (limit == 0) {
+    return holes;
+  }
+  WalkHoles(motions, reading, [&](const Hole& hole) {
+    holes.push_back(hole);
+    return holes.size() < limit;
+  });
   return holes;
+}
+
+bool PlacesTheSameHoles(const Motions& motions, const NumberReading& reading,
+                        const std::vector<Hole>& holes) {
+  constexpr double kSamePlace = 1e-9;  // millimetres
+  std::size_t next = 0;
+  bool same = true;
+  WalkHoles(motions, reading, [&](const Hole& hole) {
+    same = next < holes.size() && std::abs(hole.x - holes[next].x) <= kSamePlace &&
+           std::abs(hole.y - holes[next].y) <= kSamePlace;
+    ++next;
+    return same;
+  });
+  return same && next == holes.size();
 }
 
 }  // namespace kaltrovin::excellon

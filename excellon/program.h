@@ -59,4 +59,8 @@ Units UnitsOf(StatedUnits stated, const NumberReading& reading);
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit = static_cast<std::size_t>(-1));
 
+// Whether the motions read so place exactly these holes, without keeping a second copy of them.
+bool PlacesTheSameHoles(const Motions& motions, const NumberReading& reading,
+                        const std::vector<Hole>& holes);
+
 }  // namespace kaltrovin::excellon

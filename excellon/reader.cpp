@@ -709,6 +709,12 @@ Drill Reader::Finish() {
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
   drill.holes = PlaceHoles(motions_, reading);
+  if (digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+      drill.reading.zeros.basis != Basis::Override) {
+    NumberReading other = reading;
+    other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
+    drill.reading.zerosChangeNothing = PlacesTheSameHoles(motions_, other, drill.holes);
+  }
   if (report) {
     drill.reportDisagreements = Disagreements(*report);
   }

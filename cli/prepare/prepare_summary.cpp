@@ -96,6 +96,7 @@ struct ReadingPart {
   Basis basis;
   std::string text;  // value and basis, as DecidedText gives them
   std::string_view option;
+  bool changesNothing = false;  // either value gives the same holes
 };
 
 // The parts of the reading that the holes depend on: the units, and for coordinates without a
@@ -109,7 +110,8 @@ std::vector<ReadingPart> ReadingParts(const excellon::Reading& reading) {
     const std::string zeros = ZerosName(reading.zeros.value);
     parts.push_back(
         {"format", reading.format.basis, DecidedText(format, reading.format), "--format"});
-    parts.push_back({"zeros", reading.zeros.basis, DecidedText(zeros, reading.zeros), "--zeros"});
+    parts.push_back({"zeros", reading.zeros.basis, DecidedText(zeros, reading.zeros), "--zeros",
+                     reading.zerosChangeNothing});
   }
   return parts;
 }
@@ -218,7 +220,7 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
   std::vector<std::string> warnings;
   if (!report.drill.holes.empty()) {
     for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
-      if (part.basis == Basis::Inferred || part.basis == Basis::Default) {
+      if ((part.basis == Basis::Inferred || part.basis == Basis::Default) && !part.changesNothing) {
         warnings.push_back(Warning(drillName, 0,
                                    part.name + " " + part.text +
                                        ", not stated in the drill file; kaltrovin prepare " +
@@ -264,6 +266,9 @@ std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_v
     if (part.basis == Basis::Report) {
       notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
                       part.text + ": not stated in the drill file\n");
+    } else if (part.changesNothing) {
+      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
+                      part.text + ": either reading gives the same holes\n");
     }
   }
   return notes;

@@ -37,7 +37,8 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 // without holes.
 std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName);
 
-// One note for each part of the reading taken from the named report: a fact, not a warning.
+// One note for each part of the reading taken from the named report, and for kept zeros that
+// change no hole: facts, not warnings.
 std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName);
 
 }  // namespace kaltrovin::prepare
