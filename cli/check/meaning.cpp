@@ -327,7 +327,6 @@ std::string FactorCause(double factor) {
                       : " (the digit format is off by " + std::to_string(std::abs(power)) +
                             (std::abs(power) == 1 ? " digit)" : " digits)");
   }
-  // Only 25.4 itself: a factor of 2.54 is as likely a profile of other steps as inches.
   const double inch = excellon::MillimetresPer(excellon::Units::Inch);
   if (std::abs(factor / inch - 1) < kSameFactor) {
     return ": is the file in millimetres? the profile reads it as inches";
@@ -335,12 +334,15 @@ std::string FactorCause(double factor) {
   if (std::abs(factor * inch - 1) < kSameFactor) {
     return ": is the file in inch? the profile reads it as millimetres";
   }
+  if (NearPowerOfTen(factor / inch, power) || NearPowerOfTen(factor * inch, power)) {
+    return " (25.4 and a power of ten: inches against millimetres)";
+  }
   return "";
 }
 
-// "25.4 times too far from the origin: ...", where every misplaced hole has the same factor;
-// empty where they have not.
-std::string MeaningCheck::ScaleText() const {
+// "25.4 times too far from the origin: ...", where every misplaced hole has the same factor,
+// with what the factor says of units or digits where asked; empty where they have not.
+std::string MeaningCheck::ScaleText(bool withCause) const {
   const bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
                           (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
   if (!sameFactor) {
@@ -349,7 +351,7 @@ std::string MeaningCheck::ScaleText() const {
   const std::string scale = maxFactor_ > 1
                                 ? NumberText(maxFactor_) + " times too far from the origin"
                                 : NumberText(1 / maxFactor_) + " times too close to the origin";
-  return scale + FactorCause(maxFactor_);
+  return withCause ? scale + FactorCause(maxFactor_) : scale;
 }
 
 bool MeaningCheck::PreparedForOtherProfile() const {
@@ -364,7 +366,8 @@ void MeaningCheck::TellPreparedProfile(FindingList& findings) const {
                         ", but this profile has " +
                         excellon::PreparedValuesText(settings_.unit, settings_.drillCoordFix);
   if (misplaced_ > 0) {
-    const std::string scale = ScaleText();
+    // The values of the mark beside the profile's say what the factor is.
+    const std::string scale = ScaleText(false);
     message += scale.empty() ? ": " + std::to_string(misplaced_) + " of " +
                                    std::to_string(compared_) + " holes land elsewhere"
                              : ": every hole lands " + scale;

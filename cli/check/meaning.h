@@ -65,7 +65,7 @@ class MeaningCheck {
   void TellUnmended(FindingList& findings, std::size_t missing) const;
   void TellPreparedProfile(FindingList& findings) const;
   bool PreparedForOtherProfile() const;
-  std::string ScaleText() const;
+  std::string ScaleText(bool withCause = true) const;
   std::size_t TellUnreached(FindingList& findings) const;
 
   std::FILE* drill_;

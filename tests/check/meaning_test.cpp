@@ -91,6 +91,36 @@ TEST(CheckMeaning, SaysWhatTheReaderTookAnUnstatedDigitFormatFor) {
   EXPECT_TRUE(CheckFiles({kTzInch24, std::nullopt, kFormats}).Of("digit-format").empty());
 }
 
+// A factor shared by every hole speaks of what it likely is: inches read as millimetres, the
+// other way round, or digits off.
+TEST(CheckMeaning, AScaleSpeaksOfUnitsAndDigits) {
+  const struct {
+    std::string drill;
+    std::string profile;
+    std::string scale;
+  } cases[] = {
+      {"INCH\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=1\n",
+       "every hole lands 25.4 times too close to the origin: is the file in inch? the profile "
+       "reads "
+       "it as millimetres"},
+      {"METRIC\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=25.4\n",
+       "every hole lands 25.4 times too far from the origin: is the file in millimetres? the "
+       "profile reads it as inches"},
+      {"METRIC\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=0.00254\n",
+       "393.701 times too close to the origin (25.4 and a power of ten: inches against "
+       "millimetres)"},
+      {"METRIC\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=0.01\n",
+       "100 times too close to the origin (the digit format is off by 2 digits)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    const CheckOutput output = CheckFiles({c.drill, std::nullopt, kFormats + c.profile});
+    ASSERT_EQ(output.Of("hole-position").size(), 1u) << output.out;
+    EXPECT_NE(output.Of("hole-position")[0].message.find(c.scale), std::string::npos)
+        << output.Of("hole-position")[0].message;
+  }
+}
+
 // The values the digit-format note gives, followed: the module's conversion with them drills the
 // reader's holes. Where no values can, the note names the prepare call instead.
 TEST(CheckMeaning, TheDigitFormatNoteGivesValuesThatConvertRight) {
