@@ -7,6 +7,8 @@ namespace kaltrovin::excellon {
 namespace {
 
 constexpr std::string_view kMarkStart = ";kaltrovin prepare";
+// The start of a file that holds the mark, where prepare writes one.
+constexpr std::size_t kMarkSearched = 1024;
 // The mark stands on the first or second line; a few more allow for a byte order mark or a
 // blank line that an editor adds.
 constexpr int kLinesSearched = 4;
@@ -112,6 +114,12 @@ std::optional<PreparedFor> FindPreparedMark(std::string_view start) {
     start = end == std::string_view::npos ? std::string_view() : start.substr(end + 1);
   }
   return std::nullopt;
+}
+
+std::optional<PreparedFor> FindPreparedMark(std::FILE* stream) {
+  char start[kMarkSearched];
+  const std::size_t got = std::fread(start, 1, sizeof start, stream);
+  return FindPreparedMark(std::string_view(start, got));
 }
 
 double MillimetresPerUnit(const PreparedFor& prepared) {

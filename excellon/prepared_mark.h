@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ std::optional<PreparedFor> ReadPreparedMark(std::string_view line);
 
 // The mark among the first lines of a drill file's text, where prepare writes it.
 std::optional<PreparedFor> FindPreparedMark(std::string_view start);
+// The same for the start of a stream, which it reads from where it stands.
+std::optional<PreparedFor> FindPreparedMark(std::FILE* stream);
 
 // Millimetres per coordinate unit of a prepared file.
 double MillimetresPerUnit(const PreparedFor& prepared);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "cli/check/tool_findings.h"
 #include "cli/common/arguments.h"
 #include "cli/common/exit_policy.h"
+#include "excellon/prepared_mark.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
@@ -169,6 +171,24 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
   return settings;
 }
 
+// The units of the program: inches where a drill file that prepare wrote says its machine works
+// in them, else millimetres, as check takes every program. Files that can be read only once (a
+// pipe) are left to the check itself.
+excellon::Units ProgramUnits(const std::vector<std::string>& drillFiles) {
+  for (const std::string& drillFile : drillFiles) {
+    std::error_code ignored;
+    File drill(std::filesystem::is_regular_file(drillFile, ignored)
+                   ? OpenForReading(drillFile.c_str())
+                   : nullptr);
+    const std::optional<excellon::PreparedFor> mark =
+        drill ? excellon::FindPreparedMark(drill.get()) : std::nullopt;
+    if (mark && mark->machineUnits == excellon::Units::Inch) {
+      return excellon::Units::Inch;
+    }
+  }
+  return excellon::Units::Millimetre;
+}
+
 // The exit status, once the report is finished.
 int Finished(Report& report, std::FILE* err, int status) {
   if (!report.Finish()) {
@@ -212,7 +232,8 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   std::optional<ToolTableFacts> table;
   if (tableFile) {
     FindingList findings;
-    table = ReadToolTableFacts(tableFile.get(), settings->ddmUnit, findings);
+    table = ReadToolTableFacts(tableFile.get(), settings->ddmUnit, ProgramUnits(options.drillFiles),
+                               findings);
     report.Write(*options.tools, findings);
   }
   bool unreadable = false;

@@ -23,17 +23,18 @@ bool SamePlace(double drilled, double meant) {
   return std::abs(drilled - meant) < kSamePlace;
 }
 
-// The literal hole without the profile's offsets, in the meant holes' frame.
-double DrilledX(const LiteralHole& hole, const DrillSettings& settings) {
-  return hole.x - settings.ofsX;
+// The literal hole without the profile's offsets, in the meant holes' frame and millimetres.
+double DrilledX(const LiteralHole& hole, const DrillSettings& settings, double millimetres) {
+  return (hole.x - settings.ofsX) * millimetres;
 }
-double DrilledY(const LiteralHole& hole, const DrillSettings& settings) {
-  return hole.y - settings.ofsY;
+double DrilledY(const LiteralHole& hole, const DrillSettings& settings, double millimetres) {
+  return (hole.y - settings.ofsY) * millimetres;
 }
 
-bool InPlace(const LiteralHole& hole, const excellon::Hole& meant, const DrillSettings& settings) {
-  return SamePlace(DrilledX(hole, settings), meant.x) &&
-         SamePlace(DrilledY(hole, settings), meant.y);
+bool InPlace(const LiteralHole& hole, const excellon::Hole& meant, const DrillSettings& settings,
+             double millimetres) {
+  return SamePlace(DrilledX(hole, settings, millimetres), meant.x) &&
+         SamePlace(DrilledY(hole, settings, millimetres), meant.y);
 }
 
 std::string PlaceText(double x, double y) {
@@ -50,7 +51,8 @@ std::size_t MisplacedHoles(std::FILE* drill, const DrillSettings& settings,
   ForEachLine(drill, [&](const SourceLine& line) {
     std::optional<LiteralHole> hole = literal.Read(line.text);
     std::span<const excellon::Hole> here = holes.OnLine(line.number);
-    if (hole && here.size() == 1 && !InPlace(*hole, here.front(), settings)) {
+    if (hole && here.size() == 1 &&
+        !InPlace(*hole, here.front(), settings, ProgramMillimetres(meant))) {
       ++misplaced;
     }
   });
@@ -107,6 +109,10 @@ std::string_view ZerosText(Zeros zeros) {
 
 }  // namespace
 
+double ProgramMillimetres(const excellon::Drill& meant) {
+  return meant.preparedFor ? excellon::MillimetresPer(meant.preparedFor->machineUnits) : 1.0;
+}
+
 std::span<const excellon::Hole> MeantHoles::OnLine(std::size_t line) {
   while (next_ < holes_.size() && holes_[next_].line < line) {
     ++next_;
@@ -129,6 +135,7 @@ MeaningCheck::MeaningCheck(std::FILE* drill, const excellon::Drill& meant,
       meant_(meant),
       settings_(settings),
       names_(names),
+      programMillimetres_(ProgramMillimetres(meant)),
       // Where nothing states or shows the units, or the digits of a coordinate, the meant places
       // are a guess: they are told as such, not held against the conversion's.
       placesKnown_(meant.reading.units.basis != Basis::Default &&
@@ -147,7 +154,8 @@ std::string MeaningCheck::ToolText(int tool) const {
 void MeaningCheck::Misplaced(const SourceLine& line, const LiteralHole& hole,
                              const excellon::Hole& meant) {
   ++misplaced_;
-  const double drilled[] = {DrilledX(hole, settings_), DrilledY(hole, settings_)};
+  const double drilled[] = {DrilledX(hole, settings_, programMillimetres_),
+                            DrilledY(hole, settings_, programMillimetres_)};
   const double meantAt[] = {meant.x, meant.y};
   for (int axis = 0; axis < 2; ++axis) {
     if (std::abs(meantAt[axis]) < kSamePlace) {
@@ -179,14 +187,14 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
     // A line of several holes (a repeat code) has its own finding; its first hole is a step.
     if (meant.size() == 1 && placesKnown_) {
       ++compared_;
-      if (!InPlace(*hole, first, settings_)) {
+      if (!InPlace(*hole, first, settings_, programMillimetres_)) {
         Misplaced(line, *hole, first);
       } else if (std::abs(first.x) < kSamePlace && std::abs(first.y) < kSamePlace) {
         ++atOrigin_;  // in place whatever the scale
       }
     } else if (meant.size() == 1) {
       ++guessCompared_;
-      guessMisplaced_ += InPlace(*hole, first, settings_) ? 0 : 1;
+      guessMisplaced_ += InPlace(*hole, first, settings_, programMillimetres_) ? 0 : 1;
     }
     if (hole->tool != first.tool) {
       ++wrongTool_;

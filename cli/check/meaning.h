@@ -15,6 +15,10 @@
 
 namespace kaltrovin::check {
 
+// Millimetres per unit of the program: those of the machine units a prepared file's mark names,
+// else 1, as check takes every other program to be in millimetres.
+double ProgramMillimetres(const excellon::Drill& meant);
+
 // The names the advice gives the user to type.
 struct CheckNames {
   std::string drillFile;
@@ -72,6 +76,7 @@ class MeaningCheck {
   const excellon::Drill& meant_;
   const DrillSettings& settings_;
   const CheckNames& names_;
+  double programMillimetres_;  // millimetres per program unit
   bool placesKnown_;
   std::optional<Example> firstMisplaced_;
   FindingList otherMisplaced_;

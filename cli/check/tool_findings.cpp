@@ -6,6 +6,7 @@
 
 #include "cli/check/line_findings.h"
 #include "cli/check/line_words.h"
+#include "cli/check/meaning.h"
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
@@ -166,7 +167,8 @@ void CheckIndexColumn(const ToolTableFacts& facts, FindingList& findings) {
 
 // A table of inch sizes under a ddmUnit that keeps them: drills run from about 0.2 to 6 mm, or
 // 0.008 to 0.25 inch, so a middle diameter below this is inches.
-void CheckInchTable(const ToolTableFacts& facts, FindingList& findings) {
+void CheckInchTable(const ToolTableFacts& facts, excellon::Units programUnits,
+                    FindingList& findings) {
   constexpr double kLargestInchMiddle = 0.3;
   std::vector<double> diameters;
   for (const std::int32_t toolNo : facts.defined) {
@@ -175,7 +177,8 @@ void CheckInchTable(const ToolTableFacts& facts, FindingList& findings) {
     }
   }
   // A unit written behind the diameters has its own finding.
-  if (diameters.empty() || facts.written.empty() || findings.Has(KindOf("table-unit"))) {
+  if (programUnits == excellon::Units::Inch || diameters.empty() || facts.written.empty() ||
+      findings.Has(KindOf("table-unit"))) {
     return;
   }
   std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
@@ -239,6 +242,7 @@ std::vector<DiameterMismatch> DiameterMismatches(
     const excellon::Drill& meant, std::size_t& compared) {
   const excellon::Units units = meant.reading.units.value;
   const double perUnit = excellon::MillimetresPer(units);
+  const double programMillimetres = ProgramMillimetres(meant);
   std::vector<DiameterMismatch> mismatches;
   for (const auto& [toolNo, here] : definitions) {
     auto written = table.written.find(toolNo);
@@ -251,11 +255,12 @@ std::vector<DiameterMismatch> DiameterMismatches(
     }
     ++compared;
     double millimetres = tool->diameter;
-    double program = 2 * table.radius[toolNo];
+    double program = 2 * table.radius[toolNo] * programMillimetres;
     // Two writings of one diameter differ by at most the coarser of their roundings.
-    double tolerance = std::max(RoundingOf(here.text) * perUnit,
-                                RoundingOf(written->second.text) * std::abs(table.ddmUnit)) +
-                       1e-9;
+    double tolerance =
+        std::max(RoundingOf(here.text) * perUnit,
+                 RoundingOf(written->second.text) * std::abs(table.ddmUnit) * programMillimetres) +
+        1e-9;
     if (std::abs(millimetres - program) > tolerance) {
       mismatches.push_back({toolNo, units, &here, &written->second, millimetres, program});
     }
@@ -277,7 +282,8 @@ void TellDiameterMismatch(const DiameterMismatch& m, double ddmUnit, FindingList
 
 }  // namespace
 
-ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList& findings) {
+ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, excellon::Units programUnits,
+                                  FindingList& findings) {
   ToolTableFacts facts;
   facts.ddmUnit = ddmUnit;
   ForEachLine(table, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
@@ -289,7 +295,7 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
   SilentPlatform platform;
   DefinedTools defined(facts.defined);
   ReadToolTable(reader, ddmUnit, facts.radius, platform, &defined);
-  CheckInchTable(facts, findings);
+  CheckInchTable(facts, programUnits, findings);
   if (facts.defined.empty()) {
     findings.Add(FileFinding(KindOf("table-empty"),
                              "the tool table defines no tool: every tool change carries the radius "

@@ -10,9 +10,6 @@
 namespace kaltrovin {
 namespace {
 
-// The start of a drill file that holds the mark, where prepare writes one.
-constexpr std::size_t kMarkSearched = 1024;
-
 // The format keys whose default leaves the program without what they shape.
 struct FormatKey {
   std::string_view key;
@@ -59,9 +56,7 @@ std::optional<excellon::PreparedFor> PreparedMarkOf(const std::string& drillFile
   if (!f) {
     return std::nullopt;  // the run tells that it cannot be read
   }
-  char start[kMarkSearched];
-  const std::size_t got = std::fread(start, 1, sizeof start, f.get());
-  return excellon::FindPreparedMark(std::string_view(start, got));
+  return excellon::FindPreparedMark(f.get());
 }
 
 std::optional<std::string> MismatchWarning(const excellon::PreparedFor& mark,

@@ -24,6 +24,21 @@ fmtTool=T%d R%.3f%c
 fmtLine=X%.3f Y%.3f%c'
 printf '[Drill]\nunit=0.001\ndrillCoordFix=0\n%s\n' "$formats" >"$scratch/same.ini"
 printf '[Drill]\nunit=0.0254\ndrillCoordFix=0\n%s\n' "$formats" >"$scratch/other.ini"
+printf '[Drill]\nunit=1\nddmUnit=1\n%s\n' "$formats" >"$scratch/inch.ini"
+
+# Whether check, on the prepared files NAME.drl and NAME.txt with the profile PROFILE.ini they
+# were written for, warns of nothing but what prepare told of too (a tool without diameter, no
+# hole).   checked_clean FILE PROFILE NAME
+checked_clean() {
+  "$command" check -s "$scratch/$2.ini" -t "$scratch/$3.txt" "$scratch/$3.drl" >"$scratch/check" \
+    2>&1 || true
+  if grep ': warning: ' "$scratch/check" |
+    grep -vE '\[(tool-not-in-table|no-holes|table-empty)\]$' | grep -q .; then
+    echo "FAIL $1: check of the file prepared with $2.ini warns with that profile"
+    cat "$scratch/check"
+    return 1
+  fi
+}
 
 # The round trip of the command: prepare for one profile, check and convert with it, and
 # convert with another. Prints what failed; returns 1 then.
@@ -34,14 +49,11 @@ round_trip() {
   [ "$status" -le 1 ] || { echo "FAIL $file: prepare for the round trip: status $status"; return 1; }
   # What prepare told of, the check and the conversion tell again: a tool without diameter, no hole.
   if grep -qE 'gives no diameter|gives no hole' "$scratch/rerr"; then expected=1; fi
-  "$command" check -s "$scratch/same.ini" -t "$scratch/r.txt" "$scratch/r.drl" >"$scratch/check" \
-    2>&1 || true
-  if grep ': warning: ' "$scratch/check" |
-    grep -vE '\[(tool-not-in-table|no-holes|table-empty)\]$' | grep -q .; then
-    echo "FAIL $file: check of the prepared file with its own profile warns"
-    cat "$scratch/check"
-    ok=1
-  fi
+  checked_clean "$file" same r || ok=1
+  # For a machine in inches, the same.
+  "$command" prepare -q --machine-units inch -s "$scratch/inch.ini" -o "$scratch/i.drl" \
+    --tools-out "$scratch/i.txt" "$corpus/$file" 2>/dev/null || true
+  checked_clean "$file" inch i || ok=1
   status=0
   "$command" -q -s "$scratch/same.ini" -t "$scratch/r.txt" -o "$scratch/same.plv" \
     "$scratch/r.drl" 2>"$scratch/same" || status=$?

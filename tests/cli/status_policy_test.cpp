@@ -54,7 +54,14 @@ class StatusPolicyTest : public ::testing::Test {
     dir.Write("ncdrill.log", kAllegroLog);
     dir.Write("other.rep", "PADS drill report\nholes: 3\n");
     dir.Write("stated.drl", ";FILE_FORMAT=2:5\nINCH,LZ\nT1C0.03\nT1\nX0100000Y0200000\n");
-    // The prepared pair that the rows convert and check.
+    dir.Write("inch.ini", std::string("[Drill]\nunit=1\nddmUnit=1\n") + kFormats);
+    // The prepared pairs that the rows convert and check: for a machine in millimetres and in
+    // inches.
+    ASSERT_EQ(RunCommand({"prepare", "-q", "--machine-units", "inch", "-s", "inch.ini", "-o",
+                          "inch.drl", "--tools-out", "inch.txt", "board.drl"},
+                         dir.path())
+                  .status,
+              0);
     ASSERT_EQ(RunCommand({"prepare", "-q", "-s", "a.ini", "-o", "prepared.drl", "--tools-out",
                           "prepared.txt", "board.drl"},
                          dir.path())
@@ -76,6 +83,18 @@ TEST_F(StatusPolicyTest, EachSituationEndsWithItsStatus) {
        true},
       {"the conversion of a prepared file with its own profile",
        {"-q", "-s", "a.ini", "-t", "prepared.txt", "prepared.drl", "-o", "a.plv"},
+       Situation::AllRight,
+       {},
+       "",
+       true},
+      {"check on a file prepared for a machine in inches, with its profile",
+       {"check", "-s", "inch.ini", "-t", "inch.txt", "inch.drl"},
+       Situation::AllRight,
+       {},
+       "",
+       true},
+      {"the conversion of that file",
+       {"-q", "-s", "inch.ini", "-t", "inch.txt", "inch.drl", "-o", "inch.plv"},
        Situation::AllRight,
        {},
        "",
