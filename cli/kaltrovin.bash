@@ -15,7 +15,8 @@ _kaltrovin() {
     check) options='-t --tools -s --settings --format= --list -v --verbose --strict -h --help' ;;
     prepare)
       options='-s --settings -o --tools-out --report --format --units --zeros --machine-units
-               --mirror --rotate --origin --optimise --strict -q --quiet -h --help' ;;
+               --mirror --rotate --origin --slots --slot-cusp --optimise --strict -q --quiet
+               -h --help' ;;
     *)
       options='-t --tools -s --settings -o --output --preview --prepare --force --strict -q --quiet
                -h --help -V --version' ;;
@@ -39,6 +40,8 @@ _kaltrovin() {
     prepare:--mirror) values='x y' ;;
     prepare:--rotate) values='90 180 270' ;;
     prepare:--origin) values='min' ;;
+    prepare:--slots) values='drill leave' ;;
+    prepare:--slot-cusp) return 0 ;;  # a length: nothing to offer
     prepare:--format) return 0 ;;  # I.D: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report)

@@ -36,6 +36,7 @@ const std::vector<CodeFixture>& Fixtures() {
       {"hole-tool", "M48\nMETRIC\n%\nT1C1.0\nX1.0Y1.0\nT1C2.0\nX2.0Y2.0\n", "T1 1.0\nT2 2.0\n"},
       {"extra-hole", kMetric + "/X3.0Y1.0\n"},
       {"missing-hole", kMetric + "\x1A\nX3.0Y1.0\n"},
+      {"slot-hits", kMetric + "G00X3.0Y1.0\nM15\nG01X4.0Y1.0\nX4.0Y2.0\nM16\nG05\n"},
       {"guessed-units", "T1\nX012000Y034000\nX015000Y034000\nX018000Y036500\n", std::nullopt,
        "[Drill]\nunit=1\n"},
       {"digit-format", "INCH,TZ\nT1C0.04\nX12Y34\nX15Y34\n"},
