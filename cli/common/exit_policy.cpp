@@ -47,8 +47,8 @@ void StatusTally::Add(Situation situation) {
 
 std::string ExitStatusHelp() {
   std::string out =
-      "Exit status (the highest of all files counts; --strict makes every 1 a 2 "
-      "and writes nothing):\n";
+      "Exit status (the highest of all files counts; under --strict every 1 is a 2,\n"
+      "and nothing is written):\n";
   for (int status : {kExitDone, kExitMessageShown, kExitFileFailed, kExitUsage}) {
     std::string when;
     for (const StatusRule& rule : kStatusPolicy) {
