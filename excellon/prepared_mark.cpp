@@ -9,8 +9,7 @@ namespace {
 constexpr std::string_view kMarkStart = ";kaltrovin prepare";
 // The start of a file that holds the mark, where prepare writes one.
 constexpr std::size_t kMarkSearched = 1024;
-// The mark stands on the first or second line; a few more allow for a byte order mark or a
-// blank line that an editor adds.
+// The mark stands on the first or second line; a few more allow for lines an editor adds above.
 constexpr int kLinesSearched = 4;
 
 std::string ShortestText(double value) {
