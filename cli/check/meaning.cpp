@@ -235,16 +235,6 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
   }
 }
 
-// The unit and drillCoordFix that read the coordinates as the reader takes them, in the
-// format's own width: what a format that was not compared against the holes asks for.
-std::optional<MeaningCheck::Fix> MeaningCheck::NaturalFix() const {
-  const std::int16_t drillCoordFix = NaturalCoordFix(meant_.reading);
-  if (std::optional<double> unit = UnitFor(meant_.reading, drillCoordFix)) {
-    return Fix{*unit, drillCoordFix};
-  }
-  return std::nullopt;
-}
-
 std::optional<MeaningCheck::Fix> MeaningCheck::FindFix() const {
   if (meant_.preparedFor) {
     return Fix{meant_.preparedFor->unit, meant_.preparedFor->drillCoordFix};
@@ -450,7 +440,8 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
                         std::to_string(guessMisplaced_) + " of " + std::to_string(guessCompared_) +
                         " holes land elsewhere than this profile puts them; if the board's drill "
                         "report confirms the guess, ";
-  if (std::optional<Fix> fix = NaturalFix()) {
+  // Values tried on the holes as the reader guesses them, as the digit-format note gives them.
+  if (std::optional<Fix> fix = FindFix()) {
     message += "set unit=" + NumberText(fix->unit) +
                " and drillCoordFix=" + std::to_string(fix->drillCoordFix) + " together, or run ";
   } else {

@@ -57,7 +57,6 @@ class MeaningCheck {
     std::string meant;
   };
   struct Fix;
-  std::optional<Fix> NaturalFix() const;
   std::optional<Fix> FindFix() const;
   std::string FixText(const std::optional<Fix>& fix, std::vector<Advice>& advice) const;
   std::string PrepareText() const;

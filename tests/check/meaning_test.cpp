@@ -181,7 +181,7 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
                 "nothing states the file's units: read as the reader guesses (inch 2.4 with "
                 "leading zeros kept), 3 of 3 holes land elsewhere than this profile puts them; if "
                 "the board's drill report confirms the guess, set unit=0.00254 and "
-                "drillCoordFix=6 together, or run kaltrovin prepare ",
+                "drillCoordFix=0 together, or run kaltrovin prepare ",
                 0),
             0u)
       << warning.message;
@@ -189,9 +189,10 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
       << warning.message;
   EXPECT_TRUE(defaults.Of("hole-position").empty()) << defaults.out;
   EXPECT_EQ(defaults.status, 1);
-  // The profile that the guess asks for draws no warning.
+  // The profile that the guess asks for draws no warning; the values were tried on the holes,
+  // and keep the profile's own drillCoordFix where that can.
   CheckOutput guessed =
-      CheckFiles({drill, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=6\n"});
+      CheckFiles({drill, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=0\n"});
   EXPECT_TRUE(guessed.Of("guessed-units").empty()) << guessed.out;
   EXPECT_TRUE(guessed.Of("hole-position").empty()) << guessed.out;
 }
