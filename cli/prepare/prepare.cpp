@@ -156,7 +156,9 @@ int Prepare(PrepareOptions& options) {
     status.Add(Situation::EmptyInput);
   }
   if (options.strict && status.Warned()) {
-    Tell(options, report, warnings);
+    PrepareOptions unwritten = options;
+    unwritten.quiet = true;  // no summary of files that are not written
+    Tell(unwritten, report, warnings);
     PrintError("--strict: nothing is written, for the warnings above");
     return status.Status();
   }
