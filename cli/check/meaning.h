@@ -65,6 +65,7 @@ class MeaningCheck {
   void TellMisplaced(FindingList& findings) const;
   void TellDigitFormat(FindingList& findings) const;
   void TellGuessedPlaces(FindingList& findings) const;
+  void TellUndecided(FindingList& findings) const;
   void TellUnmended(FindingList& findings, std::size_t missing) const;
   void TellPreparedProfile(FindingList& findings) const;
   bool PreparedForOtherProfile() const;

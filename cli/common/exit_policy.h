@@ -22,6 +22,7 @@ enum class Situation {
   ForcedMismatch,   // a prepared file converted under another profile with --force
   ProfileMismatch,  // a prepared file under another profile: nothing is converted
   UnknownReport,    // --report names a file that is none of the reports the reader knows
+  Undecided,        // the holes fit two readings alike: prepare waits for --units and --format
   FileFailed,       // a file that cannot be read or written, a profile that cannot carry the holes
   Usage,            // the command line is wrong
 };
@@ -52,6 +53,9 @@ inline constexpr StatusRule kStatusPolicy[] = {
      "a prepared file under another profile than it was written for (unless --force)"},
     {Situation::UnknownReport, kExitFileFailed,
      "the report named is none of the reports the reader knows"},
+    {Situation::Undecided, kExitFileFailed,
+     "the holes fit two readings alike (prepare writes nothing until the units and the digit "
+     "format are given)"},
     {Situation::FileFailed, kExitFileFailed,
      "a file cannot be read or written, or the profile cannot carry the holes"},
     {Situation::Usage, kExitUsage, "the command line is wrong"},

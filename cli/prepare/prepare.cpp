@@ -145,7 +145,8 @@ int Prepare(PrepareOptions& options) {
                                         options.optimise, options.drillFile);
   if (!prepared.preparation.files) {
     PrintError(prepared.preparation.failure);
-    return StatusOf(Situation::FileFailed);
+    return StatusOf(prepared.drill.reading.undecided ? Situation::Undecided
+                                                     : Situation::FileFailed);
   }
   const PreparedFiles& files = *prepared.preparation.files;
   const PrepareReport report{prepared.drill, files, profile, prepared.travel};

@@ -237,6 +237,9 @@ table that the conversion, with the same profile, turns into the right program.
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 
+Where the drill file states neither units nor digit format, the holes choose them; where
+they fit two readings alike, nothing is written until --units and --format decide.
+
 )" + ExitStatusHelp();
 }
 

@@ -53,6 +53,9 @@ class StatusPolicyTest : public ::testing::Test {
     dir.Write("allegro.drl", kAllegro);
     dir.Write("ncdrill.log", kAllegroLog);
     dir.Write("other.rep", "PADS drill report\nholes: 3\n");
+    dir.Write("row.drl",
+              "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\nX008000Y003000\n"
+              "X009000Y003000\nX010000Y003000\nX011000Y003000\nX012000Y003000\n");
     dir.Write("stated.drl", ";FILE_FORMAT=2:5\nINCH,LZ\nT1C0.03\nT1\nX0100000Y0200000\n");
     dir.Write("inch.ini", std::string("[Drill]\nunit=1\nddmUnit=1\n") + kFormats);
     // The prepared pairs that the rows convert and check: for a machine in millimetres and in
@@ -157,6 +160,12 @@ TEST_F(StatusPolicyTest, EachSituationEndsWithItsStatus) {
        {"the report gives the digit format as 2.4, the drill file states 2.5 (FILE_FORMAT=2:5, "
         "line 1): the drill file's is used"},
        "",
+       false},
+      {"holes that fit two readings alike",
+       {"prepare", "-q", "-s", "a.ini", "row.drl", "-o", "row.p.drl"},
+       Situation::Undecided,
+       {"--units inch --format 2.4 --zeros lz or --units mm --format 3.3 --zeros lz decides"},
+       "row.p.drl",
        false},
       // Tools outside the table's range, and empty input.
       {"a tool above 100",
