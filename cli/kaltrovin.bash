@@ -12,13 +12,15 @@ _kaltrovin() {
 
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --format= --list --max-holes -h --help' ;;
+    check) options='-t --tools -s --settings --format= --list -v --verbose --strict --max-holes -h
+                    --help' ;;
     prepare)
       options='-s --settings -o --tools-out --report --format --units --zeros --machine-units
-               --mirror --rotate --origin --slots --slot-cusp --optimise --max-holes -h --help' ;;
+               --mirror --rotate --origin --slots --slot-cusp --optimise --strict --max-holes -q
+               --quiet -h --help' ;;
     *)
-      options='-t --tools -s --settings -o --output --preview --prepare --max-holes -q --quiet -h --help
-               -V --version' ;;
+      options='-t --tools -s --settings -o --output --preview --prepare --force --strict
+               --max-holes -q --quiet -h --help -V --version' ;;
   esac
 
   # An option's value stands in the next word or behind "=", which bash may make a word of its own.

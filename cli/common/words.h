@@ -10,7 +10,7 @@ namespace kaltrovin {
 
 // What every warning line of the command starts with.
 inline constexpr std::string_view kWarningPrefix = "kaltrovin: warning: ";
-// And every note: what the user may want to know, with no fault in it.
+// What every note line, a statement of fact, starts with.
 inline constexpr std::string_view kNotePrefix = "kaltrovin: note: ";
 
 // "1 hole", "2 holes".

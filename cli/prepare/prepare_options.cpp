@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/common/arguments.h"
+#include "cli/common/exit_policy.h"
 #include "platform/files.h"
 #include "text/digits.h"
 
@@ -105,6 +106,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
       {"", "--tools-out", kFileName, StoreValue(given.toolsOut)},
       {"", "--report", kFileName, StoreValue(options.reportFile)},
+      {"", "--strict", {}, SetFlag(options.strict)},
       {"", "--format", kValue,
        [&](std::string_view value) { return SetFormat(value, options.reading); }},
       {"", "--units", kValue,
@@ -212,7 +214,9 @@ table that the conversion, with the same profile, turns into the right program.
       --tools-out FILE   the tool table to write ("-": standard output).
                          Default: NAME.prepared-tools.txt beside the drill file
       --report FILE      the EDA tool's drill report (Eagle .dri, Allegro nc_param or
-                         log, Altium .DRR): digit format, units, tool diameters
+                         log, Altium .DRR): digit format, units, tool diameters; any
+                         other file is refused
+      --strict           every warning is an error (status 2): nothing is written
       --format I.D       digits before and after the point, such as 2.4
       --units mm|inch    the drill file's units
       --zeros lz|tz      lz: leading zeros kept; tz: trailing zeros kept
@@ -239,11 +243,7 @@ table that the conversion, with the same profile, turns into the right program.
 Where the drill file states neither units nor digit format, the holes choose them; where
 they fit two readings alike, nothing is written until --units and --format decide.
 
-Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, is no text or holds more holes than --max-holes, a tool has
-no plausible diameter, the profile cannot carry the holes, or the holes fit two readings
-alike; 64 the command line is wrong.
-)";
+)" + ExitStatusHelp();
 }
 
 }  // namespace kaltrovin::prepare

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/common/decimal_text.h"
+#include "excellon/prepared_mark.h"
 #include "translate/line_reader.h"
 #include "translate/module_state.h"
 
@@ -62,6 +63,17 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   return uses;
 }
 
+// The lines that say what the file is: the units, where the profile's are a power of ten of
+// millimetres or inches, and the mark of the profile values it is written for.
+std::string MarkLines(const MachineProfile& profile) {
+  const excellon::PreparedFor mark{profile.unit, profile.drillCoordFix, profile.machineUnits};
+  std::string lines(excellon::PreparedUnitsLine(mark));
+  if (!lines.empty()) {
+    lines += kLineEnd;
+  }
+  return lines + excellon::PreparedMarkLine(mark) + std::string(kLineEnd);
+}
+
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
                         std::string_view drillName) {
@@ -78,19 +90,25 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
                        const MachineProfile& profile, std::string_view drillName) {
   const CoordinateWriter writer(profile);
   PreparedFiles files;
+  files.drill = MarkLines(profile);
   std::string failure;
   std::size_t faults = 0;
   bool decimalsWouldCarry = false;
   std::optional<int> currentTool;
+  // A hole's line: X, its digits, Y, its digits, CR LF.
+  std::string line(2 * writer.MaxText() + 4, '\0');
   for (const excellon::Hole& hole : drill.holes) {
-    const LiteralNumber x = writer.Coordinate(hole.x);
-    const LiteralNumber y = writer.Coordinate(hole.y);
-    if (x.fault || y.fault) {
+    char* end = line.data();
+    *end++ = 'X';
+    const std::optional<CarryFault> x = writer.WriteCoordinate(hole.x, end);
+    *end++ = 'Y';
+    const std::optional<CarryFault> y = writer.WriteCoordinate(hole.y, end);
+    if (x || y) {
       if (faults++ == 0) {
-        failure = HoleFailure(hole, x.fault ? *x.fault : *y.fault, profile, drillName);
+        failure = HoleFailure(hole, x ? *x : *y, profile, drillName);
       }
-      decimalsWouldCarry = decimalsWouldCarry ||
-                           (x.fault != CarryFault::NotFinite && y.fault != CarryFault::NotFinite);
+      decimalsWouldCarry =
+          decimalsWouldCarry || (x != CarryFault::NotFinite && y != CarryFault::NotFinite);
       continue;
     }
     const int tool = TableNumber(renumbering, hole.tool);
@@ -98,7 +116,8 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
       files.drill += "T" + std::to_string(tool) + std::string(kLineEnd);
       currentTool = tool;
     }
-    files.drill += "X" + x.text + "Y" + y.text + std::string(kLineEnd);
+    end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+    files.drill.append(line.data(), static_cast<std::size_t>(end - line.data()));
   }
   if (faults > 1) {
     failure += "; so are " + std::to_string(faults - 1) + " more holes";

@@ -31,6 +31,10 @@ constexpr char kBoard[] =
     "X15000Y22500\n"
     "M30\n";
 constexpr char kTable[] = "T1 0.8\nT2 1.0\n";
+// A profile with every format, in millimetres with decimal points.
+constexpr char kProfile[] =
+    "[Drill]\nunit=1\ndrillCoordFix=0\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+    "fmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\n";
 constexpr char kIoError[] = "Input/output error";
 
 // The names in the directory: what a command left behind, temporary files included.
@@ -47,6 +51,7 @@ class FaultsTest : public ::testing::Test {
   void SetUp() override {
     dir.Write("board.drl", kBoard);
     dir.Write("tools.txt", kTable);
+    dir.Write("p.ini", kProfile);
   }
   CommandResult Run(const std::vector<std::string>& args, const CommandSetting& setting = {}) {
     return RunCommand(args, dir.path(), {}, {}, setting);
@@ -135,7 +140,7 @@ TEST_F(FaultsTest, AFileBeyondTheHoleLimitIsRefusedWithTheLimit) {
 
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"prepare"},
-        std::vector<std::string>{"--prepare", "-o", "b.plv"}}) {
+        std::vector<std::string>{"--prepare", "-s", "p.ini", "-o", "b.plv"}}) {
     std::vector<std::string> lowered = command;
     lowered.insert(lowered.end(), {"--max-holes", "2", "board.drl"});
     CommandResult refusedAtTwo = Run(lowered);
@@ -189,7 +194,10 @@ std::string Wide(std::string_view text, std::size_t width, bool bigEndian, bool 
 }
 
 TEST_F(FaultsTest, WideTextIsReadAsItsCharactersAndBinaryDataRefused) {
-  ASSERT_EQ(Run({"prepare", "-o", "plain.drl", "--tools-out", "plain.txt", "board.drl"}).status, 0);
+  ASSERT_EQ(
+      Run({"prepare", "-s", "p.ini", "-o", "plain.drl", "--tools-out", "plain.txt", "board.drl"})
+          .status,
+      0);
   const struct {
     std::string name;
     std::size_t width;
@@ -204,12 +212,12 @@ TEST_F(FaultsTest, WideTextIsReadAsItsCharactersAndBinaryDataRefused) {
   for (const auto& e : encodings) {
     SCOPED_TRACE(e.name);
     dir.Write("wide.drl", Wide(kBoard, e.width, e.bigEndian, e.mark));
-    CommandResult r = Run({"prepare", "-q", "wide.drl"});
+    CommandResult r = Run({"prepare", "-q", "-s", "p.ini", "wide.drl"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "kaltrovin: note: 'wide.drl' is " + e.name + " text: read as such\n");
     EXPECT_EQ(Read("wide.prepared.drl"), Read("plain.drl"));
     EXPECT_EQ(Read("wide.prepared-tools.txt"), Read("plain.txt"));
-    CommandResult converted = Run({"--prepare", "-q", "-o", "wide.plv", "wide.drl"});
+    CommandResult converted = Run({"--prepare", "-q", "-s", "p.ini", "-o", "wide.plv", "wide.drl"});
     EXPECT_EQ(converted.status, 0);
     EXPECT_EQ(converted.err, r.err);
   }
@@ -279,9 +287,12 @@ TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
     }
     drillFiles.push_back("d" + std::to_string(i) + ".drl");
     dir.Write(drillFiles.back(), drill);
-    ASSERT_EQ(Run({"-t", "tools.txt", "-o", "one.plv", drillFiles.back()}).status, 0);
+    ASSERT_EQ(Run({"-s", "p.ini", "-t", "tools.txt", "-o", "one.plv", drillFiles.back()}).status,
+              0);
     programs.insert(Read("one.plv"));
-    ASSERT_EQ(Run({"prepare", "-o", "one.drl", "--tools-out", "one.txt", drillFiles.back()}).status,
+    ASSERT_EQ(Run({"prepare", "-s", "p.ini", "-o", "one.drl", "--tools-out", "one.txt",
+                   drillFiles.back()})
+                  .status,
               0);
     prepared.insert(Read("one.drl"));
   }
@@ -290,9 +301,11 @@ TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
   for (int round = 0; round < 8; ++round) {
     std::vector<int> writers;
     for (const std::string& drill : drillFiles) {
-      writers.push_back(StartCommand({"-t", "tools.txt", "-o", "one.plv", drill}, dir.path()));
       writers.push_back(
-          StartCommand({"prepare", "-o", "one.drl", "--tools-out", "one.txt", drill}, dir.path()));
+          StartCommand({"-s", "p.ini", "-t", "tools.txt", "-o", "one.plv", drill}, dir.path()));
+      writers.push_back(
+          StartCommand({"prepare", "-s", "p.ini", "-o", "one.drl", "--tools-out", "one.txt", drill},
+                       dir.path()));
     }
     for (int writer : writers) {
       int status = 0;
