@@ -277,6 +277,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                       "convert with --prepare\n");
     tally.Add(Situation::MustLook);
   }
+  Print(stderr, FormatNotes(record, names));
   for (const std::string& note : prepared ? prepared->Notes() : std::vector<std::string>()) {
     Print(stderr, note);
   }
