@@ -7,22 +7,24 @@ namespace kaltrovin::prepare {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  Platform& platform) {
-  std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, {});
-  if (!drill) {
+  std::optional<BoardFile> file = ReadBoardFile(drillFile, {});
+  if (!file) {
     failure_ = "drill file '" + drillFile + "' cannot be read";
     return;
   }
   const MachineProfile profile =
       ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
-  PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, {}, false, drillFile);
-  if (!prepared.preparation.files) {
-    failure_ = prepared.preparation.failure;
+  const std::vector<BoardFile> files = {std::move(*file)};
+  const BoardOptions options;
+  PreparedBoard board = PrepareBoard(files, profile, options);
+  if (!board.preparation.files) {
+    failure_ = board.preparation.failure;
     return;
   }
-  PreparedFiles& files = *prepared.preparation.files;
-  warnings_ = PrepareWarnings({prepared.drill, files, profile, std::nullopt}, drillFile);
-  drillText_ = std::move(files.drill);
-  toolTableText_ = std::move(files.toolTable);
+  PreparedFiles& prepared = *board.preparation.files;
+  warnings_ = PrepareWarnings({files, board, prepared, profile, options});
+  drillText_ = std::move(prepared.drill);
+  toolTableText_ = std::move(prepared.toolTable);
   drill_ = ReadingStream(drillText_);
   toolTable_ = ReadingStream(toolTableText_);
   if (!drill_ || !toolTable_) {

@@ -49,31 +49,66 @@ bool WriteFile(const std::string& file, const std::string& text) {
   return written;
 }
 
-// Reads the profile into the platform, the report into the reading's options and the drill file
-// into drill; returns why not.
-std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& platform,
-                                      std::optional<excellon::Drill>& drill) {
+// A whole stream's text: standard input's, or none where a read fails.
+std::optional<std::string> ReadStandardInput() {
+  UseBinaryMode(stdin);
+  std::string text;
+  char chunk[64 * 1024];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
+    text.append(chunk, got);
+  }
+  return std::ferror(stdin) ? std::nullopt : std::optional<std::string>(std::move(text));
+}
+
+// The inputs of a run, once read.
+struct Inputs {
+  std::vector<BoardFile> files;
+  std::optional<Rack> rack;
+};
+
+// Reads the profile into the platform, the rack, and each drill file with its report; returns
+// why not.
+std::optional<std::string> ReadInputs(const PrepareOptions& options, CommandPlatform& platform,
+                                      Inputs& inputs) {
   if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     return "settings file '" + *options.settingsFile + "' cannot be read";
   }
-  if (options.reportFile) {
-    options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
-    if (!options.reading.reportText) {
-      return "report '" + *options.reportFile + "' cannot be read";
+  if (options.rackFile) {
+    std::optional<std::string> text = ReadWholeFile(options.rackFile->c_str());
+    if (!text) {
+      return "rack '" + *options.rackFile + "' cannot be read";
     }
+    RackReading reading = ReadRack(*text, *options.rackFile);
+    if (!reading.error.empty()) {
+      return reading.error;
+    }
+    inputs.rack = std::move(reading.rack);
   }
-  drill = ReadDrillFile(options.drillFile, options.reading);
-  if (!drill) {
-    return "drill file '" + options.drillFile + "' cannot be read";
+  for (const DrillInput& input : options.drills) {
+    excellon::ReadOptions reading = options.reading;
+    if (input.reportFile) {
+      reading.reportText = ReadWholeFile(input.reportFile->c_str());
+      if (!reading.reportText) {
+        return "report '" + *input.reportFile + "' cannot be read";
+      }
+    }
+    std::optional<BoardFile> file = ReadBoardFile(input.file, reading);
+    if (!file) {
+      return "drill file '" + input.file + "' cannot be read";
+    }
+    inputs.files.push_back(std::move(*file));
   }
   return std::nullopt;
 }
 
 // Why the outputs must not be written: one is an input, or both are one file.
 std::optional<std::string> OutputsClash(const PrepareOptions& options) {
-  const std::vector<const std::string*> inputs = {
-      &options.drillFile, options.settingsFile ? &*options.settingsFile : nullptr,
-      options.reportFile ? &*options.reportFile : nullptr};
+  std::vector<const std::string*> inputs = {options.settingsFile ? &*options.settingsFile : nullptr,
+                                            options.rackFile ? &*options.rackFile : nullptr};
+  for (const DrillInput& input : options.drills) {
+    inputs.push_back(&input.file);
+    inputs.push_back(input.reportFile ? &*input.reportFile : nullptr);
+  }
   for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
     if (IsOneOf(*out, inputs)) {
       return "'" + *out + "' is an input of this run: it is not written over";
@@ -106,7 +141,7 @@ int Tell(const PrepareOptions& options, const PrepareReport& report) {
     Print(stderr,
           FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
   }
-  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
+  const std::vector<std::string> warnings = PrepareWarnings(report);
   for (const std::string& warning : warnings) {
     Print(stderr, warning);
   }
@@ -114,23 +149,24 @@ int Tell(const PrepareOptions& options, const PrepareReport& report) {
 }
 
 // Reads the inputs, prepares, and writes the two files; returns the exit status.
-int Prepare(PrepareOptions& options) {
+int Prepare(const PrepareOptions& options) {
   CommandPlatform platform(stderr);
-  std::optional<excellon::Drill> drill;
-  if (std::optional<std::string> error = ReadInputs(options, platform, drill)) {
+  Inputs inputs;
+  if (std::optional<std::string> error = ReadInputs(options, platform, inputs)) {
     PrintError(*error);
     return kExitFileFailed;
   }
   const MachineProfile profile =
       ReadMachineProfile(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr,
                          options.machineUnits);
-  PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, options.placement,
-                                        options.optimise, options.drillFile);
-  if (!prepared.preparation.files) {
-    PrintError(prepared.preparation.failure);
+  BoardOptions boardOptions = options.board;
+  boardOptions.rack = std::move(inputs.rack);
+  const PreparedBoard board = PrepareBoard(inputs.files, profile, boardOptions);
+  if (!board.preparation.files) {
+    PrintError(board.preparation.failure);
     return kExitFileFailed;
   }
-  const PreparedFiles& files = *prepared.preparation.files;
+  const PreparedFiles& files = *board.preparation.files;
   std::optional<std::string> error = OutputsClash(options);
   if (!error) {
     error = WriteOutputs(options, files);
@@ -139,7 +175,7 @@ int Prepare(PrepareOptions& options) {
     PrintError(*error);
     return kExitFileFailed;
   }
-  return Tell(options, {prepared.drill, files, profile, prepared.travel});
+  return Tell(options, {inputs.files, board, files, profile, boardOptions});
 }
 
 // The help on standard output, which is flushed to learn whether it arrived.
@@ -155,16 +191,13 @@ int PrintHelp() {
 
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
                            const Placement& placement, bool optimise, std::string_view drillName) {
-  PreparedDrill prepared{std::move(drill), {}, {}};
-  std::vector<excellon::Hole>& holes = prepared.drill.holes;
-  Place(holes, placement);
-  if (optimise) {
-    const double before = TravelLength(holes);
-    OptimiseTravel(holes);
-    prepared.travel = Travel{before, TravelLength(holes)};
-  }
-  prepared.preparation = WritePrepared(prepared.drill, profile, drillName);
-  return prepared;
+  BoardOptions options;
+  options.placement = placement;
+  options.optimise = optimise;
+  std::vector<BoardFile> files;
+  files.push_back({std::string(drillName), std::move(drill), {}});
+  PreparedBoard board = PrepareBoard(files, profile, options);
+  return {std::move(board.program), std::move(board.preparation), board.travel};
 }
 
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
@@ -173,17 +206,16 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 
-std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
-                                             const excellon::ReadOptions& options) {
-  if (file == kStandardStream) {
-    UseBinaryMode(stdin);
-    return excellon::ReadExcellon(stdin, options);
-  }
-  File f(OpenForReading(file.c_str()));
-  if (!f) {
+std::optional<BoardFile> ReadBoardFile(const std::string& file,
+                                       const excellon::ReadOptions& options) {
+  std::optional<std::string> text =
+      file == kStandardStream ? ReadStandardInput() : ReadWholeFile(file.c_str());
+  if (!text) {
     return std::nullopt;
   }
-  return excellon::ReadExcellon(f.get(), options);
+  excellon::Drill drill = excellon::ReadExcellon(std::string_view(*text), options);
+  FilePlating plating(*text, drill.tools, file == kStandardStream ? std::string_view() : file);
+  return BoardFile{file, std::move(drill), std::move(plating)};
 }
 
 int PrepareMain(int argc, char** argv) {

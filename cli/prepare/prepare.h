@@ -1,12 +1,13 @@
-// `kaltrovin prepare`: reads a drill file as the EDA tool that wrote it meant it, and writes a
-// drill file and a tool table that the literal conversion, under the user's profile, turns into
-// the right program.
+// `kaltrovin prepare`: reads a board's drill files as the EDA tool that wrote them meant them,
+// and writes one drill file and a tool table that the literal conversion, under the user's
+// profile, turns into the right program.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/prepare/board.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/placement.h"
 #include "cli/prepare/prepare_summary.h"
@@ -16,14 +17,15 @@
 
 namespace kaltrovin::prepare {
 
-// A drill file read and prepared: its holes placed and ordered as written.
+// A drill file read and prepared alone: the program's tools and its holes as written.
 struct PreparedDrill {
   excellon::Drill drill;
   Preparation preparation;
   std::optional<Travel> travel;  // with optimisation only
 };
 
-// Places the holes, orders them when asked, and writes the two files for the profile.
+// Prepares one drill file as a board of its own, with the defaults but for the placement and
+// the optimisation.
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
                            const Placement& placement, bool optimise, std::string_view drillName);
 
@@ -32,9 +34,10 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
                                   excellon::Units machineUnits);
 
-// Reads the drill file ("-": standard input); none if it cannot be opened.
-std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
-                                             const excellon::ReadOptions& options);
+// Reads the drill file ("-": standard input) and the plating its text and name state; none if it
+// cannot be read.
+std::optional<BoardFile> ReadBoardFile(const std::string& file,
+                                       const excellon::ReadOptions& options);
 
 // Runs `kaltrovin prepare` (argv[0] is "prepare"); returns the exit status.
 int PrepareMain(int argc, char** argv);

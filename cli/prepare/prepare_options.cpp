@@ -1,5 +1,6 @@
 #include "cli/prepare/prepare_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -15,7 +16,11 @@ struct Given {
   std::optional<std::string> drillOut;
   std::optional<std::string> toolsOut;
   bool help = false;
-  std::vector<std::string> drillFiles;
+  std::vector<DrillInput> drills;
+  std::optional<std::string> firstReport;  // a --report before every drill file
+  bool panelGiven = false;
+  // The options that mean something only beside another: with the other's name.
+  std::vector<std::pair<std::string_view, std::string_view>> needs;
 };
 
 // A whole decimal number, without the C locale.
@@ -59,22 +64,87 @@ std::optional<std::string> SetFormat(std::string_view value, excellon::ReadOptio
   return std::nullopt;
 }
 
+// --undersize, --oversize, --plating, --gap: a length of at least 0 mm.
+std::optional<std::string> SetLength(std::string_view option, std::string_view value,
+                                     double& length) {
+  std::optional<double> number = WholeNumber(value);
+  if (!number || *number < 0) {
+    return std::string(option) + " takes a length of 0 mm or more, such as 0.1, not " +
+           QuotedArgument(value);
+  }
+  length = *number;
+  return std::nullopt;
+}
+
+// --panel CxR: columns along X and rows along Y, such as 2x3.
+std::optional<std::string> SetPanel(std::string_view value, Panel& panel) {
+  const std::size_t by = value.find_first_of("xX");
+  int counts[2] = {0, 0};
+  const std::string_view parts[2] = {value.substr(0, by),
+                                     by == value.npos ? std::string_view() : value.substr(by + 1)};
+  for (int i = 0; i < 2; ++i) {
+    auto [end, error] =
+        std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), counts[i]);
+    if (parts[i].empty() || error != std::errc() || end != parts[i].data() + parts[i].size() ||
+        counts[i] < 1) {
+      return "--panel takes COLUMNSxROWS, such as 2x3, not " + QuotedArgument(value);
+    }
+  }
+  if (static_cast<long long>(counts[0]) * counts[1] > kMaxPanelBoards) {
+    return "--panel " + std::string(value) + " holds more than " + std::to_string(kMaxPanelBoards) +
+           " boards";
+  }
+  panel.columns = counts[0];
+  panel.rows = counts[1];
+  return std::nullopt;
+}
+
+// "X,Y": two numbers, for --origin and --pitch.
+std::optional<std::pair<double, double>> NumberPair(std::string_view value) {
+  const std::size_t comma = value.find(',');
+  std::optional<double> x = WholeNumber(value.substr(0, comma));
+  std::optional<double> y =
+      comma == value.npos ? std::nullopt : WholeNumber(value.substr(comma + 1));
+  if (!x || !y) {
+    return std::nullopt;
+  }
+  return std::pair(*x, *y);
+}
+
 // --origin min, or --origin X,Y in millimetres.
 std::optional<std::string> SetOrigin(std::string_view value, Origin& origin) {
   if (value == "min") {
     origin = {true, 0, 0};
     return std::nullopt;
   }
-  const std::size_t comma = value.find(',');
-  std::optional<double> x = WholeNumber(value.substr(0, comma));
-  std::optional<double> y =
-      comma == value.npos ? std::nullopt : WholeNumber(value.substr(comma + 1));
-  if (!x || !y) {
+  std::optional<std::pair<double, double>> point = NumberPair(value);
+  if (!point) {
     return "--origin takes min or X,Y in millimetres, such as 10,-5.5, not " +
            QuotedArgument(value);
   }
-  origin = {false, *x, *y};
+  origin = {false, point->first, point->second};
   return std::nullopt;
+}
+
+// A report belongs to the drill file named before it, or to the first where none is.
+std::optional<std::string> SetReport(std::string_view value, Given& given) {
+  std::optional<std::string>& report =
+      given.drills.empty() ? given.firstReport : given.drills.back().reportFile;
+  if (report) {
+    return "two reports for one drill file: " + QuotedArgument(*report) + " and " +
+           QuotedArgument(value) + " (a --report stands behind its drill file)";
+  }
+  report = std::string(value);
+  return std::nullopt;
+}
+
+// An action that also notes that the option needs another.
+OptionAction Needing(std::string_view option, std::string_view needed, Given& given,
+                     OptionAction action) {
+  return [option, needed, &given, action](std::string_view value) {
+    given.needs.emplace_back(option, needed);
+    return action(value);
+  };
 }
 
 PrepareCommandLine UsageError(std::string error) {
@@ -91,11 +161,17 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
   std::optional<Units> machineUnits;
   std::optional<Mirror> mirror;
   std::optional<int> rotation;
+  std::optional<ToolOrder> order;
+  std::optional<RackMissing> rackMissing;
+  BoardOptions& board = options.board;
+  auto length = [](std::string_view option, double& target) -> OptionAction {
+    return [option, &target](std::string_view value) { return SetLength(option, value, target); };
+  };
   const OptionSpec specs[] = {
       {"-s", "--settings", kFileName, StoreValue(options.settingsFile)},
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
       {"", "--tools-out", kFileName, StoreValue(given.toolsOut)},
-      {"", "--report", kFileName, StoreValue(options.reportFile)},
+      {"", "--report", kFileName, [&](std::string_view value) { return SetReport(value, given); }},
       {"", "--format", kValue,
        [&](std::string_view value) { return SetFormat(value, options.reading); }},
       {"", "--units", kValue,
@@ -112,22 +188,84 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--rotate", kValue,
        Choice<int>("--rotate", {{"90", 90}, {"180", 180}, {"270", 270}}, rotation)},
       {"", "--origin", kValue,
-       [&](std::string_view value) { return SetOrigin(value, options.placement.origin); }},
-      {"", "--optimise", {}, SetFlag(options.optimise)},
+       [&](std::string_view value) { return SetOrigin(value, board.placement.origin); }},
+      {"", "--rack", kFileName, StoreValue(options.rackFile)},
+      {"", "--undersize", kValue,
+       Needing("--undersize", "--rack", given, length("--undersize", board.tolerance.undersize))},
+      {"", "--oversize", kValue,
+       Needing("--oversize", "--rack", given, length("--oversize", board.tolerance.oversize))},
+      {"", "--rack-missing", kValue,
+       Needing("--rack-missing", "--rack", given,
+               Choice<RackMissing>("--rack-missing",
+                                   {{"fail", RackMissing::Fail}, {"leave", RackMissing::Leave}},
+                                   rackMissing))},
+      {"", "--plating", kValue, length("--plating", board.platingAllowance)},
+      {"", "--merge-plating", {}, SetFlag(board.mergePlating)},
+      {"", "--panel", kValue,
+       [&](std::string_view value) {
+         given.panelGiven = true;
+         return SetPanel(value, board.panel);
+       }},
+      {"", "--gap", kValue, Needing("--gap", "--panel", given, length("--gap", board.panel.gap))},
+      {"", "--pitch", kValue,
+       Needing("--pitch", "--panel", given,
+               [&](std::string_view value) {
+                 std::optional<std::pair<double, double>> pitch = NumberPair(value);
+                 if (!pitch) {
+                   return std::optional<std::string>(
+                       "--pitch takes DX,DY in millimetres, such as 52,30, "
+                       "not " +
+                       QuotedArgument(value));
+                 }
+                 board.panel.pitch = PanelPitch{pitch->first, pitch->second};
+                 return std::optional<std::string>();
+               })},
+      {"", "--tool-order", kValue,
+       Choice<ToolOrder>(
+           "--tool-order",
+           {{"size", ToolOrder::Size}, {"file", ToolOrder::File}, {"rack", ToolOrder::Rack}},
+           order)},
+      {"", "--optimise", {}, SetFlag(board.optimise)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
   };
-  std::optional<std::string> error = ScanArguments(
-      args, specs, [&](std::string_view file) { given.drillFiles.emplace_back(file); });
+  std::optional<std::string> error = ScanArguments(args, specs, [&](std::string_view file) {
+    given.drills.push_back({std::string(file), {}});
+  });
   options.machineUnits = machineUnits.value_or(Units::Millimetre);
-  options.placement.mirror = mirror.value_or(Mirror::None);
-  options.placement.rotation = rotation.value_or(0);
+  board.placement.mirror = mirror.value_or(Mirror::None);
+  board.placement.rotation = rotation.value_or(0);
+  board.order = order.value_or(ToolOrder::Size);
+  board.rackMissing = rackMissing.value_or(RackMissing::Fail);
+  if (board.order == ToolOrder::Rack) {
+    given.needs.emplace_back("--tool-order rack", "--rack");
+  }
   return error;
+}
+
+// Where an option is given without the one it needs, or two that exclude each other.
+std::optional<std::string> CheckCombination(const PrepareOptions& options, const Given& given) {
+  for (const auto& [option, needed] : given.needs) {
+    const bool present = needed == "--rack" ? options.rackFile.has_value() : given.panelGiven;
+    if (!present) {
+      return std::string(option) + " needs " + std::string(needed);
+    }
+  }
+  const auto gapGiven =
+      std::ranges::find(given.needs, std::pair<std::string_view, std::string_view>(
+                                         "--gap", "--panel")) != given.needs.end();
+  if (gapGiven && options.board.panel.pitch) {
+    return "--gap and --pitch both set the panel's pitch: give one";
+  }
+  if (std::ranges::count(given.drills, std::string(kStandardStream), &DrillInput::file) > 1) {
+    return "standard input can be read once";
+  }
+  return std::nullopt;
 }
 
 // The two files to write; returns the usage error, if any.
 std::optional<std::string> PlanOutputs(const Given& given, PrepareOptions& options) {
-  const std::string& drillFile = options.drillFile;
+  const std::string& drillFile = options.drills.front().file;
   if (drillFile == kStandardStream && (!given.drillOut || !given.toolsOut)) {
     return "a drill file read from standard input needs -o FILE and --tools-out FILE";
   }
@@ -156,11 +294,16 @@ PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& 
   if (given.help) {
     return {PrepareAction::Help, {}, {}};
   }
-  if (given.drillFiles.size() != 1) {
-    return UsageError(given.drillFiles.empty() ? "no drill file given"
-                                               : "prepare takes one drill file");
+  if (given.drills.empty()) {
+    return UsageError("no drill file given");
   }
-  line.options.drillFile = given.drillFiles.front();
+  line.options.drills = given.drills;
+  if (given.firstReport) {
+    line.options.drills.front().reportFile = given.firstReport;
+  }
+  if (std::optional<std::string> error = CheckCombination(line.options, given)) {
+    return UsageError(std::move(*error));
+  }
   if (line.options.settingsFile) {
     line.options.settingsFile = CommandLineProfilePath(*line.options.settingsFile);
   }

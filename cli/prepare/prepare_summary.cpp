@@ -1,6 +1,7 @@
 #include "cli/prepare/prepare_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "cli/common/decimal_text.h"
@@ -18,8 +19,31 @@ std::string Coordinate(double millimetres) {
   return DecimalText(millimetres, 3);
 }
 
-// "  T3  1.200 mm  2 holes  (T101 in the drill file)", the columns aligned over all rows.
-std::string ToolRows(const std::vector<ToolUse>& tools) {
+// What the rows say of a program tool's plating: the kind of every file tool it drills, and where
+// one file tool alone, what that rests on.
+std::map<int, std::string> PlatingNotes(const std::vector<BoardTool>& tools) {
+  std::map<int, std::vector<PlatingOfTool>> platings;
+  for (const BoardTool& tool : tools) {
+    for (const ToolSource& source : tool.sources) {
+      if (!tool.leftOut) {
+        platings[tool.number].push_back(source.plating);
+      }
+    }
+  }
+  std::map<int, std::string> notes;
+  for (const auto& [number, of] : platings) {
+    Plating plating = of.front().plating;
+    for (const PlatingOfTool& one : of) {
+      plating = one.plating == plating ? plating : Plating::Mixed;
+    }
+    notes[number] = of.size() == 1 ? PlatingText(of.front()) : std::string(PlatingName(plating));
+  }
+  return notes;
+}
+
+// "  T3  1.200 mm  2 holes  plated (stated on line 4)  (T101 in the drill file)", the columns
+// aligned over all rows.
+std::string ToolRows(const std::vector<ToolUse>& tools, const std::map<int, std::string>& notes) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::size_t> widths(3, 0);
   for (const ToolUse& use : tools) {
@@ -37,10 +61,59 @@ std::string ToolRows(const std::vector<ToolUse>& tools) {
     const std::vector<std::string>& row = rows[r];
     out += "  " + Padded(row[0], widths[0]) + "  " + Padded(row[1], widths[1]) + "  " +
            std::string(widths[2] - row[2].size(), ' ') + row[2];
+    if (auto note = notes.find(tools[r].fileNumber); note != notes.end() && !note->second.empty()) {
+      out += "  " + note->second;
+    }
     if (tools[r].fileNumber != tools[r].tableNumber) {
       out += "  (" + ToolName(tools[r].fileNumber) + " in the drill file)";
     }
     out += "\n";
+  }
+  return out;
+}
+
+// "+0.010 mm": a difference of sizes.
+std::string DifferenceText(double millimetres) {
+  return (millimetres < 0 ? "-" : "+") + MillimetreText(std::abs(millimetres));
+}
+
+// The rack's map: per board tool its files' tools, the size to drill, the drill and how far that
+// is from the size, the holes.
+std::string RackMap(const PreparedBoard& board, const BoardOptions& options, std::size_t boards,
+                    bool severalFiles) {
+  const Rack& rack = *options.rack;
+  std::vector<std::vector<std::string>> rows = {
+      {"board tool", "diameter", "drill", "difference", "holes"}};
+  for (const BoardTool& tool : board.tools) {
+    std::string sources;
+    for (const ToolSource& source : tool.sources) {
+      sources += (sources.empty() ? "" : ", ") +
+                 (severalFiles ? SourceName(source, board.sources) : ToolName(source.number));
+    }
+    std::string diameter = tool.finished ? MillimetreText(*tool.finished) : "none";
+    if (tool.size && tool.finished && *tool.size != *tool.finished) {
+      diameter += " + " + MillimetreText(*tool.size - *tool.finished) + " plating";
+    }
+    const std::string drill = tool.drill ? ToolName(rack[*tool.drill].number) + " " +
+                                               MillimetreText(rack[*tool.drill].diameter)
+                                         : std::string("none: left out");
+    const std::string difference =
+        tool.drill ? DifferenceText(rack[*tool.drill].diameter - *tool.size) : std::string("-");
+    rows.push_back({sources, diameter, drill, difference, Counted(tool.holes * boards, "hole")});
+  }
+  std::vector<std::size_t> widths(5, 0);
+  for (const std::vector<std::string>& row : rows) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      widths[i] = std::max(widths[i], row[i].size());
+    }
+  }
+  std::string out = "  rack map:\n";
+  for (const std::vector<std::string>& row : rows) {
+    out += "   ";
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+      out += " " + Padded(row[i], widths[i]) + " ";
+    }
+    out += " " + row.back() + "\n";
   }
   return out;
 }
@@ -189,61 +262,92 @@ std::string Warning(std::string_view drillName, std::size_t line, const std::str
   return std::string(kWarningPrefix) + where + ": " + text + "\n";
 }
 
-}  // namespace
-
-std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
-                                 std::string_view toolsOutName) {
-  const MachineProfile& profile = report.profile;
-  std::string out = std::string(drillOutName) + ": " + Counted(report.drill.holes.size(), "hole") +
-                    " with " + Counted(report.files.tools.size(), "tool") + ", for unit " +
-                    ShortestText(profile.unit) + " and drillCoordFix " +
-                    std::to_string(profile.drillCoordFix) + ", machine units " +
-                    std::string(excellon::UnitName(profile.machineUnits)) + "\n";
-  out += ToolRows(report.files.tools);
-  out += ExtentLine(report.drill.holes);
-  out += ReadingLine(report.drill.reading);
-  out += FindingsLine(report.drill.findings);
-  if (report.travel) {
-    out += "  travel " + MillimetreText(report.travel->before) + " before, " +
-           MillimetreText(report.travel->after) + " after\n";
-  }
-  const auto tabled = std::ranges::count_if(
-      report.files.tools, [](const ToolUse& use) { return use.diameter.has_value(); });
-  out += std::string(toolsOutName) + ": " + Counted(static_cast<std::size_t>(tabled), "tool") +
-         ", diameters for ddmUnit " + ShortestText(profile.ddmUnit) + "\n";
-  return out;
-}
-
-std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName) {
-  std::vector<std::string> warnings;
-  if (!report.drill.holes.empty()) {
-    for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
+// The warnings of one file: the parts of its reading it does not state, what was left out.
+void FileWarnings(const BoardFile& file, std::vector<std::string>& warnings) {
+  const excellon::Drill& drill = file.drill;
+  if (!drill.holes.empty()) {
+    for (const ReadingPart& part : ReadingParts(drill.reading)) {
       if (part.basis == Basis::Inferred || part.basis == Basis::Default ||
           part.basis == Basis::Report) {
-        warnings.push_back(Warning(drillName, 0,
+        warnings.push_back(Warning(file.name, 0,
                                    part.name + " " + part.text +
                                        ", not stated in the drill file; kaltrovin prepare " +
                                        std::string(part.option) + " sets it"));
       }
     }
   }
-  for (const excellon::Finding& finding : report.drill.findings) {
+  for (const excellon::Finding& finding : drill.findings) {
     if (std::string text = LeftOutText(finding.kind); !text.empty()) {
       if (finding.count > 1) {
         text += " (" + Counted(finding.count, "line") + " like it)";
       }
-      warnings.push_back(Warning(drillName, finding.line, text + ": " + finding.text));
+      warnings.push_back(Warning(file.name, finding.line, text + ": " + finding.text));
     }
   }
-  for (const ToolUse& use : report.files.tools) {
-    if (!use.diameter) {
+}
+
+}  // namespace
+
+std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
+                                 std::string_view toolsOutName) {
+  const MachineProfile& profile = report.profile;
+  const std::vector<excellon::Hole>& holes = report.board.program.holes;
+  std::string out = std::string(drillOutName) + ": " + Counted(holes.size(), "hole") + " with " +
+                    Counted(report.written.tools.size(), "tool") + ", for unit " +
+                    ShortestText(profile.unit) + " and drillCoordFix " +
+                    std::to_string(profile.drillCoordFix) + ", machine units " +
+                    std::string(excellon::UnitName(profile.machineUnits)) + "\n";
+  out += ToolRows(report.written.tools, PlatingNotes(report.board.tools));
+  out += ExtentLine(holes);
+  for (const BoardFile& file : report.files) {
+    // With one file, the lines need not name it.
+    const std::string name = report.files.size() > 1 ? "  " + file.name + ":" : std::string();
+    std::string read = ReadingLine(file.drill.reading);
+    std::string findings = FindingsLine(file.drill.findings);
+    out += (name.empty() ? read : name + read.substr(1));
+    out += findings.empty() || name.empty() ? findings : name + findings.substr(1);
+  }
+  const std::size_t boards =
+      static_cast<std::size_t>(report.options.panel.columns * report.options.panel.rows);
+  if (report.options.rack) {
+    out += RackMap(report.board, report.options, boards, report.files.size() > 1);
+  }
+  if (report.board.pitch) {
+    out += "  panel of " + std::to_string(report.options.panel.columns) + " x " +
+           std::to_string(report.options.panel.rows) + " boards at a pitch of X " +
+           MillimetreText(report.board.pitch->x) + ", Y " + MillimetreText(report.board.pitch->y) +
+           "\n";
+  }
+  if (report.board.travel) {
+    out += "  travel " + MillimetreText(report.board.travel->before) + " before, " +
+           MillimetreText(report.board.travel->after) + " after\n";
+  }
+  const auto tabled = std::ranges::count_if(
+      report.written.tools, [](const ToolUse& use) { return use.diameter.has_value(); });
+  out += std::string(toolsOutName) + ": " + Counted(static_cast<std::size_t>(tabled), "tool") +
+         ", diameters for ddmUnit " + ShortestText(profile.ddmUnit) + "\n";
+  return out;
+}
+
+std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
+  std::vector<std::string> warnings;
+  for (const BoardFile& file : report.files) {
+    FileWarnings(file, warnings);
+  }
+  const SourceLines& sources = report.board.sources;
+  for (const BoardTool& tool : report.board.tools) {
+    if (tool.finished || tool.leftOut) {
+      continue;
+    }
+    for (const ToolSource& source : tool.sources) {
       warnings.push_back(Warning(
-          drillName, use.firstLine,
-          "tool " + std::to_string(use.fileNumber) + " drills " + Counted(use.holes, "hole") +
+          sources.Where(source.firstLine), 0,
+          "tool " + std::to_string(source.number) + " drills " + Counted(source.holes, "hole") +
               ", but the drill file gives no diameter for it: it is not in the tool table "
               "(--report names a drill report that gives it)"));
     }
   }
+  warnings.insert(warnings.end(), report.board.warnings.begin(), report.board.warnings.end());
   return warnings;
 }
 

@@ -57,28 +57,31 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
 
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
-                        std::string_view drillName) {
-  return std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
-         MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) + " cannot be written for " +
-         ProfileText(profile) + ": " + CoordinateFaultText(fault, profile);
+                        const SourceLines& sources) {
+  return sources.Where(hole.line) + ": the hole at X " + MillimetreText(hole.x) + ", Y " +
+         MillimetreText(hole.y) + " cannot be written for " + ProfileText(profile) + ": " +
+         CoordinateFaultText(fault, profile);
 }
 
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
-// of each hole. Fails at the first hole the profile cannot carry, counting all.
+// of each hole. Fails at the hole the profile cannot carry that comes first in the sources,
+// counting all.
 Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renumbering,
-                       const MachineProfile& profile, std::string_view drillName) {
+                       const MachineProfile& profile, const SourceLines& sources) {
   const CoordinateWriter writer(profile);
   PreparedFiles files;
   std::string failure;
   std::size_t faults = 0;
+  std::size_t failedLine = 0;
   bool decimalsWouldCarry = false;
   std::optional<int> currentTool;
   for (const excellon::Hole& hole : drill.holes) {
     const LiteralNumber x = writer.Coordinate(hole.x);
     const LiteralNumber y = writer.Coordinate(hole.y);
     if (x.fault || y.fault) {
-      if (faults++ == 0) {
-        failure = HoleFailure(hole, x.fault ? *x.fault : *y.fault, profile, drillName);
+      if (faults++ == 0 || hole.line < failedLine) {
+        failure = HoleFailure(hole, x.fault ? *x.fault : *y.fault, profile, sources);
+        failedLine = hole.line;
       }
       decimalsWouldCarry = decimalsWouldCarry ||
                            (x.fault != CarryFault::NotFinite && y.fault != CarryFault::NotFinite);
@@ -108,7 +111,7 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
 
 // Adds the tool table: a line "T<number> <diameter>" per tool that has a diameter.
 std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfile& profile,
-                                        std::string_view drillName) {
+                                        const SourceLines& sources) {
   const CoordinateWriter writer(profile);
   for (const ToolUse& use : files.tools) {
     if (!use.diameter) {
@@ -116,8 +119,8 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
     }
     const LiteralNumber diameter = writer.Diameter(*use.diameter);
     if (diameter.fault) {
-      return std::string(drillName) + ": the diameter " + MillimetreText(*use.diameter) +
-             " of tool " + std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
+      return sources.Names() + ": the diameter " + MillimetreText(*use.diameter) + " of tool " +
+             std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
              ShortestText(profile.ddmUnit);
     }
     files.toolTable +=
@@ -133,9 +136,9 @@ std::string MillimetreText(double millimetres) {
 }
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
-                          std::string_view drillName) {
+                          const SourceLines& sources) {
   if (!CoordinateWriter(profile).FitsLine()) {
-    return {std::nullopt, std::string(drillName) + ": drillCoordFix " +
+    return {std::nullopt, sources.Names() + ": drillCoordFix " +
                               std::to_string(profile.drillCoordFix) +
                               " makes a hole's line longer than the " +
                               std::to_string(kMaxLineLength) + " characters the conversion reads"};
@@ -147,11 +150,11 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
   }
   std::optional<ToolRenumbering> renumbering = RenumberTools(used);
   if (!renumbering) {
-    return {std::nullopt, std::string(drillName) + ": " + std::to_string(used.size()) +
+    return {std::nullopt, sources.Names() + ": " + std::to_string(used.size()) +
                               " tools drill holes: too many for the tool table's numbers 1 to " +
                               std::to_string(kMaxToolNo)};
   }
-  Preparation preparation = WriteDrill(drill, *renumbering, profile, drillName);
+  Preparation preparation = WriteDrill(drill, *renumbering, profile, sources);
   if (!preparation.files) {
     return preparation;
   }
@@ -161,7 +164,7 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
     files.tools.push_back(use);
   }
   std::ranges::sort(files.tools, {}, &ToolUse::tableNumber);
-  if (std::optional<std::string> failure = AddToolTable(files, profile, drillName)) {
+  if (std::optional<std::string> failure = AddToolTable(files, profile, sources)) {
     return {std::nullopt, std::move(*failure)};
   }
   return preparation;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/prepare/literal_form.h"
+#include "cli/prepare/source_lines.h"
 #include "cli/prepare/tool_numbers.h"
 #include "excellon/excellon.h"
 
@@ -20,7 +21,7 @@ struct ToolUse {
   int tableNumber = 0;             // the number in both files written
   std::optional<double> diameter;  // millimetres; none: the drill file defines none
   std::size_t holes = 0;
-  std::size_t firstLine = 0;  // the line of its first hole
+  std::size_t firstLine = 0;  // the board line of its first hole
 };
 
 struct PreparedFiles {
@@ -38,8 +39,9 @@ struct Preparation {
 std::string MillimetreText(double millimetres);
 
 // Writes the holes in their order and the diameters of the tools that drill them, for the
-// profile. Fails where a number cannot be written for it, or where the tool table has no room.
+// profile. Fails where a number cannot be written for it, or where the tool table has no room;
+// the holes' lines are board lines of the sources.
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
-                          std::string_view drillName);
+                          const SourceLines& sources);
 
 }  // namespace kaltrovin::prepare

@@ -94,7 +94,8 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   EXPECT_NE(result.err.find("  T2  0.500 mm  1 hole  (T101 in the drill file)\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
+  // The smallest drill first: the 0.5 mm tool before the 1 mm one.
+  EXPECT_EQ(Read("slots.prepared.drl"), "T2\r\nX3.5Y3.5\r\nT1\r\nX1Y1\r\n");
 
   dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\nX15000Y22500\n");
   result = Run({"-q", "bare.drl"});
@@ -215,7 +216,6 @@ TEST_F(PrepareCommandTest, UsageErrors) {
       "Run 'kaltrovin prepare --help' for the options.\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "no drill file given"},
-      {{"a.drl", "b.drl"}, "prepare takes one drill file"},
       {{"--rotate", "45", "board.drl"}, "--rotate takes 90|180|270, not '45'"},
       {{"--mirror", "z", "board.drl"}, "--mirror takes x|y, not 'z'"},
       {{"--origin", "1;2", "board.drl"},

@@ -1,0 +1,376 @@
+#include "cli/prepare/board.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "cli/common/words.h"
+#include "cli/prepare/travel_order.h"
+
+namespace kaltrovin::prepare {
+namespace {
+
+using excellon::Hole;
+
+// A tool without a diameter is like no other.
+bool SameSize(const std::optional<double>& a, const std::optional<double>& b) {
+  return a && b && std::abs(*a - *b) <= kSameSizeMm;
+}
+
+// Plated holes first, unplated ones last, where one drill drills both.
+int KindRank(Plating plating) {
+  switch (plating) {
+    case Plating::Plated:
+      return 0;
+    case Plating::Unknown:
+    case Plating::Mixed:
+      return 1;
+    case Plating::NonPlated:
+      break;
+  }
+  return 2;
+}
+
+// The board tool that drills a tool of a file: one of the same size and kind, else a new one.
+std::size_t BoardToolFor(std::vector<BoardTool>& tools, ToolSource source,
+                         const std::optional<double>& finished, const BoardOptions& options) {
+  std::optional<double> size = finished;
+  if (size && source.plating.plating == Plating::Plated) {
+    *size += options.platingAllowance;
+  }
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    BoardTool& tool = tools[i];
+    if (!SameSize(tool.size, size) ||
+        (!options.mergePlating && tool.plating != source.plating.plating)) {
+      continue;
+    }
+    if (tool.plating != source.plating.plating) {
+      tool.plating = Plating::Mixed;
+    }
+    tool.sources.push_back(source);
+    return i;
+  }
+  tools.push_back({{source}, finished, size, source.plating.plating, 0, {}, false, 0});
+  return tools.size() - 1;
+}
+
+// The holes of every file, each with its board tool's index and its board line.
+std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOptions& options,
+                              PreparedBoard& board) {
+  std::vector<Hole> holes;
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    const excellon::Drill& drill = files[file].drill;
+    const std::size_t offset = board.sources.Add(files[file].name, drill.lines);
+    std::map<int, double> diameterOf;
+    for (const excellon::Tool& tool : drill.tools) {
+      diameterOf[tool.number] = tool.diameter;
+    }
+    // A tool of this file: its board tool and its place among that one's sources.
+    std::map<int, std::pair<std::size_t, std::size_t>> boardToolOf;
+    for (Hole hole : drill.holes) {
+      hole.line += offset;
+      auto [entry, added] = boardToolOf.try_emplace(hole.tool);
+      if (added) {
+        auto diameter = diameterOf.find(hole.tool);
+        const ToolSource source{file, hole.tool, 0, hole.line, files[file].plating.Of(hole.tool)};
+        const std::size_t index = BoardToolFor(
+            board.tools, source,
+            diameter == diameterOf.end() ? std::nullopt : std::optional<double>(diameter->second),
+            options);
+        entry->second = {index, board.tools[index].sources.size() - 1};
+      }
+      BoardTool& tool = board.tools[entry->second.first];
+      ++tool.holes;
+      ++tool.sources[entry->second.second].holes;
+      hole.tool = static_cast<int>(entry->second.first);
+      holes.push_back(hole);
+    }
+  }
+  return holes;
+}
+
+// How near two files' holes may be to be one hole (millimetres).
+constexpr double kSameHole = 0.01;
+
+// Holes of a later file that an earlier one drills as well: per pair of files, the first such
+// hole and how many there are.
+struct SharedHoles {
+  std::size_t line = 0;  // board line of the later file's hole
+  std::size_t otherLine = 0;
+  double x = 0;
+  double y = 0;
+  std::size_t count = 0;
+};
+
+std::vector<std::string> SharedHoleWarnings(const std::vector<Hole>& holes,
+                                            const SourceLines& sources) {
+  // A grid of cells one tolerance wide: a hole's neighbours lie in its cell and the eight around.
+  auto cellOf = [](double v) { return static_cast<long long>(std::floor(v / kSameHole)); };
+  auto key = [](long long cx, long long cy) { return cx * 1000003LL ^ cy; };
+  std::unordered_map<long long, std::vector<std::size_t>> grid;
+  std::map<std::pair<std::size_t, std::size_t>, SharedHoles> shared;
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const Hole& hole = holes[i];
+    const std::size_t file = sources.FileOf(hole.line);
+    const long long cx = cellOf(hole.x);
+    const long long cy = cellOf(hole.y);
+    std::optional<std::size_t> match;
+    for (long long dx = -1; dx <= 1 && !match; ++dx) {
+      for (long long dy = -1; dy <= 1 && !match; ++dy) {
+        auto cell = grid.find(key(cx + dx, cy + dy));
+        if (cell == grid.end()) {
+          continue;
+        }
+        for (std::size_t j : cell->second) {
+          const Hole& other = holes[j];
+          if (sources.FileOf(other.line) != file &&
+              std::hypot(other.x - hole.x, other.y - hole.y) <= kSameHole + 1e-9) {
+            match = j;
+            break;
+          }
+        }
+      }
+    }
+    if (match) {
+      const Hole& other = holes[*match];
+      SharedHoles& pair = shared[{sources.FileOf(other.line), file}];
+      if (pair.count++ == 0) {
+        pair = {hole.line, other.line, hole.x, hole.y, 1};
+      }
+    }
+    grid[key(cx, cy)].push_back(i);
+  }
+  std::vector<std::string> warnings;
+  for (const auto& [files, pair] : shared) {
+    std::string text = std::string(kWarningPrefix) + sources.Where(pair.line) + ": the hole at X " +
+                       MillimetreText(pair.x) + ", Y " + MillimetreText(pair.y) +
+                       " is drilled by " + sources.Where(pair.otherLine) + " as well";
+    if (pair.count > 1) {
+      text += " (" + Counted(pair.count, "hole") + " that both files drill)";
+    }
+    warnings.push_back(text + "\n");
+  }
+  return warnings;
+}
+
+// "tool T3", or "tool T3 (with b.drl T1)": a board tool by its first file's tool, which the
+// message's place names, and the other files' tools merged with it.
+std::string ToolText(const BoardTool& tool, const SourceLines& sources) {
+  std::string text = "tool " + ToolName(tool.sources.front().number);
+  std::string others;
+  for (std::size_t i = 1; i < tool.sources.size(); ++i) {
+    others += (others.empty() ? "" : ", ") + SourceName(tool.sources[i], sources);
+  }
+  return others.empty() ? text : text + " (with " + others + ")";
+}
+
+std::string DrillText(const RackDrill& drill) {
+  return ToolName(drill.number) + " " + MillimetreText(drill.diameter);
+}
+
+// Why no drill of the rack fits a tool: its size, the sizes allowed, the nearest drills.
+std::string MisfitText(const BoardTool& tool, const RackFit& fit, const Rack& rack,
+                       const BoardOptions& options, const SourceLines& sources) {
+  std::string text = sources.Where(tool.sources.front().firstLine) + ": " + ToolText(tool, sources);
+  if (!tool.size) {
+    return text + " has no diameter, so no drill of the rack can be chosen for it";
+  }
+  text += " (" + MillimetreText(*tool.finished);
+  if (*tool.size != *tool.finished) {
+    text += ", " + MillimetreText(*tool.size) + " to drill";
+  }
+  text += ") fits no drill of the rack from " +
+          MillimetreText(*tool.size - options.tolerance.undersize) + " to " +
+          MillimetreText(*tool.size + options.tolerance.oversize) + "; the nearest are " +
+          (fit.below ? DrillText(rack[*fit.below]) : std::string("none")) + " below and " +
+          (fit.above ? DrillText(rack[*fit.above]) : std::string("none")) + " above";
+  return text;
+}
+
+// Maps each tool to its drill; the failure, where a tool fits none and may not be left out.
+std::optional<std::string> FitRack(PreparedBoard& board, const Rack& rack,
+                                   const BoardOptions& options) {
+  std::vector<std::string> misfits;
+  for (BoardTool& tool : board.tools) {
+    const RackFit fit = tool.size ? FitDrill(rack, *tool.size, options.tolerance) : RackFit{};
+    tool.drill = fit.drill;
+    if (fit.drill) {
+      continue;
+    }
+    const std::string text = MisfitText(tool, fit, rack, options, board.sources);
+    if (options.rackMissing == RackMissing::Fail) {
+      misfits.push_back(text);
+      continue;
+    }
+    tool.leftOut = true;
+    board.warnings.push_back(std::string(kWarningPrefix) + text + ": its " +
+                             Counted(tool.holes, "hole") + " left out\n");
+  }
+  if (misfits.empty()) {
+    return std::nullopt;
+  }
+  std::string failure = misfits.front();
+  if (misfits.size() > 1) {
+    failure += "; so do " + Counted(misfits.size() - 1, "more tool");
+  }
+  return failure + " (--rack-missing leave leaves such holes out)";
+}
+
+// The holes one program tool drills in one go: a board tool, or with a rack the board tools of
+// one drill and kind.
+struct Pass {
+  std::optional<double> size;  // what the program's tool table gives
+  int kind = 0;                // KindRank
+  std::size_t rackIndex = 0;
+  std::size_t firstLine = 0;  // the first board line of its holes
+  int number = 0;
+};
+
+// The passes in the order drilled, and for each board tool the index of its pass.
+std::vector<Pass> OrderPasses(PreparedBoard& board, const BoardOptions& options,
+                              std::vector<std::size_t>& passOf) {
+  std::vector<Pass> passes;
+  std::map<std::pair<std::size_t, int>, std::size_t> byDrill;
+  passOf.assign(board.tools.size(), 0);
+  for (std::size_t i = 0; i < board.tools.size(); ++i) {
+    const BoardTool& tool = board.tools[i];
+    if (tool.leftOut) {
+      continue;
+    }
+    const int kind = options.mergePlating ? 1 : KindRank(tool.plating);
+    const std::size_t firstLine = tool.sources.front().firstLine;
+    if (!options.rack) {
+      passOf[i] = passes.size();
+      passes.push_back({tool.size, kind, 0, firstLine, 0});
+      continue;
+    }
+    auto [entry, added] = byDrill.try_emplace({*tool.drill, kind}, passes.size());
+    if (added) {
+      passes.push_back({(*options.rack)[*tool.drill].diameter, kind, *tool.drill, firstLine, 0});
+    }
+    Pass& pass = passes[entry->second];
+    pass.firstLine = std::min(pass.firstLine, firstLine);
+    passOf[i] = entry->second;
+  }
+  auto rank = [&](const Pass& pass) {
+    switch (options.order) {
+      case ToolOrder::Size:
+        return std::tuple(!pass.size, pass.size.value_or(0), pass.kind, pass.firstLine);
+      case ToolOrder::Rack:
+        return std::tuple(false, static_cast<double>(pass.rackIndex), pass.kind, pass.firstLine);
+      case ToolOrder::File:
+        break;
+    }
+    return std::tuple(false, 0.0, 0, pass.firstLine);
+  };
+  std::vector<std::size_t> order(passes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::ranges::stable_sort(order, {}, [&](std::size_t i) { return rank(passes[i]); });
+  std::vector<std::size_t> rankOf(passes.size());
+  std::vector<Pass> ordered;
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    rankOf[order[r]] = r;
+    ordered.push_back(passes[order[r]]);
+  }
+  for (std::size_t& pass : passOf) {
+    pass = rankOf.empty() ? 0 : rankOf[pass];
+  }
+  return ordered;
+}
+
+// The program's tool numbers: the rack's; else with one file its own (the lowest of the tools
+// merged), with several 1, 2, ... in the order drilled.
+void NumberPasses(std::vector<Pass>& passes, PreparedBoard& board, const BoardOptions& options,
+                  const std::vector<std::size_t>& passOf, bool severalFiles) {
+  for (std::size_t r = 0; r < passes.size(); ++r) {
+    passes[r].number =
+        options.rack ? (*options.rack)[passes[r].rackIndex].number : static_cast<int>(r + 1);
+  }
+  for (std::size_t i = 0; i < board.tools.size(); ++i) {
+    BoardTool& tool = board.tools[i];
+    if (tool.leftOut) {
+      continue;
+    }
+    if (!options.rack && !severalFiles) {
+      passes[passOf[i]].number = std::ranges::min(tool.sources, {}, &ToolSource::number).number;
+    }
+    tool.number = passes[passOf[i]].number;
+  }
+}
+
+// The program's tools: each number once, with its diameter where there is one.
+std::vector<excellon::Tool> ProgramTools(const std::vector<Pass>& passes) {
+  std::map<int, double> diameters;
+  for (const Pass& pass : passes) {
+    if (pass.size) {
+      diameters.try_emplace(pass.number, *pass.size);
+    }
+  }
+  std::vector<excellon::Tool> tools;
+  for (const auto& [number, diameter] : diameters) {
+    tools.push_back({number, diameter, 0});
+  }
+  return tools;
+}
+
+// Orders the holes by pass, each pass's holes optimised where asked; then gives each hole its
+// program tool.
+void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
+                const std::vector<std::size_t>& passOf, const BoardOptions& options,
+                PreparedBoard& board) {
+  for (Hole& hole : holes) {
+    hole.tool = static_cast<int>(passOf[static_cast<std::size_t>(hole.tool)]);
+  }
+  std::ranges::stable_sort(holes, {}, &Hole::tool);
+  if (options.optimise) {
+    const double before = TravelLength(holes);
+    OptimiseTravel(holes);
+    board.travel = Travel{before, TravelLength(holes)};
+  }
+  for (Hole& hole : holes) {
+    hole.tool = passes[static_cast<std::size_t>(hole.tool)].number;
+  }
+}
+
+}  // namespace
+
+std::string SourceName(const ToolSource& source, const SourceLines& sources) {
+  return sources.Name(source.file) + " " + ToolName(source.number);
+}
+
+PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachineProfile& profile,
+                           const BoardOptions& options) {
+  PreparedBoard board;
+  std::vector<Hole> holes = GatherBoard(files, options, board);
+  Place(holes, options.placement);
+  if (files.size() > 1) {
+    board.warnings = SharedHoleWarnings(holes, board.sources);
+  }
+  if (options.rack) {
+    if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
+      board.preparation.failure = std::move(*failure);
+      return board;
+    }
+    std::erase_if(holes, [&](const Hole& hole) {
+      return board.tools[static_cast<std::size_t>(hole.tool)].leftOut;
+    });
+  }
+  std::vector<std::size_t> passOf;
+  std::vector<Pass> passes = OrderPasses(board, options, passOf);
+  NumberPasses(passes, board, options, passOf, files.size() > 1);
+  if (options.panel.columns * options.panel.rows > 1) {
+    board.pitch = PitchOf(holes, options.panel);
+    holes = RepeatBoard(holes, options.panel, *board.pitch);
+  }
+  OrderHoles(holes, passes, passOf, options, board);
+  board.program.holes = std::move(holes);
+  board.program.tools = ProgramTools(passes);
+  board.preparation = WritePrepared(board.program, profile, board.sources);
+  return board;
+}
+
+}  // namespace kaltrovin::prepare
