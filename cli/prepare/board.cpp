@@ -213,7 +213,8 @@ std::optional<std::string> FitRack(PreparedBoard& board, const Rack& rack,
   }
   std::string failure = misfits.front();
   if (misfits.size() > 1) {
-    failure += "; so do " + Counted(misfits.size() - 1, "more tool");
+    failure += (misfits.size() == 2 ? "; so does " : "; so do ") +
+               Counted(misfits.size() - 1, "more tool");
   }
   return failure + " (--rack-missing leave leaves such holes out)";
 }
@@ -227,6 +228,11 @@ struct Pass {
   std::size_t firstLine = 0;  // the first board line of its holes
   int number = 0;
 };
+
+// A size in whole micrometres, for ordering: sizes one within kSameSizeMm order by kind.
+double SizeKey(const std::optional<double>& size) {
+  return size ? std::round(*size / (2 * kSameSizeMm)) : 0.0;
+}
 
 // The passes in the order drilled, and for each board tool the index of its pass.
 std::vector<Pass> OrderPasses(PreparedBoard& board, const BoardOptions& options,
@@ -257,7 +263,7 @@ std::vector<Pass> OrderPasses(PreparedBoard& board, const BoardOptions& options,
   auto rank = [&](const Pass& pass) {
     switch (options.order) {
       case ToolOrder::Size:
-        return std::tuple(!pass.size, pass.size.value_or(0), pass.kind, pass.firstLine);
+        return std::tuple(!pass.size, SizeKey(pass.size), pass.kind, pass.firstLine);
       case ToolOrder::Rack:
         return std::tuple(false, static_cast<double>(pass.rackIndex), pass.kind, pass.firstLine);
       case ToolOrder::File:

@@ -323,24 +323,27 @@ std::string DefaultToolsOut(std::string_view drillFile) {
 
 std::string_view PrepareUsageText() {
   return "Usage: kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
-         "DRILLFILE\n";
+         "DRILLFILE...\n";
 }
 
 std::string PrepareHelpText() {
   return std::string(PrepareUsageText()) +
-         R"(Reads a drill file as the EDA tool that wrote it meant it, and writes a drill file and a tool
-table that the conversion, with the same profile, turns into the right program.
+         R"(Reads a board's drill files as the EDA tool that wrote them meant them, and writes one drill
+file and a tool table that the conversion, with the same profile, turns into the right program.
+Tools of one diameter and kind are merged; plated and unplated holes stay apart.
 
   -s, --settings FILE    the profile the files are written for (unit, drillCoordFix,
                          ddmUnit); without it every key takes its default
   -o, --output FILE      the drill file to write; "-" writes to standard output.
-                         Default: NAME.prepared.drl beside the drill file
+                         Default: NAME.prepared.drl beside the first drill file
       --tools-out FILE   the tool table to write ("-": standard output).
-                         Default: NAME.prepared-tools.txt beside the drill file
+                         Default: NAME.prepared-tools.txt beside the first drill file
       --report FILE      the EDA tool's drill report (Eagle .dri, Allegro nc_param or
-                         log, Altium .DRR): digit format, units, tool diameters
+                         log, Altium .DRR) for the drill file named before it (before
+                         every drill file: for the first): digit format, units, tool
+                         diameters
       --format I.D       digits before and after the point, such as 2.4
-      --units mm|inch    the drill file's units
+      --units mm|inch    the drill files' units
       --zeros lz|tz      lz: leading zeros kept; tz: trailing zeros kept
       --machine-units mm|inch
                          what the program's coordinates and tool diameters are in
@@ -349,14 +352,31 @@ table that the conversion, with the same profile, turns into the right program.
       --rotate 90|180|270
                          turns the holes anticlockwise about 0,0
       --origin min|X,Y   min: the lower left corner of the holes becomes 0,0;
-                         X,Y: this point of the drill file (mm) becomes 0,0
-      --optimise         drills each tool's holes in a short travel order
+                         X,Y: this point of the drill files (mm) becomes 0,0
+      --rack FILE        the drills the machine holds, a diameter per line (mm, or
+                         inch after it) and optionally its tool number (T12); each
+                         tool is drilled by the smallest drill within the tolerances
+      --undersize MM     how much smaller than the hole a drill may be (default 0)
+      --oversize MM      how much larger than the hole a drill may be (default 0.05)
+      --rack-missing fail|leave
+                         a tool that no drill fits: fail (the default), or leave its
+                         holes out with a warning
+      --plating MM       added to the diameter of plated holes: the size to drill
+      --merge-plating    drills plated and unplated holes of one size as one tool
+      --panel CxR        repeats the board C times along X and R times along Y
+      --gap MM           between the boards' holes in a panel (default 2)
+      --pitch DX,DY      from board to board in a panel (mm), instead of the gap
+      --tool-order size|file|rack
+                         smallest drill first (the default), the files' order, or
+                         the rack's
+      --optimise         drills each tool's holes in a short travel order, starting
+                         near where the tool before ended
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 
 Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, or the profile cannot carry the holes; 64 the command line
-is wrong.
+could not be read or written, a rack line is wrong, a tool fits no drill, or the profile
+cannot carry the holes; 64 the command line is wrong.
 )";
 }
 

@@ -72,9 +72,13 @@ std::string ToolRows(const std::vector<ToolUse>& tools, const std::map<int, std:
   return out;
 }
 
-// "+0.010 mm": a difference of sizes.
+// "+0.010 mm", "-0.016 mm", "0.000 mm": a difference of sizes, signed where it shows.
 std::string DifferenceText(double millimetres) {
-  return (millimetres < 0 ? "-" : "+") + MillimetreText(std::abs(millimetres));
+  const std::string size = MillimetreText(std::abs(millimetres));
+  if (size == MillimetreText(0)) {
+    return size;
+  }
+  return (millimetres < 0 ? "-" : "+") + size;
 }
 
 // The rack's map: per board tool its files' tools, the size to drill, the drill and how far that
