@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "cli/common/decimal_text.h"
 #include "cli/common/words.h"
@@ -19,8 +20,8 @@ std::string Coordinate(double millimetres) {
   return DecimalText(millimetres, 3);
 }
 
-// What the rows say of a program tool's plating: the kind of every file tool it drills, and where
-// one file tool alone, what that rests on.
+// What the rows say of a program tool's plating: with one file tool, its plating and what that
+// rests on; with several, the kinds among them ("unstated and non-plated").
 std::map<int, std::string> PlatingNotes(const std::vector<BoardTool>& tools) {
   std::map<int, std::vector<PlatingOfTool>> platings;
   for (const BoardTool& tool : tools) {
@@ -32,11 +33,20 @@ std::map<int, std::string> PlatingNotes(const std::vector<BoardTool>& tools) {
   }
   std::map<int, std::string> notes;
   for (const auto& [number, of] : platings) {
-    Plating plating = of.front().plating;
-    for (const PlatingOfTool& one : of) {
-      plating = one.plating == plating ? plating : Plating::Mixed;
+    if (of.size() == 1) {
+      notes[number] = PlatingText(of.front());
+      continue;
     }
-    notes[number] = of.size() == 1 ? PlatingText(of.front()) : std::string(PlatingName(plating));
+    std::set<Plating> kinds;
+    for (const PlatingOfTool& one : of) {
+      kinds.insert(one.plating);
+    }
+    std::string note;
+    for (Plating kind : kinds) {
+      const std::string_view name = kind == Plating::Unknown ? "unstated" : PlatingName(kind);
+      note += (note.empty() ? "" : " and ") + std::string(name);
+    }
+    notes[number] = kinds == std::set<Plating>{Plating::Unknown} ? std::string() : note;
   }
   return notes;
 }
