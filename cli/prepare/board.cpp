@@ -317,6 +317,7 @@ std::vector<excellon::Tool> ProgramTools(const std::vector<Pass>& passes) {
     }
   }
   std::vector<excellon::Tool> tools;
+  tools.reserve(diameters.size());
   for (const auto& [number, diameter] : diameters) {
     tools.push_back({number, diameter, 0});
   }
@@ -368,7 +369,7 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
   std::vector<std::size_t> passOf;
   std::vector<Pass> passes = OrderPasses(board, options, passOf);
   NumberPasses(passes, board, options, passOf, files.size() > 1);
-  if (options.panel.columns * options.panel.rows > 1) {
+  if (options.panel.Boards() > 1) {
     board.pitch = PitchOf(holes, options.panel);
     holes = RepeatBoard(holes, options.panel, *board.pitch);
   }

@@ -19,7 +19,7 @@ PanelPitch PitchOf(const std::vector<excellon::Hole>& board, const Panel& panel)
 std::vector<excellon::Hole> RepeatBoard(const std::vector<excellon::Hole>& board,
                                         const Panel& panel, PanelPitch pitch) {
   std::vector<excellon::Hole> holes;
-  holes.reserve(board.size() * static_cast<std::size_t>(panel.columns * panel.rows));
+  holes.reserve(board.size() * panel.Boards());
   for (int row = 0; row < panel.rows; ++row) {
     for (int step = 0; step < panel.columns; ++step) {
       const int column = row % 2 == 0 ? step : panel.columns - 1 - step;

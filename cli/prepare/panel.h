@@ -1,6 +1,7 @@
 // A panel: the board's holes repeated in columns along X and rows along Y.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct Panel {
   int rows = 1;
   double gap = 2;                   // between the holes' extents of two boards (mm)
   std::optional<PanelPitch> pitch;  // given: the gap is not used
+
+  std::size_t Boards() const {
+    return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+  }
 };
 
 // The most boards a panel holds, which keeps a mistyped count from filling the memory.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "cli/common/arguments.h"
 #include "platform/files.h"
@@ -141,7 +142,7 @@ std::optional<std::string> SetReport(std::string_view value, Given& given) {
 // An action that also notes that the option needs another.
 OptionAction Needing(std::string_view option, std::string_view needed, Given& given,
                      OptionAction action) {
-  return [option, needed, &given, action](std::string_view value) {
+  return [option, needed, &given, action = std::move(action)](std::string_view value) {
     given.needs.emplace_back(option, needed);
     return action(value);
   };

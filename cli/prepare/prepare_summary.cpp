@@ -84,7 +84,7 @@ std::string ToolRows(const std::vector<ToolUse>& tools, const std::map<int, std:
 
 // "+0.010 mm", "-0.016 mm", "0.000 mm": a difference of sizes, signed where it shows.
 std::string DifferenceText(double millimetres) {
-  const std::string size = MillimetreText(std::abs(millimetres));
+  std::string size = MillimetreText(std::abs(millimetres));
   if (size == MillimetreText(0)) {
     return size;
   }
@@ -321,8 +321,7 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
     out += (name.empty() ? read : name + read.substr(1));
     out += findings.empty() || name.empty() ? findings : name + findings.substr(1);
   }
-  const std::size_t boards =
-      static_cast<std::size_t>(report.options.panel.columns * report.options.panel.rows);
+  const std::size_t boards = report.options.panel.Boards();
   if (report.options.rack) {
     out += RackMap(report.board, report.options, boards, report.files.size() > 1);
   }
