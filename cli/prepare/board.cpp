@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -94,8 +95,8 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
 // How near two files' holes may be to be one hole (millimetres).
 constexpr double kSameHole = 0.01;
 
-// Holes of a later file that an earlier one drills as well: per pair of files, the first such
-// hole and how many there are.
+// Places of a later file's holes that an earlier file drills as well, per pair of files and
+// per whether both drill them with one tool of the program: the first such hole and the count.
 struct SharedHoles {
   std::size_t line = 0;  // board line of the later file's hole
   std::size_t otherLine = 0;
@@ -104,55 +105,97 @@ struct SharedHoles {
   std::size_t count = 0;
 };
 
-std::vector<std::string> SharedHoleWarnings(const std::vector<Hole>& holes,
-                                            const SourceLines& sources) {
-  // A grid of cells one tolerance wide: a hole's neighbours lie in its cell and the eight around.
-  auto cellOf = [](double v) { return static_cast<long long>(std::floor(v / kSameHole)); };
-  auto key = [](long long cx, long long cy) { return cx * 1000003LL ^ cy; };
-  std::unordered_map<long long, std::vector<std::size_t>> grid;
-  std::map<std::pair<std::size_t, std::size_t>, SharedHoles> shared;
-  for (std::size_t i = 0; i < holes.size(); ++i) {
-    const Hole& hole = holes[i];
-    const std::size_t file = sources.FileOf(hole.line);
-    const long long cx = cellOf(hole.x);
-    const long long cy = cellOf(hole.y);
-    std::optional<std::size_t> match;
-    for (long long dx = -1; dx <= 1 && !match; ++dx) {
-      for (long long dy = -1; dy <= 1 && !match; ++dy) {
-        auto cell = grid.find(key(cx + dx, cy + dy));
-        if (cell == grid.end()) {
+// The cell, of a grid one tolerance wide, that a coordinate lies in; none far out or for no
+// number.
+std::optional<long long> CellOf(double v) {
+  const double cell = std::floor(v / kSameHole);
+  if (!(std::abs(cell) < 1e15)) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(cell);
+}
+
+std::uint64_t CellKey(long long cx, long long cy) {
+  return static_cast<std::uint64_t>(cx) * 1000003U ^ static_cast<std::uint64_t>(cy);
+}
+
+// The earlier hole of another file within the tolerance of the hole, if any; one with the same
+// program tool preferred.
+std::optional<std::size_t> SharedWith(
+    const std::vector<Hole>& holes, std::size_t index, long long cx, long long cy,
+    const std::unordered_map<std::uint64_t, std::vector<std::size_t>>& grid,
+    const PreparedBoard& board) {
+  const Hole& hole = holes[index];
+  const std::size_t file = board.sources.FileOf(hole.line);
+  auto programTool = [&](const Hole& h) {
+    return board.tools[static_cast<std::size_t>(h.tool)].number;
+  };
+  std::optional<std::size_t> match;
+  for (long long dx = -1; dx <= 1; ++dx) {
+    for (long long dy = -1; dy <= 1; ++dy) {
+      auto cell = grid.find(CellKey(cx + dx, cy + dy));
+      if (cell == grid.end()) {
+        continue;
+      }
+      for (std::size_t j : cell->second) {
+        const Hole& other = holes[j];
+        if (board.sources.FileOf(other.line) == file ||
+            std::hypot(other.x - hole.x, other.y - hole.y) > kSameHole + 1e-9) {
           continue;
         }
-        for (std::size_t j : cell->second) {
-          const Hole& other = holes[j];
-          if (sources.FileOf(other.line) != file &&
-              std::hypot(other.x - hole.x, other.y - hole.y) <= kSameHole + 1e-9) {
-            match = j;
-            break;
-          }
+        if (programTool(other) == programTool(hole)) {
+          return j;
         }
+        match = match ? match : std::optional<std::size_t>(j);
       }
     }
-    if (match) {
+  }
+  return match;
+}
+
+// Warns once per pair of files of the places both drill. Where both drill a place with one tool
+// of the program, the later file's hole is left out: the place is drilled once.
+void MergeSharedHoles(std::vector<Hole>& holes, PreparedBoard& board) {
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+  std::map<std::tuple<std::size_t, std::size_t, bool>, SharedHoles> shared;
+  std::vector<bool> once(holes.size(), false);
+  const SourceLines& sources = board.sources;
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const Hole& hole = holes[i];
+    const std::optional<long long> cx = CellOf(hole.x);
+    const std::optional<long long> cy = CellOf(hole.y);
+    if (!cx || !cy) {
+      continue;
+    }
+    if (std::optional<std::size_t> match = SharedWith(holes, i, *cx, *cy, grid, board)) {
       const Hole& other = holes[*match];
-      SharedHoles& pair = shared[{sources.FileOf(other.line), file}];
+      const bool sameTool = board.tools[static_cast<std::size_t>(other.tool)].number ==
+                            board.tools[static_cast<std::size_t>(hole.tool)].number;
+      if (sameTool) {
+        once[i] = true;
+        --board.tools[static_cast<std::size_t>(hole.tool)].holes;
+      }
+      SharedHoles& pair = shared[{sources.FileOf(other.line), sources.FileOf(hole.line), sameTool}];
       if (pair.count++ == 0) {
         pair = {hole.line, other.line, hole.x, hole.y, 1};
       }
     }
-    grid[key(cx, cy)].push_back(i);
+    grid[CellKey(*cx, *cy)].push_back(i);
   }
-  std::vector<std::string> warnings;
-  for (const auto& [files, pair] : shared) {
+  for (const auto& [key, pair] : shared) {
+    const bool sameTool = std::get<2>(key);
     std::string text = std::string(kWarningPrefix) + sources.Where(pair.line) + ": the hole at X " +
                        MillimetreText(pair.x) + ", Y " + MillimetreText(pair.y) +
-                       " is drilled by " + sources.Where(pair.otherLine) + " as well";
+                       " is drilled by " + sources.Where(pair.otherLine) +
+                       (sameTool ? " as well, with the same tool: it is drilled once"
+                                 : " as well, with another tool: both are drilled");
     if (pair.count > 1) {
-      text += " (" + Counted(pair.count, "hole") + " that both files drill)";
+      text += " (" + Counted(pair.count, "hole") + " like it)";
     }
-    warnings.push_back(text + "\n");
+    board.warnings.push_back(text + "\n");
   }
-  return warnings;
+  std::size_t i = 0;
+  std::erase_if(holes, [&](const Hole&) { return once[i++]; });
 }
 
 // "tool T3", or "tool T3 (with b.drl T1)": a board tool by its first file's tool, which the
@@ -354,9 +397,6 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
   PreparedBoard board;
   std::vector<Hole> holes = GatherBoard(files, options, board);
   Place(holes, options.placement);
-  if (files.size() > 1) {
-    board.warnings = SharedHoleWarnings(holes, board.sources);
-  }
   if (options.rack) {
     if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
       board.preparation.failure = std::move(*failure);
@@ -369,6 +409,9 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
   std::vector<std::size_t> passOf;
   std::vector<Pass> passes = OrderPasses(board, options, passOf);
   NumberPasses(passes, board, options, passOf, files.size() > 1);
+  if (files.size() > 1) {
+    MergeSharedHoles(holes, board);
+  }
   if (options.panel.Boards() > 1) {
     board.pitch = PitchOf(holes, options.panel);
     holes = RepeatBoard(holes, options.panel, *board.pitch);

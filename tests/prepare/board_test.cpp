@@ -179,7 +179,7 @@ TEST(PrepareBoard, MergesToolsOfOneSizeAndKindKeepsPlatingApartWarnsOfSharedHole
   ASSERT_EQ(board.warnings.size(), 1u);
   EXPECT_EQ(board.warnings[0],
             "kaltrovin: warning: holes-NPTH.drl:10: the hole at X 12.700 mm, Y 2.540 mm is "
-            "drilled by plated.drl:10 as well\n");
+            "drilled by plated.drl:10 as well, with another tool: both are drilled\n");
 
   BoardOptions merged;
   merged.mergePlating = true;
@@ -187,7 +187,7 @@ TEST(PrepareBoard, MergesToolsOfOneSizeAndKindKeepsPlatingApartWarnsOfSharedHole
   ASSERT_TRUE(one.preparation.files);
   EXPECT_EQ(one.preparation.files->toolTable, "T1 0.8001\r\nT2 1.016\r\nT3 3\r\n");
   EXPECT_EQ(one.tools[0].plating, Plating::Mixed);
-  EXPECT_EQ(one.tools[0].holes, 4u);
+  EXPECT_EQ(one.tools[0].holes, 3u);  // the place both files drill, once
 }
 
 TEST(PrepareBoard, ThePlatingAllowanceIsAddedToPlatedHolesOnly) {
@@ -204,14 +204,17 @@ TEST(PrepareBoard, TheRacksDrillsAndNumbers) {
   options.tolerance.undersize = 0.02;  // 1.016 mm to the 1.0 mm drill
   const PreparedBoard board = PrepareBoard(TwoFileBoard(), {}, options);
   ASSERT_TRUE(board.preparation.files) << board.preparation.failure;
-  // One drill for plated and unplated 0.8 mm: the plated pass first, then the unplated one.
-  EXPECT_EQ(ProgramHoles(board), (std::vector<std::tuple<int, double, double>>{{4, 2.54, 2.54},
-                                                                               {4, 12.7, 2.54},
-                                                                               {4, 12.7, 2.54},
-                                                                               {4, 20, 20},
-                                                                               {7, 7.62, 10.16},
-                                                                               {2, 2.54, 10.16}}));
+  // One drill for plated and unplated 0.8 mm: the plated pass first, then the unplated one; the
+  // place both files drill with it is drilled once.
+  EXPECT_EQ(
+      ProgramHoles(board),
+      (std::vector<std::tuple<int, double, double>>{
+          {4, 2.54, 2.54}, {4, 12.7, 2.54}, {4, 20, 20}, {7, 7.62, 10.16}, {2, 2.54, 10.16}}));
   EXPECT_EQ(board.preparation.files->toolTable, "T2 3\r\nT4 0.8\r\nT7 1\r\n");
+  EXPECT_EQ(board.warnings,
+            std::vector<std::string>{
+                "kaltrovin: warning: holes-NPTH.drl:10: the hole at X 12.700 mm, Y 2.540 mm is "
+                "drilled by plated.drl:10 as well, with the same tool: it is drilled once\n"});
 
   options.order = ToolOrder::Rack;
   EXPECT_EQ(std::get<0>(ProgramHoles(PrepareBoard(TwoFileBoard(), {}, options)).back()), 2);
@@ -234,9 +237,9 @@ TEST(PrepareBoard, AToolNoDrillFitsFailsNamingItOrIsLeftOut) {
   options.rackMissing = RackMissing::Leave;
   const PreparedBoard left = PrepareBoard(TwoFileBoard(), {}, options);
   ASSERT_TRUE(left.preparation.files) << left.preparation.failure;
-  EXPECT_EQ(left.program.holes.size(), 5u);
+  EXPECT_EQ(left.program.holes.size(), 4u);  // less the 1.016 mm hole and the one drilled twice
   ASSERT_EQ(left.warnings.size(), 2u);
-  EXPECT_EQ(left.warnings[1],
+  EXPECT_EQ(left.warnings[0],
             "kaltrovin: warning: plated.drl:12: tool T2 (1.016 mm) fits no drill of the rack from "
             "1.016 mm to 1.066 mm; the nearest are T4 0.800 mm below and T2 3.000 mm above: its "
             "1 hole left out\n");
