@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "cli/common/decimal_text.h"
 #include "cli/common/words.h"
 #include "cli/prepare/travel_order.h"
 
@@ -413,6 +414,13 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
     MergeSharedHoles(holes, board);
   }
   if (options.panel.Boards() > 1) {
+    if (holes.size() > kMaxPanelHoles / options.panel.Boards()) {
+      board.preparation.failure = board.sources.Names() + ": a panel of " +
+                                  GroupedCount(options.panel.Boards()) + " boards of " +
+                                  GroupedCount(holes.size()) + " holes holds more than " +
+                                  GroupedCount(kMaxPanelHoles) + " holes";
+      return board;
+    }
     board.pitch = PitchOf(holes, options.panel);
     holes = RepeatBoard(holes, options.panel, *board.pitch);
   }

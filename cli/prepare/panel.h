@@ -25,8 +25,10 @@ struct Panel {
   }
 };
 
-// The most boards a panel holds, which keeps a mistyped count from filling the memory.
+// The most boards and the most holes a panel holds, which keep a mistyped count from filling the
+// memory.
 inline constexpr int kMaxPanelBoards = 10000;
+inline constexpr std::size_t kMaxPanelHoles = 50'000'000;
 
 // The pitch: as given, or the extent of the board's holes plus the gap.
 PanelPitch PitchOf(const std::vector<excellon::Hole>& board, const Panel& panel);

@@ -216,6 +216,17 @@ TEST(PrepareBoard, TheRacksDrillsAndNumbers) {
                 "kaltrovin: warning: holes-NPTH.drl:10: the hole at X 12.700 mm, Y 2.540 mm is "
                 "drilled by plated.drl:10 as well, with the same tool: it is drilled once\n"});
 
+  // The plating allowance first: 0.8001 + 0.2 mm to the 1.0 mm drill, 1.016 + 0.2 mm to the
+  // 1.2 mm one with the undersize; the unplated holes as they are.
+  BoardOptions plating = options;
+  plating.rack->push_back({1.2, 9, 4});
+  plating.platingAllowance = 0.2;
+  const PreparedBoard plated = PrepareBoard(TwoFileBoard(), {}, plating);
+  ASSERT_TRUE(plated.preparation.files) << plated.preparation.failure;
+  EXPECT_EQ(std::vector<int>({plated.tools[0].number, plated.tools[1].number,
+                              plated.tools[2].number, plated.tools[3].number}),
+            std::vector<int>({7, 9, 2, 4}));
+
   options.order = ToolOrder::Rack;
   EXPECT_EQ(std::get<0>(ProgramHoles(PrepareBoard(TwoFileBoard(), {}, options)).back()), 2);
   options.order = ToolOrder::File;
@@ -277,6 +288,11 @@ TEST(PrepareBoard, APanelRepeatsThePlacedBoardAndDrillsEachToolAcrossIt) {
   EXPECT_NE(std::find(far.begin(), far.end(), std::tuple(2, 30.0, 90.0)), far.end());
   ASSERT_TRUE(pitched.travel);
   EXPECT_LE(pitched.travel->after, pitched.travel->before);
+
+  options.panel = {100, 100, 2, std::nullopt};
+  files[0].drill.holes.resize(5001, files[0].drill.holes.front());
+  EXPECT_EQ(PrepareBoard(files, {}, options).preparation.failure,
+            "b.drl: a panel of 10,000 boards of 5,001 holes holds more than 50,000,000 holes");
 }
 
 }  // namespace
