@@ -35,24 +35,31 @@ int KindRank(Plating plating) {
   return 2;
 }
 
+// The board's tools that have a size, by their size.
+using ToolsBySize = std::multimap<double, std::size_t>;
+
 // The board tool that drills a tool of a file: one of the same size and kind, else a new one.
-std::size_t BoardToolFor(std::vector<BoardTool>& tools, ToolSource source,
+std::size_t BoardToolFor(std::vector<BoardTool>& tools, ToolsBySize& bySize, ToolSource source,
                          const std::optional<double>& finished, const BoardOptions& options) {
   std::optional<double> size = finished;
   if (size && source.plating.plating == Plating::Plated) {
     *size += options.platingAllowance;
   }
-  for (std::size_t i = 0; i < tools.size(); ++i) {
-    BoardTool& tool = tools[i];
-    if (!SameSize(tool.size, size) ||
-        (!options.mergePlating && tool.plating != source.plating.plating)) {
-      continue;
+  if (size) {
+    for (auto it = bySize.lower_bound(*size - kSameSizeMm);
+         it != bySize.end() && it->first <= *size + kSameSizeMm; ++it) {
+      BoardTool& tool = tools[it->second];
+      if (!SameSize(tool.size, size) ||
+          (!options.mergePlating && tool.plating != source.plating.plating)) {
+        continue;
+      }
+      if (tool.plating != source.plating.plating) {
+        tool.plating = Plating::Mixed;
+      }
+      tool.sources.push_back(source);
+      return it->second;
     }
-    if (tool.plating != source.plating.plating) {
-      tool.plating = Plating::Mixed;
-    }
-    tool.sources.push_back(source);
-    return i;
+    bySize.emplace(*size, tools.size());
   }
   tools.push_back({{source}, finished, size, source.plating.plating, 0, {}, false, 0});
   return tools.size() - 1;
@@ -62,6 +69,7 @@ std::size_t BoardToolFor(std::vector<BoardTool>& tools, ToolSource source,
 std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOptions& options,
                               PreparedBoard& board) {
   std::vector<Hole> holes;
+  ToolsBySize bySize;
   for (std::size_t file = 0; file < files.size(); ++file) {
     const excellon::Drill& drill = files[file].drill;
     const std::size_t offset = board.sources.Add(files[file].name, drill.lines);
@@ -78,7 +86,7 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
         auto diameter = diameterOf.find(hole.tool);
         const ToolSource source{file, hole.tool, 0, hole.line, files[file].plating.Of(hole.tool)};
         const std::size_t index = BoardToolFor(
-            board.tools, source,
+            board.tools, bySize, source,
             diameter == diameterOf.end() ? std::nullopt : std::optional<double>(diameter->second),
             options);
         entry->second = {index, board.tools[index].sources.size() - 1};
@@ -181,7 +189,12 @@ void MergeSharedHoles(std::vector<Hole>& holes, PreparedBoard& board) {
         pair = {hole.line, other.line, hole.x, hole.y, 1};
       }
     }
-    grid[CellKey(*cx, *cy)].push_back(i);
+    // Real boards hold no more holes in a cell; the bound keeps a file that drills one place
+    // over and over from making the search quadratic.
+    constexpr std::size_t kMaxPerCell = 16;
+    if (std::vector<std::size_t>& cell = grid[CellKey(*cx, *cy)]; cell.size() < kMaxPerCell) {
+      cell.push_back(i);
+    }
   }
   for (const auto& [key, pair] : shared) {
     const bool sameTool = std::get<2>(key);
@@ -191,7 +204,7 @@ void MergeSharedHoles(std::vector<Hole>& holes, PreparedBoard& board) {
                        (sameTool ? " as well, with the same tool: it is drilled once"
                                  : " as well, with another tool: both are drilled");
     if (pair.count > 1) {
-      text += " (" + Counted(pair.count, "hole") + " like it)";
+      text += " (" + Counted(pair.count, "hole") + " in all)";
     }
     board.warnings.push_back(text + "\n");
   }
