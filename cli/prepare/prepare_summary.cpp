@@ -300,6 +300,28 @@ void FileWarnings(const BoardFile& file, std::vector<std::string>& warnings) {
   }
 }
 
+// Where --plating is given: per file, the tools whose plating nothing states, which it is not
+// added to.
+void UnstatedPlatingWarnings(const PrepareReport& report, std::vector<std::string>& warnings) {
+  if (report.options.platingAllowance == 0) {
+    return;
+  }
+  std::map<std::size_t, std::string> unstated;  // by file: "T1, T2"
+  for (const BoardTool& tool : report.board.tools) {
+    for (const ToolSource& source : tool.sources) {
+      if (source.plating.plating == Plating::Unknown) {
+        std::string& tools = unstated[source.file];
+        tools += (tools.empty() ? "" : ", ") + ToolName(source.number);
+      }
+    }
+  }
+  for (const auto& [file, tools] : unstated) {
+    warnings.push_back(Warning(report.files[file].name, 0,
+                               "neither the file nor its name states whether " + tools +
+                                   " are plated: --plating is not added to their diameters"));
+  }
+}
+
 }  // namespace
 
 std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
@@ -360,6 +382,7 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
               "(--report names a drill report that gives it)"));
     }
   }
+  UnstatedPlatingWarnings(report, warnings);
   warnings.insert(warnings.end(), report.board.warnings.begin(), report.board.warnings.end());
   return warnings;
 }

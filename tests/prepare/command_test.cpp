@@ -289,6 +289,17 @@ TEST_F(PrepareCommandTest, ABoardOfTwoFilesOnARackInAPanelConvertsToEveryHole) {
   EXPECT_EQ(toolLines, (std::vector<int>{4, 7, 2}));  // smallest drill first, each once
 }
 
+TEST_F(PrepareCommandTest, ThePlatingAllowanceGoesToPlatedHolesAndTellsWhereNothingStatesIt) {
+  dir.Write("board-PTH.drl", kPlated);
+  CommandResult result = Run({"-q", "--plating", "0.1", "-o", "p.drl", "--tools-out", "p.txt",
+                              "board-PTH.drl", "board.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "kaltrovin: warning: board.drl: neither the file nor its name states whether T1, T2 "
+            "are plated: --plating is not added to their diameters\n");
+  EXPECT_EQ(Read("p.txt"), "T1 0.8128\r\nT2 0.9001\r\nT3 1.016\r\nT4 1.116\r\n");
+}
+
 TEST_F(PrepareCommandTest, EachReportBelongsToTheDrillFileBeforeIt) {
   dir.Write("allegro.drl", "%\nG90\nT01\nX004450Y000200\nT02\nX009874Y002026\nM30\n");
   dir.Write("ncdrill.log",
