@@ -6,7 +6,6 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/prepare/prepare_options.h"
-#include "cli/prepare/travel_order.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
