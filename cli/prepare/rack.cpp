@@ -98,7 +98,7 @@ std::optional<std::string> ReadDrill(const std::vector<std::string_view>& words,
       number = word->number;
     } else {
       if (diameter) {
-        return "two diameters";
+        return "two diameters (a diameter takes a decimal point, not a comma)";
       }
       diameter = word->diameter;
     }
