@@ -83,7 +83,7 @@ std::optional<std::string> ReadInputs(const PrepareOptions& options, CommandPlat
     }
     inputs.rack = std::move(reading.rack);
   }
-  for (const DrillInput& input : options.drills) {
+  for (const DrillArgument& input : options.drills) {
     excellon::ReadOptions reading = options.reading;
     if (input.reportFile) {
       reading.reportText = ReadWholeFile(input.reportFile->c_str());
@@ -104,7 +104,7 @@ std::optional<std::string> ReadInputs(const PrepareOptions& options, CommandPlat
 std::optional<std::string> OutputsClash(const PrepareOptions& options) {
   std::vector<const std::string*> inputs = {options.settingsFile ? &*options.settingsFile : nullptr,
                                             options.rackFile ? &*options.rackFile : nullptr};
-  for (const DrillInput& input : options.drills) {
+  for (const DrillArgument& input : options.drills) {
     inputs.push_back(&input.file);
     inputs.push_back(input.reportFile ? &*input.reportFile : nullptr);
   }

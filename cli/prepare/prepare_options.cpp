@@ -17,7 +17,7 @@ struct Given {
   std::optional<std::string> drillOut;
   std::optional<std::string> toolsOut;
   bool help = false;
-  std::vector<DrillInput> drills;
+  std::vector<DrillArgument> drills;
   std::optional<std::string> firstReport;  // a --report before every drill file
   bool panelGiven = false;
   // The options that mean something only beside another: with the other's name.
@@ -258,7 +258,7 @@ std::optional<std::string> CheckCombination(const PrepareOptions& options, const
   if (gapGiven && options.board.panel.pitch) {
     return "--gap and --pitch both set the panel's pitch: give one";
   }
-  if (std::ranges::count(given.drills, std::string(kStandardStream), &DrillInput::file) > 1) {
+  if (std::ranges::count(given.drills, std::string(kStandardStream), &DrillArgument::file) > 1) {
     return "standard input can be read once";
   }
   return std::nullopt;

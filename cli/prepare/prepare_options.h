@@ -17,13 +17,13 @@ inline constexpr std::string_view kStandardStream = "-";
 
 // A drill file of the board, and the report that belongs to it: a --report stands behind its
 // drill file (one before every drill file belongs to the first).
-struct DrillInput {
+struct DrillArgument {
   std::string file;  // "-": standard input
   std::optional<std::string> reportFile;
 };
 
 struct PrepareOptions {
-  std::vector<DrillInput> drills;
+  std::vector<DrillArgument> drills;
   std::optional<std::string> settingsFile;  // none: every key takes its default
   std::optional<std::string> rackFile;
   std::string drillOut;  // "-": standard output
