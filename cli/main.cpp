@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "check") {
-    return kaltrovin::CheckMain(argc - 1, argv + 1);
+    return kaltrovin::check::CheckMain(argc - 1, argv + 1);
   }
   if (argc > 1 && std::string_view(argv[1]) == "prepare") {
     return kaltrovin::prepare::PrepareMain(argc - 1, argv + 1);
