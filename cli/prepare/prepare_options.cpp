@@ -352,8 +352,9 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
       --origin min|X,Y   min: the lower left corner of the holes becomes 0,0;
                          X,Y: this point of the drill files (mm) becomes 0,0
       --rack FILE        the drills the machine holds, a diameter per line (mm, or
-                         inch after it) and optionally its tool number (T12); each
-                         tool is drilled by the smallest drill within the tolerances
+                         inch after it) and optionally its tool number (T12, or 12
+                         beside 0.8); each tool is drilled by the smallest drill
+                         within the tolerances
       --undersize MM     how much smaller than the hole a drill may be (default 0)
       --oversize MM      how much larger than the hole a drill may be (default 0.05)
       --rack-missing fail|leave

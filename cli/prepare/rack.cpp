@@ -9,14 +9,6 @@
 namespace kaltrovin::prepare {
 namespace {
 
-// A diameter and its units, or a tool number: one word of a rack line.
-struct RackWord {
-  std::optional<double> diameter;  // millimetres
-  std::optional<int> number;
-  bool unitsOnly = false;  // "mm", "inch": the units of the diameter before it
-  double millimetresPer = 1;
-};
-
 // The millimetres per unit a units word names; none for another word.
 std::optional<double> UnitsWord(std::string_view word) {
   if (word == "mm") {
@@ -31,36 +23,52 @@ std::optional<double> UnitsWord(std::string_view word) {
   return std::nullopt;
 }
 
-std::optional<RackWord> ReadWord(std::string_view word) {
-  RackWord read;
+// A number of a rack line, with the units it was given in.
+struct RackNumber {
+  double value = 0;  // as written
+  double millimetresPer = 1;
+  bool unitsGiven = false;
+  bool whole = false;  // digits alone, without units so far: it may be a tool number
+};
+
+// What the words of a line say: its numbers, and the tool number written "T12".
+struct RackLine {
+  std::vector<RackNumber> numbers;
+  std::optional<int> tool;
+};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+}
+
+// Adds one word to the line; returns why it cannot be.
+std::optional<std::string> AddWord(std::string_view word, RackLine& line) {
+  const std::string quoted = "'" + std::string(word) + "'";
   if (std::optional<double> per = UnitsWord(word)) {
-    read.unitsOnly = true;
-    read.millimetresPer = *per;
-    return read;
+    if (line.numbers.empty() || line.numbers.back().unitsGiven) {
+      return quoted + " stands behind no diameter";
+    }
+    line.numbers.back() = {line.numbers.back().value, *per, true, false};
+    return std::nullopt;
   }
-  if (word.size() > 1 && (word[0] == 'T' || word[0] == 't')) {
+  if (word.size() > 1 && (word[0] == 'T' || word[0] == 't') && AllDigits(word.substr(1))) {
+    if (line.tool) {
+      return "two tool numbers";
+    }
     int number = 0;
     auto [end, error] = std::from_chars(word.data() + 1, word.data() + word.size(), number);
-    if (error != std::errc() || end != word.data() + word.size()) {
-      return std::nullopt;
-    }
-    read.number = number;
-    return read;
+    line.tool = error == std::errc() ? number : -1;
+    return std::nullopt;
   }
   double value = 0;
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || !std::isfinite(value)) {
-    return std::nullopt;
+  const std::string_view suffix(end, static_cast<std::size_t>(word.data() + word.size() - end));
+  const std::optional<double> per = suffix.empty() ? 1.0 : UnitsWord(suffix);
+  if (error != std::errc() || !std::isfinite(value) || !per) {
+    return quoted + " is neither a diameter nor a tool number (T12)";
   }
-  const std::optional<double> per =
-      end == word.data() + word.size()
-          ? 1.0
-          : UnitsWord(std::string_view(end, word.data() + word.size()));
-  if (!per) {
-    return std::nullopt;
-  }
-  read.diameter = value * *per;
-  return read;
+  line.numbers.push_back({value, *per, !suffix.empty(), AllDigits(word)});
+  return std::nullopt;
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -75,45 +83,40 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-// A drill from the words of a line, numbered 0 where the line gives no number; or why not.
+// A drill from the words of a line, numbered 0 where the line gives no number; or why not. Of two
+// numbers, the one of digits alone is the tool number, the second where both are.
 std::optional<std::string> ReadDrill(const std::vector<std::string_view>& words, RackDrill& drill) {
-  std::optional<double> diameter;
-  std::optional<int> number;
-  bool unitsGiven = false;
-  for (std::string_view text : words) {
-    std::optional<RackWord> word = ReadWord(text);
-    if (!word) {
-      return "'" + std::string(text) + "' is neither a diameter nor a tool number (T12)";
-    }
-    if (word->unitsOnly) {
-      if (!diameter || unitsGiven) {
-        return "'" + std::string(text) + "' stands behind no diameter";
-      }
-      *diameter *= word->millimetresPer;
-      unitsGiven = true;
-    } else if (word->number) {
-      if (number) {
-        return "two tool numbers";
-      }
-      number = word->number;
-    } else {
-      if (diameter) {
-        return "two diameters (a diameter takes a decimal point, not a comma)";
-      }
-      diameter = word->diameter;
+  RackLine line;
+  for (std::string_view word : words) {
+    if (std::optional<std::string> why = AddWord(word, line)) {
+      return why;
     }
   }
-  if (!diameter) {
+  std::vector<RackNumber>& numbers = line.numbers;
+  if (numbers.empty()) {
     return "no diameter";
   }
-  if (!(*diameter > 0)) {
+  if (numbers.size() > 2 || (numbers.size() == 2 && line.tool)) {
+    return "more numbers than a diameter and a tool number";
+  }
+  if (numbers.size() == 2) {
+    const std::size_t tool = numbers[1].whole ? 1 : 0;
+    if (!numbers[tool].whole) {
+      return "two diameters and no tool number";
+    }
+    const double value = numbers[tool].value;
+    line.tool = value >= 1 && value <= kMaxToolNo ? static_cast<int>(value) : -1;
+    numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(tool));
+  }
+  const double diameter = numbers.front().value * numbers.front().millimetresPer;
+  if (!(diameter > 0)) {
     return "the diameter is not above 0";
   }
-  if (number && (*number < 1 || *number > kMaxToolNo)) {
+  if (line.tool && (*line.tool < 1 || *line.tool > kMaxToolNo)) {
     return "the tool number is not 1 to " + std::to_string(kMaxToolNo);
   }
-  drill.diameter = *diameter;
-  drill.number = number.value_or(0);
+  drill.diameter = diameter;
+  drill.number = line.tool.value_or(0);
   return std::nullopt;
 }
 
@@ -141,7 +144,11 @@ RackReading ReadRack(std::string_view text, std::string_view rackName) {
     }
     RackDrill drill{0, 0, line};
     if (std::optional<std::string> why = ReadDrill(words, drill)) {
-      return fail(*why + ": '" + std::string(content) + "'");
+      // A comma separates words; in a diameter it is a decimal comma.
+      const std::string hint = content.find(',') != content.npos
+                                   ? " (a diameter takes a decimal point, not a comma)"
+                                   : "";
+      return fail(*why + hint + ": '" + std::string(content) + "'");
     }
     if (drill.number != 0) {
       ++numbered;

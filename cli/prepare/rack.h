@@ -28,9 +28,10 @@ struct RackReading {
 };
 
 // Reads a rack file: a drill per line, its diameter (mm; "inch", "in" or "mil" after it, with
-// or without a blank, give other units) and optionally its tool number ("T12"), in either order;
-// blank lines and everything from '#' on are left out. The numbers are all given or none, each
-// 1 to 100 and once; without them the drills are numbered 1, 2, ... in the order of the file.
+// or without a blank, give other units) and optionally its tool number ("T12", or a whole number
+// beside a diameter with a decimal point: "0.8 12", "12 0.8"), in either order; blank lines and
+// everything from '#' on are left out. The numbers are all given or none, each 1 to 100 and
+// once; without them the drills are numbered 1, 2, ... in the order of the file.
 RackReading ReadRack(std::string_view text, std::string_view rackName);
 
 // How far a drill may be from the size to drill (millimetres).

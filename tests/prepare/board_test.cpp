@@ -32,8 +32,16 @@ TEST(ReadRack, ReadsDrillsWithAndWithoutNumbers) {
       {"T3 0.8\nT3 1.0\n", {}, "rack.txt:2: tool number 3 given twice"},
       {"0.8\n0,9 mm\n",
        {},
-       "rack.txt:2: two diameters (a diameter takes a decimal point, not a comma): '0,9 mm'"},
+       "rack.txt:2: the tool number is not 1 to 100 (a diameter takes a decimal point, not a "
+       "comma): '0,9 mm'"},
       {"0.8\nabc\n", {}, "rack.txt:2: 'abc' is neither a diameter nor a tool number (T12): 'abc'"},
+      // A whole number beside a diameter is its tool number, in either order.
+      {"0.80 4\n12 1.0\n0.125 inch 7\n3 5\n",
+       {{0.8, 4, 1}, {1.0, 12, 2}, {3.175, 7, 3}, {3, 5, 4}},
+       ""},
+      {"0.8 1.0\n", {}, "rack.txt:1: two diameters and no tool number: '0.8 1.0'"},
+      {"0.8 T3 4\n", {}, "rack.txt:1: more numbers than a diameter and a tool number: '0.8 T3 4'"},
+      {"0.8 0\n", {}, "rack.txt:1: the tool number is not 1 to 100: '0.8 0'"},
       {"T0 0.8\n", {}, "rack.txt:1: the tool number is not 1 to 100: 'T0 0.8'"},
       {"T101 0.8\n", {}, "rack.txt:1: the tool number is not 1 to 100: 'T101 0.8'"},
       {"T1\n", {}, "rack.txt:1: no diameter: 'T1'"},
