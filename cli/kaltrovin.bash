@@ -15,9 +15,9 @@ _kaltrovin() {
     check) options='-t --tools -s --settings --format= --list -h --help' ;;
     prepare)
       options='-s --settings -o --output --tools-out --report --format --units --zeros
-               --machine-units --mirror --rotate --origin --rack --undersize --oversize
-               --rack-missing --plating --merge-plating --panel --gap --pitch --tool-order
-               --optimise -q --quiet -h --help' ;;
+               --machine-units --mirror --rotate --origin --slots --slot-cusp --rack --undersize
+               --oversize --rack-missing --plating --merge-plating --panel --gap --pitch
+               --tool-order --optimise -q --quiet -h --help' ;;
     *)
       options='-t --tools -s --settings -o --output --preview --prepare -q --quiet -h --help
                -V --version' ;;
@@ -41,11 +41,12 @@ _kaltrovin() {
     prepare:--mirror) values='x y' ;;
     prepare:--rotate) values='90 180 270' ;;
     prepare:--origin) values='min' ;;
+    prepare:--slots) values='drill leave' ;;
     prepare:--rack-missing) values='fail leave' ;;
     prepare:--tool-order) values='size file rack' ;;
     # I.D, lengths, CxR, DX,DY: nothing to offer
-    prepare:--format | prepare:--undersize | prepare:--oversize | prepare:--plating | \
-      prepare:--panel | prepare:--gap | prepare:--pitch) return 0 ;;
+    prepare:--format | prepare:--slot-cusp | prepare:--undersize | prepare:--oversize | \
+      prepare:--plating | prepare:--panel | prepare:--gap | prepare:--pitch) return 0 ;;
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report | *:--rack)
       _kaltrovin_files "$value" "$prefix"

@@ -14,6 +14,7 @@
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
+#include "cli/convert/program_slots.h"
 #include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
 #include "platform/files.h"
@@ -81,9 +82,9 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
 
 // Whether the preview was written; a message says where not.
 bool WritePreviewFile(const std::string& file, const DrillRecord& record,
-                      CommandPlatform& platform) {
+                      std::span<const SlotShape> slots, CommandPlatform& platform) {
   File f(OpenForWriting(file.c_str()));
-  bool written = f && WritePreview(record, f.get());
+  bool written = f && WritePreview(record, f.get(), slots);
   if (f) {
     written = std::fclose(f.release()) == 0 && written;
   }
@@ -135,7 +136,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     Print(stderr, warning);
   }
-  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
+  const std::vector<SlotShape> slots =
+      prepared ? ProgramSlots(prepared->Slots(), record) : std::vector<SlotShape>();
+  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, slots, platform)) {
     return kExitFileFailed;
   }
   const bool toldLeftOut = prepared && !prepared->Warnings().empty();

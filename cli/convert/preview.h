@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "cli/convert/drill_record.h"
@@ -26,10 +27,27 @@ inline constexpr std::size_t kToolColours = 12;
 // whose marks are equal lie kToolColours x 4 apart.
 ToolMark ToolMarkAt(std::size_t index);
 
+// A slot of the program, in output units: a line, or an arc about its centre, that its tool's hits
+// drill.
+struct SlotShape {
+  ToolKey tool;
+  double startX = 0;
+  double startY = 0;
+  double endX = 0;
+  double endY = 0;
+  bool arc = false;
+  double centreX = 0;
+  double centreY = 0;
+  bool clockwise = false;
+};
+
 // Writes the picture of the holes a record kept to stream as it goes; whether all of it was
 // written. A hole is drawn with its tool's mark at its radius, or as a small cross where that
 // radius is 0; a hole whose line has an X or Y without a number is ringed; a hole whose
-// coordinates are not finite cannot be placed.
-bool WritePreview(const DrillRecord& record, std::FILE* stream);
+// coordinates are not finite cannot be placed. Each slot is drawn beneath the holes as its true
+// outline, the area its tool sweeps (a stadium, or an arc band with round ends), in its tool's
+// colour.
+bool WritePreview(const DrillRecord& record, std::FILE* stream,
+                  std::span<const SlotShape> slots = {});
 
 }  // namespace kaltrovin

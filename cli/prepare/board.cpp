@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
 #include "cli/common/decimal_text.h"
 #include "cli/common/words.h"
+#include "cli/prepare/slot_tour.h"
 #include "cli/prepare/travel_order.h"
 
 namespace kaltrovin::prepare {
@@ -49,7 +51,7 @@ std::size_t BoardToolFor(std::vector<BoardTool>& tools, ToolsBySize& bySize, Too
     for (auto it = bySize.lower_bound(*size - kSameSizeMm);
          it != bySize.end() && it->first <= *size + kSameSizeMm; ++it) {
       BoardTool& tool = tools[it->second];
-      if (!SameSize(tool.size, size) ||
+      if (!SameSize(tool.size, size) || tool.slots != source.slots ||
           (!options.mergePlating && tool.plating != source.plating.plating)) {
         continue;
       }
@@ -61,11 +63,24 @@ std::size_t BoardToolFor(std::vector<BoardTool>& tools, ToolsBySize& bySize, Too
     }
     bySize.emplace(*size, tools.size());
   }
-  tools.push_back({{source}, finished, size, source.plating.plating, 0, {}, false, 0});
+  tools.push_back(
+      {{source}, finished, size, source.plating.plating, source.slots, 0, {}, false, 0});
   return tools.size() - 1;
 }
 
-// The holes of every file, each with its board tool's index and its board line.
+// Adds a file's slots to the board's, their paths moved with them; returns what their indices
+// are moved by.
+std::size_t AddSlots(const std::vector<excellon::Slot>& slots, std::vector<excellon::Slot>& board) {
+  const std::size_t offset = board.size();
+  for (excellon::Slot slot : slots) {
+    slot.path += offset;
+    board.push_back(slot);
+  }
+  return offset;
+}
+
+// The holes of every file, each with its board tool's index, its board line and its board
+// slot.
 std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOptions& options,
                               PreparedBoard& board) {
   std::vector<Hole> holes;
@@ -73,18 +88,33 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
   for (std::size_t file = 0; file < files.size(); ++file) {
     const excellon::Drill& drill = files[file].drill;
     const std::size_t offset = board.sources.Add(files[file].name, drill.lines);
+    const std::size_t slotOffset = AddSlots(drill.slots, board.program.slots);
     std::map<int, double> diameterOf;
     for (const excellon::Tool& tool : drill.tools) {
       diameterOf[tool.number] = tool.diameter;
+    }
+    std::set<int> slotTools;  // the tools that drill hits of slots
+    for (const Hole& hole : drill.holes) {
+      if (hole.slot != excellon::kNoSlot) {
+        slotTools.insert(hole.tool);
+      }
     }
     // A tool of this file: its board tool and its place among that one's sources.
     std::map<int, std::pair<std::size_t, std::size_t>> boardToolOf;
     for (Hole hole : drill.holes) {
       hole.line += offset;
+      if (hole.slot != excellon::kNoSlot) {
+        hole.slot += static_cast<std::uint32_t>(slotOffset);
+      }
       auto [entry, added] = boardToolOf.try_emplace(hole.tool);
       if (added) {
         auto diameter = diameterOf.find(hole.tool);
-        const ToolSource source{file, hole.tool, 0, hole.line, files[file].plating.Of(hole.tool)};
+        const ToolSource source{file,
+                                hole.tool,
+                                0,
+                                hole.line,
+                                files[file].plating.Of(hole.tool),
+                                slotTools.contains(hole.tool)};
         const std::size_t index = BoardToolFor(
             board.tools, bySize, source,
             diameter == diameterOf.end() ? std::nullopt : std::optional<double>(diameter->second),
@@ -162,8 +192,8 @@ std::optional<std::size_t> SharedWith(
   return match;
 }
 
-// Warns once per pair of files of the places both drill. Where both drill a place with one tool
-// of the program, the later file's hole is left out: the place is drilled once.
+// Warns once per pair of files of the places both drill with round holes. Where both drill a place
+// with one tool of the program, the later file's hole is left out: the place is drilled once.
 void MergeSharedHoles(std::vector<Hole>& holes, PreparedBoard& board) {
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
   std::map<std::tuple<std::size_t, std::size_t, bool>, SharedHoles> shared;
@@ -173,8 +203,8 @@ void MergeSharedHoles(std::vector<Hole>& holes, PreparedBoard& board) {
     const Hole& hole = holes[i];
     const std::optional<long long> cx = CellOf(hole.x);
     const std::optional<long long> cy = CellOf(hole.y);
-    if (!cx || !cy) {
-      continue;
+    if (!cx || !cy || hole.slot != excellon::kNoSlot) {
+      continue;  // a slot's hits are its path's, whatever lies there
     }
     if (std::optional<std::size_t> match = SharedWith(holes, i, *cx, *cy, grid, board)) {
       const Hole& other = holes[*match];
@@ -280,7 +310,7 @@ std::optional<std::string> FitRack(PreparedBoard& board, const Rack& rack,
 // one drill and kind.
 struct Pass {
   std::optional<double> size;  // what the program's tool table gives
-  int kind = 0;                // KindRank
+  int kind = 0;                // KindRank, then round holes before slots
   std::size_t rackIndex = 0;
   std::size_t firstLine = 0;  // the first board line of its holes
   int number = 0;
@@ -302,7 +332,7 @@ std::vector<Pass> OrderPasses(PreparedBoard& board, const BoardOptions& options,
     if (tool.leftOut) {
       continue;
     }
-    const int kind = options.mergePlating ? 1 : KindRank(tool.plating);
+    const int kind = 2 * (options.mergePlating ? 1 : KindRank(tool.plating)) + (tool.slots ? 1 : 0);
     const std::size_t firstLine = tool.sources.front().firstLine;
     if (!options.rack) {
       passOf[i] = passes.size();
@@ -381,6 +411,30 @@ std::vector<excellon::Tool> ProgramTools(const std::vector<Pass>& passes) {
   return tools;
 }
 
+// Gives the hits of each board of the panel slots of their own, copies of the board's, so that
+// a slot's hits stay one path on each board: the holes are the boards' one after the other.
+void RepeatSlots(std::vector<Hole>& holes, std::size_t boardHoles,
+                 std::vector<excellon::Slot>& slots) {
+  const std::size_t perBoard = slots.size();
+  if (perBoard == 0 || boardHoles == 0) {
+    return;
+  }
+  const std::size_t boards = holes.size() / boardHoles;
+  slots.reserve(perBoard * boards);
+  for (std::size_t copy = 1; copy < boards; ++copy) {
+    for (std::size_t i = 0; i < perBoard; ++i) {
+      excellon::Slot slot = slots[i];
+      slot.path += copy * perBoard;
+      slots.push_back(slot);
+    }
+  }
+  for (std::size_t i = boardHoles; i < holes.size(); ++i) {
+    if (holes[i].slot != excellon::kNoSlot) {
+      holes[i].slot += static_cast<std::uint32_t>(i / boardHoles * perBoard);
+    }
+  }
+}
+
 // Orders the holes by pass, each pass's holes optimised where asked; then gives each hole its
 // program tool.
 void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
@@ -392,7 +446,7 @@ void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
   std::ranges::stable_sort(holes, {}, &Hole::tool);
   if (options.optimise) {
     const double before = TravelLength(holes);
-    OptimiseTravel(holes);
+    OptimiseTravelKeepingSlots(holes, board.program.slots);
     board.travel = Travel{before, TravelLength(holes)};
   }
   for (Hole& hole : holes) {
@@ -435,7 +489,9 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
       return board;
     }
     board.pitch = PitchOf(holes, options.panel);
+    const std::size_t boardHoles = holes.size();
     holes = RepeatBoard(holes, options.panel, *board.pitch);
+    RepeatSlots(holes, boardHoles, board.program.slots);
   }
   OrderHoles(holes, passes, passOf, options, board);
   board.program.holes = std::move(holes);

@@ -58,17 +58,19 @@ struct ToolSource {
   std::size_t holes = 0;      // on one board
   std::size_t firstLine = 0;  // the board line of its first hole
   PlatingOfTool plating;
+  bool slots = false;  // it drills slots as hits: a tool of its own, as the file has it
 };
 
 // "b.drl T3": a file's tool, as messages about a board name it.
 std::string SourceName(const ToolSource& source, const SourceLines& sources);
 
-// The tools of the files that drill one size of one kind.
+// The tools of the files that drill one size of one kind: one plating, and round holes or slots.
 struct BoardTool {
   std::vector<ToolSource> sources;
   std::optional<double> finished;  // the diameter the files give (mm); none: no file gives it
   std::optional<double> size;      // the size to drill: finished, plus the allowance if plated
   Plating plating = Plating::Unknown;
+  bool slots = false;                // its file tools drill slots as hits
   std::size_t holes = 0;             // on one board
   std::optional<std::size_t> drill;  // the rack's drill for it
   bool leftOut = false;              // no drill of the rack fits it; its holes are not drilled
@@ -84,8 +86,9 @@ struct Travel {
 struct PreparedBoard {
   SourceLines sources;
   std::vector<BoardTool> tools;  // in the order of their first source
-  // The program: its tools (number, diameter to drill) and its holes in the order drilled, each
-  // with the program's tool number and its board line.
+  // The program: its tools (number, diameter to drill), its holes in the order drilled, each
+  // with the program's tool number and its board line, and the slots its hits drill (each
+  // board's own in a panel, in the drill files' frame).
   excellon::Drill program;
   Preparation preparation;            // the two files, or why not
   std::optional<Travel> travel;       // with optimisation only

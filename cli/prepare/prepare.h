@@ -17,7 +17,9 @@
 
 namespace kaltrovin::prepare {
 
-// A drill file read and prepared alone: the program's tools and its holes as written.
+// A drill file read and prepared alone: the program's tools and its holes as written. Its slots
+// stay where the drill file has them: the holes name them for their paths, and the holes alone
+// are placed.
 struct PreparedDrill {
   excellon::Drill drill;
   Preparation preparation;

@@ -145,6 +145,17 @@ OptionAction Needing(std::string_view option, std::string_view needed, Given& gi
   };
 }
 
+// --slot-cusp MM: the ridge that neighbouring hits of a slot may leave, more than 0.
+std::optional<std::string> SetSlotCusp(std::string_view value, excellon::ReadOptions& reading) {
+  std::optional<double> cusp = WholeNumber(value);
+  if (!cusp || !(*cusp > 0)) {
+    return "--slot-cusp takes a length in millimetres above 0, such as 0.01, not " +
+           QuotedArgument(value);
+  }
+  reading.slotCusp = *cusp;
+  return std::nullopt;
+}
+
 PrepareCommandLine UsageError(std::string error) {
   return {PrepareAction::UsageError, {}, std::move(error)};
 }
@@ -165,6 +176,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
   auto length = [](std::string_view option, double& target) -> OptionAction {
     return [option, &target](std::string_view value) { return SetLength(option, value, target); };
   };
+  std::optional<excellon::SlotMode> slots;
   const OptionSpec specs[] = {
       {"-s", "--settings", kFileName, StoreValue(options.settingsFile)},
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
@@ -218,6 +230,12 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
                  board.panel.pitch = PanelPitch{pitch->first, pitch->second};
                  return std::optional<std::string>();
                })},
+      {"", "--slots", kValue,
+       Choice<excellon::SlotMode>(
+           "--slots", {{"drill", excellon::SlotMode::Drill}, {"leave", excellon::SlotMode::Leave}},
+           slots)},
+      {"", "--slot-cusp", kValue,
+       [&](std::string_view value) { return SetSlotCusp(value, options.reading); }},
       {"", "--tool-order", kValue,
        Choice<ToolOrder>(
            "--tool-order",
@@ -233,6 +251,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
   options.machineUnits = machineUnits.value_or(Units::Millimetre);
   board.placement.mirror = mirror.value_or(Mirror::None);
   board.placement.rotation = rotation.value_or(0);
+  options.reading.slots = slots.value_or(excellon::SlotMode::Drill);
   board.order = order.value_or(ToolOrder::Size);
   board.rackMissing = rackMissing.value_or(RackMissing::Fail);
   if (board.order == ToolOrder::Rack) {
@@ -351,6 +370,11 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
                          turns the holes anticlockwise about 0,0
       --origin min|X,Y   min: the lower left corner of the holes becomes 0,0;
                          X,Y: this point of the drill files (mm) becomes 0,0
+      --slots drill|leave
+                         drill (the default): each slot and routed path is drilled
+                         as hits of its tool along its centre line; leave: left out
+      --slot-cusp MM     the ridge that neighbouring hits of a slot may leave on its
+                         wall (default 0.0127 mm, 0.0005 inch)
       --rack FILE        the drills the machine holds, a diameter per line (mm, or
                          inch after it) and optionally its tool number (T12, or 12
                          beside 0.8); each tool is drilled by the smallest drill
@@ -369,7 +393,8 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
                          smallest drill first (the default), the files' order, or
                          the rack's
       --optimise         drills each tool's holes in a short travel order, starting
-                         near where the tool before ended
+                         near where the tool before ended, each slot's hits together
+                         and in order
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 

@@ -305,5 +305,48 @@ TEST(PrepareBoard, APanelRepeatsThePlacedBoardAndDrillsEachToolAcrossIt) {
             "b.drl: a panel of 10,000 boards of 5,001 holes holds more than 50,000,000 holes");
 }
 
+// A slot's hits in a panel: each board's its own slot, drilled together and in order along it,
+// apart from the round holes of the same diameter.
+TEST(PrepareBoard, EachBoardOfAPanelHasItsOwnSlots) {
+  std::vector<BoardFile> files;
+  files.push_back({"s.drl",
+                   excellon::ReadExcellon(std::string_view(
+                       "M48\nMETRIC\nT1C1.0\nT2C1.0\n%\nT1\nX0.0Y0.0\nX10.0Y0.0\nT2\n"
+                       "X2.0Y1.0G85X3.0Y1.0\nM30\n")),
+                   {}});
+  BoardOptions options;
+  options.panel = {2, 1, 2, std::nullopt};
+  options.optimise = true;
+  const PreparedBoard board = PrepareBoard(files, {}, options);
+  ASSERT_TRUE(board.preparation.files) << board.preparation.failure;
+  const std::size_t perBoard = files[0].drill.slots.size();
+  ASSERT_EQ(board.program.slots.size(), 2 * perBoard);
+  // The round holes first (T1), then each board's hits along its slot, as one run per board.
+  std::vector<std::uint32_t> runs;
+  for (const Hole& hole : board.program.holes) {
+    if (hole.slot == excellon::kNoSlot) {
+      EXPECT_EQ(hole.tool, 1);
+      EXPECT_TRUE(runs.empty()) << "a round hole among the hits";
+      continue;
+    }
+    EXPECT_EQ(hole.tool, 2);
+    const std::uint32_t path = static_cast<std::uint32_t>(board.program.slots[hole.slot].path);
+    if (runs.empty() || runs.back() != path) {
+      runs.push_back(path);
+    }
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NE(runs[0], runs[1]);
+  // Each run goes along its slot: X rises or falls by equal steps, on one board's copy.
+  for (std::size_t i = 1; i < board.program.holes.size(); ++i) {
+    const Hole& a = board.program.holes[i - 1];
+    const Hole& b = board.program.holes[i];
+    if (a.slot != excellon::kNoSlot && a.slot == b.slot) {
+      EXPECT_LE(std::abs(b.x - a.x), 1.0) << i;
+      EXPECT_EQ(a.y, b.y);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kaltrovin::prepare
