@@ -463,6 +463,13 @@ std::string SourceName(const ToolSource& source, const SourceLines& sources) {
 PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachineProfile& profile,
                            const BoardOptions& options) {
   PreparedBoard board;
+  for (const BoardFile& file : files) {
+    if (file.drill.reading.undecided) {
+      // Either reading would be a guess: the program is not written until the user decides.
+      board.preparation.failure = file.name + ": " + excellon::UndecidedText(file.drill.reading);
+      return board;
+    }
+  }
   std::vector<Hole> holes = GatherBoard(files, options, board);
   Place(holes, options.placement);
   if (options.rack) {

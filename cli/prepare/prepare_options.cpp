@@ -398,9 +398,12 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 
+Where the drill file states neither units nor digit format, the holes choose them; where
+they fit two readings alike, nothing is written until --units and --format decide.
+
 Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, a rack line is wrong, a tool fits no drill, or the profile
-cannot carry the holes; 64 the command line is wrong.
+could not be read or written, a rack line is wrong, a tool fits no drill, the profile
+cannot carry the holes, or the holes fit two readings alike; 64 the command line is wrong.
 )";
 }
 

@@ -293,10 +293,26 @@ std::string Warning(std::string_view drillName, std::size_t line, const std::str
   return std::string(kWarningPrefix) + where + ": " + text + "\n";
 }
 
+// The reading the holes chose, for a file that states neither units nor digit format: its
+// evidence, and the runner-up with the options that take it where it came close.
+std::string ChosenReadingText(const excellon::Reading& reading) {
+  std::string text = "read as " +
+                     excellon::ChoiceText(excellon::ChoiceOf(reading), reading.digitsOnly) +
+                     ", which the drill file does not state, by its holes: " + reading.evidence;
+  if (reading.runnerUp) {
+    return text + "; next comes " + excellon::ChoiceText(*reading.runnerUp, reading.digitsOnly) +
+           " (" + reading.runnerUpEvidence + "), which kaltrovin prepare " +
+           excellon::ChoiceOptions(*reading.runnerUp, reading.digitsOnly) + " takes";
+  }
+  return text + "; kaltrovin prepare --units, --format and --zeros set another";
+}
+
 // The warnings of one file: the parts of its reading it does not state, what was left out.
 void FileWarnings(const BoardFile& file, std::vector<std::string>& warnings) {
   const excellon::Drill& drill = file.drill;
-  if (!drill.holes.empty()) {
+  if (!drill.holes.empty() && drill.reading.fromHoles) {
+    warnings.push_back(Warning(file.name, 0, ChosenReadingText(drill.reading)));
+  } else if (!drill.holes.empty()) {
     for (const ReadingPart& part : ReadingParts(drill.reading)) {
       if (part.basis == Basis::Inferred || part.basis == Basis::Default ||
           part.basis == Basis::Report) {

@@ -64,8 +64,9 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
                         const SourceLines& sources) {
-  return sources.Where(hole.line) + ": the hole at X " + MillimetreText(hole.x) + ", Y " +
-         MillimetreText(hole.y) + " cannot be written for " + ProfileText(profile) + ": " +
+  const std::string_view what = hole.slot == excellon::kNoSlot ? "the hole" : "the slot's hit";
+  return sources.Where(hole.line) + ": " + std::string(what) + " at X " + MillimetreText(hole.x) +
+         ", Y " + MillimetreText(hole.y) + " cannot be written for " + ProfileText(profile) + ": " +
          CoordinateFaultText(fault, profile);
 }
 
