@@ -12,15 +12,15 @@ _kaltrovin() {
 
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --format= --list -h --help' ;;
+    check) options='-t --tools -s --settings --format= --list -v --verbose --strict -h --help' ;;
     prepare)
       options='-s --settings -o --output --tools-out --report --format --units --zeros
                --machine-units --mirror --rotate --origin --slots --slot-cusp --rack --undersize
                --oversize --rack-missing --plating --merge-plating --panel --gap --pitch
-               --tool-order --optimise -q --quiet -h --help' ;;
+               --tool-order --optimise --strict -q --quiet -h --help' ;;
     *)
-      options='-t --tools -s --settings -o --output --preview --prepare -q --quiet -h --help
-               -V --version' ;;
+      options='-t --tools -s --settings -o --output --preview --prepare --force --strict -q --quiet
+               -h --help -V --version' ;;
   esac
 
   # An option's value stands in the next word or behind "=", which bash may make a word of its own.

@@ -11,6 +11,8 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/early_end.h"
+#include "cli/common/exit_policy.h"
+#include "cli/convert/conversion_checks.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
@@ -94,11 +96,92 @@ bool WritePreviewFile(const std::string& file, const DrillRecord& record,
   return written;
 }
 
+// Copies what the stream holds to the target ("-": standard output); whether all arrived.
+bool CopyToTarget(std::FILE* from, const std::string& target) {
+  std::rewind(from);
+  File opened(target == kStandardOutput ? nullptr : OpenForWriting(target.c_str()));
+  std::FILE* to = target == kStandardOutput ? stdout : opened.get();
+  if (to == nullptr) {
+    return false;
+  }
+  char buffer[1 << 16];
+  bool copied = true;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+    copied = std::fwrite(buffer, 1, got, to) == got && copied;
+  }
+  copied = std::fflush(to) == 0 && !std::ferror(from) && copied;
+  if (opened) {
+    copied = std::fclose(opened.release()) == 0 && copied;
+  }
+  return copied;
+}
+
+// How warnings name the profile.
+std::string SettingsName(const Options& options) {
+  return options.settingsFile ? *options.settingsFile : "the defaults (no -s)";
+}
+
+// What a prepared drill file tells before the run: whether it was written for another profile.
+// Whether the run may go on.
+bool TellBeforeRun(const PlannedConversion& conversion, const Options& options,
+                   const DrillSettings& settings, StatusTally& tally) {
+  if (options.prepare) {
+    return true;  // the copy in memory is prepared for this profile
+  }
+  const std::optional<excellon::PreparedFor> mark = PreparedMarkOf(conversion.drillFile);
+  if (!mark) {
+    return true;
+  }
+  std::optional<std::string> warning =
+      MismatchWarning(*mark, settings, conversion.drillFile, SettingsName(options), options.force);
+  if (!warning) {
+    return true;
+  }
+  Print(stderr, *warning);
+  tally.Add(options.force ? Situation::ForcedMismatch : Situation::ProfileMismatch);
+  return options.force;
+}
+
+// The warnings about what the program says: tools without radius, letters without numbers, an
+// extent no board has, an early end.
+void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
+                  const std::optional<EarlyEnd>& earlyEnd, const ProgramNames& names,
+                  StatusTally& tally) {
+  const std::string warnings = FormatWarnings(record, earlyEnd, names);
+  Print(stderr, warnings);
+  if (!warnings.empty() || outcome.toolTableFailures > 0) {
+    tally.Add(Situation::MustLook);
+  }
+  if (HasToolOutsideTable(record)) {
+    tally.Add(Situation::RadiusZero);
+  }
+}
+
+// What the program lacks for the profile's format keys, and holes it has not: the warnings that
+// the module has no message for.
+void TellWhatIsLacking(const DrillRecord& record, const ProgramNames& names, const Options& options,
+                       const DrillSettings& settings, StatusTally& tally) {
+  for (const std::string& warning : FormatKeyWarnings(settings, SettingsName(options))) {
+    Print(stderr, warning);
+    tally.Add(Situation::FormatMissing);
+  }
+  // A prepared copy without holes is told among the preparation's warnings.
+  if (record.HoleCount() == 0 && !options.prepare) {
+    Print(stderr, EmptyWarning(names));
+    tally.Add(Situation::EmptyInput);
+  }
+}
+
 // Converts one drill file and tells what its program holds; returns the exit status.
 int ConvertOne(const PlannedConversion& conversion, const Options& options,
                CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
   const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
+  StatusTally tally(options.strict);
+  const DrillSettings settings = ReadDrillSettings(platform, settingsFile);
+  if (!TellBeforeRun(conversion, options, settings, tally) || (options.strict && tally.Warned())) {
+    return tally.Status();
+  }
   std::optional<prepare::ConversionInput> prepared;
   if (options.prepare) {
     prepared.emplace(conversion.drillFile, settingsFile, platform);
@@ -107,6 +190,13 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
       return kExitFileFailed;
     }
   }
+  // Under --strict the program waits in a temporary file until no warning keeps it back.
+  File held(options.strict ? std::tmpfile() : nullptr);
+  if (options.strict && !held) {
+    platform.ShowError(
+        {"No temporary file for the program to %s", conversion.targetFile, Failure::FileAccess});
+    return kExitFileFailed;
+  }
   // With --prepare and no -t, the tool table is the drill file's own tools.
   const bool ownTools = prepared && options.toolTableFile.empty();
   const std::string& toolTableName = ownTools ? conversion.drillFile : options.toolTableFile;
@@ -114,7 +204,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                  conversion.targetFile.c_str(),
                  toolTableName.c_str(),
                  settingsFile,
-                 toStandardOutput ? stdout : nullptr,
+                 held               ? held.get()
+                 : toStandardOutput ? stdout
+                                    : nullptr,
                  prepared ? prepared->DrillStream() : nullptr,
                  ownTools ? prepared->ToolTableStream() : nullptr};
   DrillRecord record(options.previewFile.has_value());
@@ -132,17 +224,29 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   // A prepared copy holds no Ctrl-Z: only the file the run reads can end early.
   const std::optional<EarlyEnd> earlyEnd =
       prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
-  Print(stderr, FormatWarnings(record, earlyEnd, names));
+  TellAfterRun(record, outcome, earlyEnd, names, tally);
+  TellWhatIsLacking(record, names, options, settings, tally);
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     Print(stderr, warning);
+    tally.Add(Situation::MustLook);
+  }
+  if (held) {
+    if (tally.Warned()) {
+      Print(stderr, std::string(kErrorPrefix) + "--strict: nothing is written to " +
+                        std::string(names.target) + ", for the warnings above\n");
+      return tally.Status();
+    }
+    if (!CopyToTarget(held.get(), conversion.targetFile)) {
+      platform.ShowError({kOutputIncomplete, std::string(names.target), Failure::FileAccess});
+      return kExitFileFailed;
+    }
   }
   const std::vector<SlotShape> slots =
       prepared ? ProgramSlots(prepared->Slots(), record) : std::vector<SlotShape>();
   if (options.previewFile && !WritePreviewFile(*options.previewFile, record, slots, platform)) {
     return kExitFileFailed;
   }
-  const bool toldLeftOut = prepared && !prepared->Warnings().empty();
-  return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitDone;
+  return tally.Status();
 }
 
 int Convert(const Options& options, CommandPlatform& platform) {

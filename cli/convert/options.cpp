@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/common/arguments.h"
+#include "cli/common/exit_policy.h"
 #include "platform/files.h"
 
 namespace kaltrovin {
@@ -22,6 +23,8 @@ struct Given {
   std::optional<std::string> preview;
   bool quiet = false;
   bool prepare = false;
+  bool force = false;
+  bool strict = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
@@ -41,6 +44,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--preview", kFileName, StoreValue(given.preview)},
       {"-q", "--quiet", {}, SetFlag(given.quiet)},
       {"", "--prepare", {}, SetFlag(given.prepare)},
+      {"", "--force", {}, SetFlag(given.force)},
+      {"", "--strict", {}, SetFlag(given.strict)},
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
@@ -102,6 +107,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
   line.options.prepare = given.prepare;
+  line.options.force = given.force;
+  line.options.strict = given.strict;
   return line;
 }
 
@@ -138,6 +145,9 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   -q, --quiet          no summary; warnings and errors are still shown
       --prepare        reads each drill file as its EDA tool meant it and converts a
                        copy prepared for the profile; without -t, with the file's tools
+      --force          converts a file that prepare wrote for another profile, with
+                       a warning; without it nothing is converted (status 2)
+      --strict         every warning is an error (status 2): its program is not written
   -h, --help           shows this help
   -V, --version        prints the version
 
@@ -145,8 +155,8 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   kaltrovin prepare .. writes a drill file and tool table that the conversion reads
                        right (kaltrovin prepare --help)
 
-Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
-not be read or written; 64 the command line is wrong.
+)" + ExitStatusHelp() +
+         R"(
 See the manual page kaltrovin(1) for the profile's keys and examples.
 )";
 }

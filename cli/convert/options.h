@@ -22,6 +22,8 @@ struct Options {
   std::optional<std::string> previewFile;
   bool quiet = false;
   bool prepare = false;  // each drill file is read by meaning and prepared in memory first
+  bool force = false;    // a prepared drill file converts under another profile, with a warning
+  bool strict = false;   // every warning is an error: its program is not written
   std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 

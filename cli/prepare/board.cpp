@@ -467,6 +467,7 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
     if (file.drill.reading.undecided) {
       // Either reading would be a guess: the program is not written until the user decides.
       board.preparation.failure = file.name + ": " + excellon::UndecidedText(file.drill.reading);
+      board.failedAs = Situation::Undecided;
       return board;
     }
   }
@@ -475,6 +476,7 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
   if (options.rack) {
     if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
       board.preparation.failure = std::move(*failure);
+      board.failedAs = Situation::NoDrill;
       return board;
     }
     std::erase_if(holes, [&](const Hole& hole) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/exit_policy.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/panel.h"
 #include "cli/prepare/placement.h"
@@ -90,10 +91,11 @@ struct PreparedBoard {
   // with the program's tool number and its board line, and the slots its hits drill (each
   // board's own in a panel, in the drill files' frame).
   excellon::Drill program;
-  Preparation preparation;            // the two files, or why not
-  std::optional<Travel> travel;       // with optimisation only
-  std::optional<PanelPitch> pitch;    // for a panel of more than one board
-  std::vector<std::string> warnings;  // holes drilled by two files, tools left out
+  Preparation preparation;                     // the two files, or why not
+  std::optional<Travel> travel;                // with optimisation only
+  std::optional<PanelPitch> pitch;             // for a panel of more than one board
+  std::vector<std::string> warnings;           // holes drilled by two files, tools left out
+  Situation failedAs = Situation::FileFailed;  // where the preparation fails: what it ends with
 };
 
 // Prepares the board's files for the profile.

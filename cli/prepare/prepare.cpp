@@ -1,10 +1,12 @@
 #include "cli/prepare/prepare.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
+#include "cli/common/exit_policy.h"
 #include "cli/prepare/prepare_options.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -65,35 +67,64 @@ struct Inputs {
   std::optional<Rack> rack;
 };
 
+// Why an input stops the preparation, and the situation that gives its status.
+struct InputFailure {
+  std::string text;
+  Situation situation = Situation::FileFailed;
+};
+
+// Reads the report into the reading's options; why not.
+std::optional<InputFailure> ReadReport(const std::string& reportFile,
+                                       excellon::ReadOptions& reading) {
+  reading.reportText = ReadWholeFile(reportFile.c_str());
+  if (!reading.reportText) {
+    return InputFailure{"report '" + reportFile + "' cannot be read"};
+  }
+  // A report that gives nothing would be ignored without a word: it is refused instead.
+  if (!excellon::IsKnownReport(*reading.reportText)) {
+    return InputFailure{"report '" + reportFile + "' is none of the reports the reader knows (" +
+                            std::string(excellon::kKnownReports) + "): nothing is prepared",
+                        Situation::UnknownReport};
+  }
+  return std::nullopt;
+}
+
+// Reads the rack file; why not.
+std::optional<InputFailure> ReadRackFile(const std::string& rackFile, std::optional<Rack>& rack) {
+  std::optional<std::string> text = ReadWholeFile(rackFile.c_str());
+  if (!text) {
+    return InputFailure{"rack '" + rackFile + "' cannot be read"};
+  }
+  RackReading reading = ReadRack(*text, rackFile);
+  if (!reading.error.empty()) {
+    return InputFailure{reading.error, Situation::NoDrill};
+  }
+  rack = std::move(reading.rack);
+  return std::nullopt;
+}
+
 // Reads the profile into the platform, the rack, and each drill file with its report; returns
 // why not.
-std::optional<std::string> ReadInputs(const PrepareOptions& options, CommandPlatform& platform,
-                                      Inputs& inputs) {
+std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPlatform& platform,
+                                       Inputs& inputs) {
   if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
-    return "settings file '" + *options.settingsFile + "' cannot be read";
+    return InputFailure{"settings file '" + *options.settingsFile + "' cannot be read"};
   }
   if (options.rackFile) {
-    std::optional<std::string> text = ReadWholeFile(options.rackFile->c_str());
-    if (!text) {
-      return "rack '" + *options.rackFile + "' cannot be read";
+    if (std::optional<InputFailure> failure = ReadRackFile(*options.rackFile, inputs.rack)) {
+      return failure;
     }
-    RackReading reading = ReadRack(*text, *options.rackFile);
-    if (!reading.error.empty()) {
-      return reading.error;
-    }
-    inputs.rack = std::move(reading.rack);
   }
   for (const DrillArgument& input : options.drills) {
     excellon::ReadOptions reading = options.reading;
     if (input.reportFile) {
-      reading.reportText = ReadWholeFile(input.reportFile->c_str());
-      if (!reading.reportText) {
-        return "report '" + *input.reportFile + "' cannot be read";
+      if (std::optional<InputFailure> failure = ReadReport(*input.reportFile, reading)) {
+        return failure;
       }
     }
     std::optional<BoardFile> file = ReadBoardFile(input.file, reading);
     if (!file) {
-      return "drill file '" + input.file + "' cannot be read";
+      return InputFailure{"drill file '" + input.file + "' cannot be read"};
     }
     inputs.files.push_back(std::move(*file));
   }
@@ -134,26 +165,40 @@ std::string_view ShownName(const std::string& file) {
   return file == kStandardStream ? std::string_view("standard output") : std::string_view(file);
 }
 
-// Prints the summary (unless quiet) and the warnings; returns the exit status.
-int Tell(const PrepareOptions& options, const PrepareReport& report) {
+// Prints the summary (unless quiet), the notes and the warnings.
+void Tell(const PrepareOptions& options, const PrepareReport& report,
+          const std::vector<std::string>& warnings) {
   if (!options.quiet) {
     Print(stderr,
           FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
   }
-  const std::vector<std::string> warnings = PrepareWarnings(report);
+  for (const std::string& note : PrepareNotes(report)) {
+    Print(stderr, note);
+  }
   for (const std::string& warning : warnings) {
     Print(stderr, warning);
   }
-  return warnings.empty() ? kExitDone : kExitMessageShown;
+}
+
+// What the preparation found, as the status it ends with.
+StatusTally Tally(const PrepareOptions& options, const PrepareReport& report,
+                  const std::vector<std::string>& warnings) {
+  StatusTally status(options.strict);
+  status.Add(warnings.empty() ? Situation::AllRight : Situation::MustLook);
+  if (std::ranges::all_of(report.files,
+                          [](const BoardFile& file) { return file.drill.holes.empty(); })) {
+    status.Add(Situation::EmptyInput);
+  }
+  return status;
 }
 
 // Reads the inputs, prepares, and writes the two files; returns the exit status.
 int Prepare(const PrepareOptions& options) {
   CommandPlatform platform(stderr);
   Inputs inputs;
-  if (std::optional<std::string> error = ReadInputs(options, platform, inputs)) {
-    PrintError(*error);
-    return kExitFileFailed;
+  if (std::optional<InputFailure> failure = ReadInputs(options, platform, inputs)) {
+    PrintError(failure->text);
+    return StatusOf(failure->situation);
   }
   const MachineProfile profile =
       ReadMachineProfile(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr,
@@ -163,18 +208,29 @@ int Prepare(const PrepareOptions& options) {
   const PreparedBoard board = PrepareBoard(inputs.files, profile, boardOptions);
   if (!board.preparation.files) {
     PrintError(board.preparation.failure);
-    return kExitFileFailed;
+    return StatusOf(board.failedAs);
   }
   const PreparedFiles& files = *board.preparation.files;
+  const PrepareReport report{inputs.files, board, files, profile, boardOptions};
+  const std::vector<std::string> warnings = PrepareWarnings(report);
+  const StatusTally status = Tally(options, report, warnings);
+  if (options.strict && status.Warned()) {
+    PrepareOptions unwritten = options;
+    unwritten.quiet = true;  // no summary of files that are not written
+    Tell(unwritten, report, warnings);
+    PrintError("--strict: nothing is written, for the warnings above");
+    return status.Status();
+  }
   std::optional<std::string> error = OutputsClash(options);
   if (!error) {
     error = WriteOutputs(options, files);
   }
   if (error) {
     PrintError(*error);
-    return kExitFileFailed;
+    return StatusOf(Situation::FileFailed);
   }
-  return Tell(options, {inputs.files, board, files, profile, boardOptions});
+  Tell(options, report, warnings);
+  return status.Status();
 }
 
 // The help on standard output, which is flushed to learn whether it arrived.

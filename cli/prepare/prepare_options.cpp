@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/common/arguments.h"
+#include "cli/common/exit_policy.h"
 #include "platform/files.h"
 #include "text/digits.h"
 
@@ -182,6 +183,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
       {"", "--tools-out", kFileName, StoreValue(given.toolsOut)},
       {"", "--report", kFileName, [&](std::string_view value) { return SetReport(value, given); }},
+      {"", "--strict", {}, SetFlag(options.strict)},
       {"", "--format", kValue,
        [&](std::string_view value) { return SetFormat(value, options.reading); }},
       {"", "--units", kValue,
@@ -358,7 +360,8 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
       --report FILE      the EDA tool's drill report (Eagle .dri, Allegro nc_param or
                          log, Altium .DRR) for the drill file named before it (before
                          every drill file: for the first): digit format, units, tool
-                         diameters
+                         diameters; any other file is refused
+      --strict           every warning is an error (status 2): nothing is written
       --format I.D       digits before and after the point, such as 2.4
       --units mm|inch    the drill files' units
       --zeros lz|tz      lz: leading zeros kept; tz: trailing zeros kept
@@ -401,10 +404,7 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
 Where the drill file states neither units nor digit format, the holes choose them; where
 they fit two readings alike, nothing is written until --units and --format decide.
 
-Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, a rack line is wrong, a tool fits no drill, the profile
-cannot carry the holes, or the holes fit two readings alike; 64 the command line is wrong.
-)";
+)" + ExitStatusHelp();
 }
 
 }  // namespace kaltrovin::prepare

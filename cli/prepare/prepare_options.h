@@ -33,6 +33,7 @@ struct PrepareOptions {
   excellon::Units machineUnits = excellon::Units::Millimetre;
   BoardOptions board;  // the rack is added once it is read
   bool quiet = false;
+  bool strict = false;  // every warning is an error: nothing is written
 };
 
 enum class PrepareAction { Prepare, Help, UsageError };

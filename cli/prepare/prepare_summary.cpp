@@ -191,6 +191,7 @@ struct ReadingPart {
   Basis basis;
   std::string text;  // value and basis, as DecidedText gives them
   std::string_view option;
+  bool changesNothing = false;  // either value gives the same holes
 };
 
 // The parts of the reading that the holes depend on: the units, and for coordinates without a
@@ -204,7 +205,8 @@ std::vector<ReadingPart> ReadingParts(const excellon::Reading& reading) {
     const std::string zeros = ZerosName(reading.zeros.value);
     parts.push_back(
         {"format", reading.format.basis, DecidedText(format, reading.format), "--format"});
-    parts.push_back({"zeros", reading.zeros.basis, DecidedText(zeros, reading.zeros), "--zeros"});
+    parts.push_back({"zeros", reading.zeros.basis, DecidedText(zeros, reading.zeros), "--zeros",
+                     reading.zerosChangeNothing});
   }
   return parts;
 }
@@ -307,21 +309,30 @@ std::string ChosenReadingText(const excellon::Reading& reading) {
   return text + "; kaltrovin prepare --units, --format and --zeros set another";
 }
 
-// The warnings of one file: the parts of its reading it does not state, what was left out.
-void FileWarnings(const BoardFile& file, std::vector<std::string>& warnings) {
+// The warnings of one file: the parts of its reading it does not state, what its report says
+// otherwise, what was left out; alone on the board, that it gives no hole.
+void FileWarnings(const BoardFile& file, bool alone, std::vector<std::string>& warnings) {
   const excellon::Drill& drill = file.drill;
   if (!drill.holes.empty() && drill.reading.fromHoles) {
     warnings.push_back(Warning(file.name, 0, ChosenReadingText(drill.reading)));
   } else if (!drill.holes.empty()) {
     for (const ReadingPart& part : ReadingParts(drill.reading)) {
-      if (part.basis == Basis::Inferred || part.basis == Basis::Default ||
-          part.basis == Basis::Report) {
+      if ((part.basis == Basis::Inferred || part.basis == Basis::Default) && !part.changesNothing) {
         warnings.push_back(Warning(file.name, 0,
                                    part.name + " " + part.text +
                                        ", not stated in the drill file; kaltrovin prepare " +
                                        std::string(part.option) + " sets it"));
       }
     }
+  }
+  for (const excellon::ReportDisagreement& disagreement : drill.reportDisagreements) {
+    warnings.push_back(Warning(file.name, 0,
+                               "the report gives the " + disagreement.part + " as " +
+                                   disagreement.reportText + ", the drill file states " +
+                                   disagreement.fileText + ": the drill file's is used"));
+  }
+  if (drill.holes.empty() && alone) {
+    warnings.push_back(Warning(file.name, 0, "gives no hole: the prepared file drills nothing"));
   }
   for (const excellon::Finding& finding : drill.findings) {
     if (std::string text = LeftOutText(finding.kind); !text.empty()) {
@@ -400,7 +411,13 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
   std::vector<std::string> warnings;
   for (const BoardFile& file : report.files) {
-    FileWarnings(file, warnings);
+    FileWarnings(file, report.files.size() == 1, warnings);
+  }
+  if (report.files.size() > 1 && std::ranges::all_of(report.files, [](const BoardFile& file) {
+        return file.drill.holes.empty();
+      })) {
+    warnings.push_back(
+        Warning(report.board.sources.Names(), 0, "give no hole: the prepared file drills nothing"));
   }
   const SourceLines& sources = report.board.sources;
   for (const BoardTool& tool : report.board.tools) {
@@ -418,6 +435,29 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
   UnstatedPlatingWarnings(report, warnings);
   warnings.insert(warnings.end(), report.board.warnings.begin(), report.board.warnings.end());
   return warnings;
+}
+
+std::vector<std::string> PrepareNotes(const PrepareReport& report) {
+  std::vector<std::string> notes;
+  for (const BoardFile& file : report.files) {
+    const std::string prefix = std::string(kNotePrefix) + file.name + ": ";
+    if (file.drill.holes.empty()) {
+      // Of a board's several files, one may well have none: KiCad's NPTH file, say.
+      if (report.files.size() > 1) {
+        notes.push_back(prefix + "gives no hole\n");
+      }
+      continue;
+    }
+    for (const ReadingPart& part : ReadingParts(file.drill.reading)) {
+      if (part.basis == Basis::Report) {
+        notes.push_back(prefix + part.name + " " + part.text + ": not stated in the drill file\n");
+      } else if (part.changesNothing) {
+        notes.push_back(prefix + part.name + " " + part.text +
+                        ": either reading gives the same holes\n");
+      }
+    }
+  }
+  return notes;
 }
 
 }  // namespace kaltrovin::prepare

@@ -27,9 +27,14 @@ struct PrepareReport {
 std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
                                  std::string_view toolsOutName);
 
-// One line for each construct left out, each part of a reading that is not stated in its file,
-// each tool without a diameter, each pair of files that drill the same holes and each tool left
-// out for want of a drill.
+// One line for each construct left out, each part of a reading that is inferred or assumed,
+// each tool without a diameter, each disagreement of a report with its file, a file (or, of
+// several, the board) without holes, each pair of files that drill the same holes and each tool
+// left out for want of a drill.
 std::vector<std::string> PrepareWarnings(const PrepareReport& report);
+
+// One note for each part of a reading taken from its file's report, for kept zeros that change
+// no hole, and for a file of several that gives no hole: facts, not warnings.
+std::vector<std::string> PrepareNotes(const PrepareReport& report);
 
 }  // namespace kaltrovin::prepare

@@ -56,10 +56,11 @@ expect 'file rack size' kaltrovin prepare --tool-order ''
 expect '' kaltrovin prepare --panel ''
 expect 'plova.ini' kaltrovin prepare --rack pl
 
-# Every option that the conversion's help and prepare's help name is offered.
+# Every option that the conversion's help and prepare's help name is offered (above the shared
+# exit statuses, which name other commands' options).
 for subcommand in '' prepare; do
-  for option in $("$command" $subcommand --help | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' |
-    tr -d ' ,' | sort -u); do
+  for option in $("$command" $subcommand --help | sed '/^Exit status/,$d' |
+    grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u); do
     got=$(offers kaltrovin $subcommand "$option")
     [[ " $got " == *" $option "* ]] || {
       echo "the help of '$subcommand' names $option, the completion does not offer it"

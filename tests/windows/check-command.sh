@@ -104,9 +104,11 @@ for file in board.prepared.drl board.prepared-tools.txt prepared.plv; do
 done
 cmp -s "$work/linux/check.txt" <(tr -d '\r' <"$work/windows/out.8") ||
   fail "check: the report differs from the Linux command's"
-for i in 0 1 5 6; do
+for i in 0 1 6; do
   [ "$(status $i)" = 0 ] || fail "run '${runs[$i]}': status $(status $i): $(errors $i)"
 done
+# Without -s every format key is missing, which the conversion warns of: status 1.
+[ "$(status 5)" = 1 ] || fail "no -s: status $(status 5), expected 1: $(errors 5)"
 
 # The version resource: the fixed part (signature, structure version, file version 20.0.0.0) and
 # the strings, which are UTF-16.
