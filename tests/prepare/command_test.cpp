@@ -403,6 +403,21 @@ TEST_F(PrepareCommandTest, ThePlatingAllowanceGoesToPlatedHolesAndTellsWhereNoth
   EXPECT_EQ(Read("p.txt"), "T1 0.8128\r\nT2 0.9001\r\nT3 1.016\r\nT4 1.116\r\n");
 }
 
+// KiCad writes an NPTH file without holes where a board has none: of several files, that is a
+// note; a board of files without any hole is a warning.
+TEST_F(PrepareCommandTest, AnEmptyFileOfABoardIsANote) {
+  dir.Write("board-NPTH.drl", "M48\nMETRIC\n%\nM30\n");
+  CommandResult result = Run({"-q", "board.drl", "board-NPTH.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "kaltrovin: note: board-NPTH.drl: gives no hole\n");
+  dir.Write("other-NPTH.drl", "M48\nMETRIC\n%\nM30\n");
+  result = Run({"-q", "-o", "e.drl", "--tools-out", "e.txt", "board-NPTH.drl", "other-NPTH.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("kaltrovin: warning: board-NPTH.drl, other-NPTH.drl: give no hole"),
+            std::string::npos)
+      << result.err;
+}
+
 TEST_F(PrepareCommandTest, EachReportBelongsToTheDrillFileBeforeIt) {
   dir.Write("allegro.drl", "%\nG90\nT01\nX004450Y000200\nT02\nX009874Y002026\nM30\n");
   dir.Write("ncdrill.log",
