@@ -116,9 +116,10 @@ status=0
   --rack-missing leave --panel 2x2 --optimise -o "$scratch/board.drl" \
   --tools-out "$scratch/board.txt" "${drills[@]}" 2>"$scratch/err" || status=$?
 holes=$(grep -c '^X' "$scratch/board.drl" || true)
-# The conversion's summary begins "TARGET: N holes with M tools".
-drilled=$("$command" -t "$scratch/board.txt" -o /dev/null "$scratch/board.drl" 2>&1 |
-  sed -n '1s/^.*: \([0-9]*\) holes\{0,1\} with .*$/\1/p')
+# The conversion's summary begins "TARGET: N holes with M tools"; without -s every format is
+# missing, which it warns of with status 1.
+summary=$("$command" -t "$scratch/board.txt" -o /dev/null "$scratch/board.drl" 2>&1 || true)
+drilled=$(sed -n 's/^.*: \([0-9]*\) holes\{0,1\} with .*$/\1/p' <<<"$summary" | head -n 1)
 if [ "$status" -gt 1 ] || [ "$holes" -eq 0 ] || [ "$drilled" != "$holes" ]; then
   echo "FAIL the whole corpus as one board: prepare status $status, $holes holes, $drilled drilled"
   tail -n 5 "$scratch/err"
