@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/prepare/prepare.h"
@@ -136,7 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.placement.rotation = 90 * ((data[2] >> 3) % 4);
   options.placement.origin.atMinimum = (data[2] & 0x20) != 0;
   options.rackMissing = (data[2] & 0x40) != 0 ? RackMissing::Leave : RackMissing::Fail;
-  options.optimise = (data[3] & 1) != 0;
   if ((data[3] & 0x40) != 0) {
     options.rack = ReadRack("0.3\n0.5\n0.8\n1.0\n1.5\n3.2\n", "rack.txt").rack;
     options.tolerance = {0.2, 0.5};
@@ -150,8 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.platingAllowance = (data[2] & 0x80) != 0 ? 0.1 : 0;
 
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
-  std::vector<BoardFile> files;
   excellon::Drill drill = excellon::ReadExcellon(text);
+  // The tour on at most kMaxToured holes: every part of it is reached with fewer, and a few
+  // repeat codes that expand to thousands of holes would otherwise take most of the fuzzer's
+  // time (the tests and the bench take the tour to 10^6 holes).
+  constexpr std::size_t kMaxToured = 64;
+  options.optimise =
+      (data[3] & 1) != 0 && drill.holes.size() * options.panel.Boards() <= kMaxToured;
+  std::vector<BoardFile> files;
   FilePlating plating(text, drill.tools, "fuzz-PTH.drl");
   files.push_back({"fuzz-PTH.drl", std::move(drill), std::move(plating)});
   PreparedBoard board = PrepareBoard(files, profile, options);

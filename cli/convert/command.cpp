@@ -221,9 +221,11 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   if (!options.quiet) {
     Print(stderr, FormatSummary(record, names.target));
   }
-  // A prepared copy holds no Ctrl-Z: only the file the run reads can end early.
-  const std::optional<EarlyEnd> earlyEnd =
-      prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
+  // The run tells whether a Ctrl-Z ended the drill file (a prepared copy holds none); only then
+  // is the file read again, for the byte's line and the lines after it.
+  const std::optional<EarlyEnd> earlyEnd = outcome.drillEndedAtCtrlZ && !prepared
+                                               ? FindEarlyEnd(conversion.drillFile.c_str())
+                                               : std::nullopt;
   TellAfterRun(record, outcome, earlyEnd, names, tally);
   TellWhatIsLacking(record, names, options, settings, tally);
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {

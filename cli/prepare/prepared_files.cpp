@@ -95,16 +95,21 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
   std::size_t failedLine = 0;
   bool decimalsWouldCarry = false;
   std::optional<int> currentTool;
+  // A hole's line: X, its digits, Y, its digits, CR LF.
+  std::string line(2 * writer.MaxText() + 4, '\0');
   for (const excellon::Hole& hole : drill.holes) {
-    const LiteralNumber x = writer.Coordinate(hole.x);
-    const LiteralNumber y = writer.Coordinate(hole.y);
-    if (x.fault || y.fault) {
+    char* end = line.data();
+    *end++ = 'X';
+    const std::optional<CarryFault> x = writer.WriteCoordinate(hole.x, end);
+    *end++ = 'Y';
+    const std::optional<CarryFault> y = writer.WriteCoordinate(hole.y, end);
+    if (x || y) {
       if (faults++ == 0 || hole.line < failedLine) {
-        failure = HoleFailure(hole, x.fault ? *x.fault : *y.fault, profile, sources);
+        failure = HoleFailure(hole, x ? *x : *y, profile, sources);
         failedLine = hole.line;
       }
-      decimalsWouldCarry = decimalsWouldCarry ||
-                           (x.fault != CarryFault::NotFinite && y.fault != CarryFault::NotFinite);
+      decimalsWouldCarry =
+          decimalsWouldCarry || (x != CarryFault::NotFinite && y != CarryFault::NotFinite);
       continue;
     }
     const int tool = TableNumber(renumbering, hole.tool);
@@ -112,7 +117,8 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
       files.drill += "T" + std::to_string(tool) + std::string(kLineEnd);
       currentTool = tool;
     }
-    files.drill += "X" + x.text + "Y" + y.text + std::string(kLineEnd);
+    end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+    files.drill.append(line.data(), static_cast<std::size_t>(end - line.data()));
   }
   if (faults > 1) {
     failure += "; so are " + std::to_string(faults - 1) + " more holes";

@@ -201,6 +201,18 @@ TEST_F(PrepareCommandTest, OptimiseTellsTheTravel) {
             "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
 }
 
+// The fuzzer's file that once corrupted the heap: a hole 10^160 mm out, whose squared distance
+// is infinite. Both holes are kept in the order of the file, the travel is finite.
+TEST_F(PrepareCommandTest, OptimiseWithAHoleFarBeyondReach) {
+  dir.Write("far.drl",
+            "M48\nMETRIC\nT1C1.0\n%\nT1\nX0.0Y0.0\nX1" + std::string(160, '0') + ".0Y0.0\nM30\n");
+  CommandResult result = Run({"--optimise", "-s", "mm.ini", "far.drl"});
+  EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << result.err;
+  EXPECT_NE(Read("far.prepared.drl").find("\r\nT1\r\nX0Y0\r\nX1.0"), std::string::npos)
+      << Read("far.prepared.drl");
+  EXPECT_NE(result.err.find("  travel 10000000000000001626"), std::string::npos) << result.err;
+}
+
 // Status 2: nothing is written where an input cannot be read, an output would be an input, or
 // the profile cannot carry the holes.
 TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
