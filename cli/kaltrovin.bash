@@ -12,15 +12,16 @@ _kaltrovin() {
 
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --format= --list -v --verbose --strict -h --help' ;;
+    check) options='-t --tools -s --settings --format= --list -v --verbose --strict --max-holes -h
+                    --help' ;;
     prepare)
       options='-s --settings -o --output --tools-out --report --format --units --zeros
                --machine-units --mirror --rotate --origin --slots --slot-cusp --rack --undersize
                --oversize --rack-missing --plating --merge-plating --panel --gap --pitch
-               --tool-order --optimise --strict -q --quiet -h --help' ;;
+               --tool-order --optimise --strict --max-holes -q --quiet -h --help' ;;
     *)
-      options='-t --tools -s --settings -o --output --preview --prepare --force --strict -q --quiet
-               -h --help -V --version' ;;
+      options='-t --tools -s --settings -o --output --preview --prepare --force --strict
+               --max-holes -q --quiet -h --help -V --version' ;;
   esac
 
   # An option's value stands in the next word or behind "=", which bash may make a word of its own.
@@ -47,6 +48,7 @@ _kaltrovin() {
     # I.D, lengths, CxR, DX,DY: nothing to offer
     prepare:--format | prepare:--slot-cusp | prepare:--undersize | prepare:--oversize | \
       prepare:--plating | prepare:--panel | prepare:--gap | prepare:--pitch) return 0 ;;
+    *:--max-holes) return 0 ;;    # a count: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report | *:--rack)
       _kaltrovin_files "$value" "$prefix"

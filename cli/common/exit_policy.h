@@ -24,7 +24,8 @@ enum class Situation {
   UnknownReport,    // --report names a file that is none of the reports the reader knows
   Undecided,        // the holes fit two readings alike: prepare waits for --units and --format
   NoDrill,          // a rack line that is no drill, or a tool of the board that no drill fits
-  FileFailed,       // a file that cannot be read or written, a profile that cannot carry the holes
+  FileFailed,       // a file that cannot be read or written (or is no text, or too many holes),
+                    // a profile that cannot carry the holes
   Usage,            // the command line is wrong
 };
 
@@ -61,7 +62,9 @@ inline constexpr StatusRule kStatusPolicy[] = {
      "a line of the rack is no drill, or a tool fits no drill of the rack and may not be left "
      "out"},
     {Situation::FileFailed, kExitFileFailed,
-     "a file cannot be read or written, or the profile cannot carry the holes"},
+     "a file cannot be read or written, is binary data or expands to more holes than "
+     "--max-holes, a tool that drills has no plausible diameter, memory runs out, or the "
+     "profile cannot carry the holes"},
     {Situation::Usage, kExitUsage, "the command line is wrong"},
 };
 

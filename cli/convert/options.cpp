@@ -25,6 +25,7 @@ struct Given {
   bool prepare = false;
   bool force = false;
   bool strict = false;
+  std::size_t maxHoles = excellon::kDefaultMaxHoles;
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
@@ -46,6 +47,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--prepare", {}, SetFlag(given.prepare)},
       {"", "--force", {}, SetFlag(given.force)},
       {"", "--strict", {}, SetFlag(given.strict)},
+      {"", "--max-holes", "a value", StoreCount("--max-holes", given.maxHoles)},
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
@@ -109,6 +111,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   line.options.prepare = given.prepare;
   line.options.force = given.force;
   line.options.strict = given.strict;
+  line.options.maxHoles = given.maxHoles;
   return line;
 }
 
@@ -148,6 +151,8 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
       --force          converts a file that prepare wrote for another profile, with
                        a warning; without it nothing is converted (status 2)
       --strict         every warning is an error (status 2): its program is not written
+      --max-holes N    with --prepare: refuses a drill file that expands to more than N
+                       holes (repeats, patterns, slots; default 10000000)
   -h, --help           shows this help
   -V, --version        prints the version
 

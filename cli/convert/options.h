@@ -1,10 +1,13 @@
 // The command line of `kaltrovin`: its options, the drill files, and the target of each.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "excellon/excellon.h"
 
 namespace kaltrovin {
 
@@ -24,7 +27,8 @@ struct Options {
   bool prepare = false;  // each drill file is read by meaning and prepared in memory first
   bool force = false;    // a prepared drill file converts under another profile, with a warning
   bool strict = false;   // every warning is an error: its program is not written
-  std::vector<PlannedConversion> conversions;  // in the order of the command line
+  std::size_t maxHoles = excellon::kDefaultMaxHoles;  // with prepare: the most a file may expand to
+  std::vector<PlannedConversion> conversions;         // in the order of the command line
 };
 
 // Usage: a bare call, or the command line is wrong (then error says how).

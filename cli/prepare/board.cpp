@@ -454,6 +454,37 @@ void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
   }
 }
 
+// The first tool of a file that drills holes with a diameter no drill has (0 or less, or no
+// number), and why it fails the preparation.
+std::optional<std::string> ImpossibleDiameter(const BoardFile& file) {
+  std::set<int> used;
+  for (const Hole& hole : file.drill.holes) {
+    used.insert(hole.tool);
+  }
+  for (const excellon::Tool& tool : file.drill.tools) {
+    if (used.contains(tool.number) && !(tool.diameter > 0 && std::isfinite(tool.diameter))) {
+      const std::string line = tool.line > 0 ? ":" + std::to_string(tool.line) : "";
+      return file.name + line + ": tool " + std::to_string(tool.number) +
+             " drills holes, but its diameter " + ShortestText(tool.diameter) +
+             " mm is none a drill has";
+    }
+  }
+  return std::nullopt;
+}
+
+// Why a file cannot be prepared at all, and what that ends with.
+std::optional<std::pair<std::string, Situation>> Unpreparable(const BoardFile& file) {
+  if (file.drill.reading.undecided) {
+    // Either reading would be a guess: the program is not written until the user decides.
+    return std::pair(file.name + ": " + excellon::UndecidedText(file.drill.reading),
+                     Situation::Undecided);
+  }
+  if (std::optional<std::string> failure = ImpossibleDiameter(file)) {
+    return std::pair(std::move(*failure), Situation::FileFailed);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string SourceName(const ToolSource& source, const SourceLines& sources) {
@@ -464,10 +495,8 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
                            const BoardOptions& options) {
   PreparedBoard board;
   for (const BoardFile& file : files) {
-    if (file.drill.reading.undecided) {
-      // Either reading would be a guess: the program is not written until the user decides.
-      board.preparation.failure = file.name + ": " + excellon::UndecidedText(file.drill.reading);
-      board.failedAs = Situation::Undecided;
+    if (auto failure = Unpreparable(file)) {
+      std::tie(board.preparation.failure, board.failedAs) = std::move(*failure);
       return board;
     }
   }

@@ -1,6 +1,8 @@
 #include "cli/prepare/conversion_input.h"
 
-#include "cli/prepare/memory_stream.h"
+#include "cli/common/input_file.h"
+#include "cli/common/memory_stream.h"
+#include "cli/common/words.h"
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
@@ -23,15 +25,17 @@ std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
 }  // namespace
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
-                                 Platform& platform) {
-  std::optional<BoardFile> file = ReadBoardFile(drillFile, {});
-  if (!file) {
-    failure_ = "drill file '" + drillFile + "' cannot be read";
+                                 Platform& platform, std::size_t maxHoles) {
+  excellon::ReadOptions reading;
+  reading.maxHoles = maxHoles;
+  BoardInput input = ReadBoardFile(drillFile, reading);
+  if (!input.file) {
+    failure_ = std::move(input.failure);
     return;
   }
   const MachineProfile profile =
       ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
-  const std::vector<BoardFile> files = {std::move(*file)};
+  const std::vector<BoardFile> files = {std::move(*input.file)};
   const BoardOptions options;
   PreparedBoard board = PrepareBoard(files, profile, options);
   if (!board.preparation.files) {
@@ -39,7 +43,13 @@ ConversionInput::ConversionInput(const std::string& drillFile, const char* setti
     return;
   }
   PreparedFiles& prepared = *board.preparation.files;
-  warnings_ = PrepareWarnings({files, board, prepared, profile, options});
+  const PrepareReport report{files, board, prepared, profile, options};
+  warnings_ = PrepareWarnings(report);
+  notes_ = PrepareNotes(report);
+  if (IsWide(input.encoding)) {
+    notes_.insert(notes_.begin(),
+                  std::string(kNotePrefix) + DecodedNote(drillFile, input.encoding) + "\n");
+  }
   slots_ = SlotsOf(board.program);
   drillText_ = std::move(prepared.drill);
   toolTableText_ = std::move(prepared.toolTable);

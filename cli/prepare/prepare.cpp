@@ -7,6 +7,10 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/exit_policy.h"
+#include "cli/common/input_file.h"
+#include "cli/common/same_file.h"
+#include "cli/common/whole_file.h"
+#include "cli/common/words.h"
 #include "cli/prepare/prepare_options.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -19,46 +23,15 @@ void PrintError(const std::string& text) {
   Print(stderr, std::string(kErrorPrefix) + text + "\n");
 }
 
-// Whether the file names the same existing file as any of the others.
-bool IsOneOf(const std::string& file, const std::vector<const std::string*>& others) {
-  if (file == kStandardStream) {
-    return false;
-  }
-  std::optional<FileIdentity> identity = IdentifyFile(file.c_str());
-  if (!identity) {
-    return false;
-  }
-  for (const std::string* other : others) {
-    if (other && *other != kStandardStream && IdentifyFile(other->c_str()) == identity) {
-      return true;
-    }
-  }
-  return false;
+// The file, or null where it is a standard stream, which is no file of its own.
+const std::string* NamedFile(const std::string* file) {
+  return file && *file != kStandardStream ? file : nullptr;
 }
 
-// Writes text to the file ("-": standard output, in binary mode); whether all of it was written.
-bool WriteFile(const std::string& file, const std::string& text) {
-  if (file == kStandardStream) {
-    UseBinaryMode(stdout);
-    return Print(stdout, text) && std::fflush(stdout) == 0;
-  }
-  File f(OpenForWriting(file.c_str()));
-  bool written = f && Print(f.get(), text);
-  if (f) {
-    written = std::fclose(f.release()) == 0 && written;
-  }
-  return written;
-}
-
-// A whole stream's text: standard input's, or none where a read fails.
-std::optional<std::string> ReadStandardInput() {
-  UseBinaryMode(stdin);
-  std::string text;
-  char chunk[64 * 1024];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
-    text.append(chunk, got);
-  }
-  return std::ferror(stdin) ? std::nullopt : std::optional<std::string>(std::move(text));
+// Writes text to standard output, in binary mode; whether all of it was written.
+bool WriteStandardOutput(const std::string& text) {
+  UseBinaryMode(stdout);
+  return Print(stdout, text) && std::fflush(stdout) == 0;
 }
 
 // The inputs of a run, once read.
@@ -76,26 +49,27 @@ struct InputFailure {
 // Reads the report into the reading's options; why not.
 std::optional<InputFailure> ReadReport(const std::string& reportFile,
                                        excellon::ReadOptions& reading) {
-  reading.reportText = ReadWholeFile(reportFile.c_str());
-  if (!reading.reportText) {
-    return InputFailure{"report '" + reportFile + "' cannot be read"};
+  InputContent report = ReadInputText(reportFile, "report");
+  if (!report.text) {
+    return InputFailure{report.failure};
   }
   // A report that gives nothing would be ignored without a word: it is refused instead.
-  if (!excellon::IsKnownReport(*reading.reportText)) {
+  if (!excellon::IsKnownReport(*report.text)) {
     return InputFailure{"report '" + reportFile + "' is none of the reports the reader knows (" +
                             std::string(excellon::kKnownReports) + "): nothing is prepared",
                         Situation::UnknownReport};
   }
+  reading.reportText = std::move(report.text);
   return std::nullopt;
 }
 
 // Reads the rack file; why not.
 std::optional<InputFailure> ReadRackFile(const std::string& rackFile, std::optional<Rack>& rack) {
-  std::optional<std::string> text = ReadWholeFile(rackFile.c_str());
-  if (!text) {
-    return InputFailure{"rack '" + rackFile + "' cannot be read"};
+  InputContent text = ReadInputText(rackFile, "rack");
+  if (!text.text) {
+    return InputFailure{text.failure};
   }
-  RackReading reading = ReadRack(*text, rackFile);
+  RackReading reading = ReadRack(*text.text, rackFile);
   if (!reading.error.empty()) {
     return InputFailure{reading.error, Situation::NoDrill};
   }
@@ -122,39 +96,65 @@ std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPla
         return failure;
       }
     }
-    std::optional<BoardFile> file = ReadBoardFile(input.file, reading);
-    if (!file) {
-      return InputFailure{"drill file '" + input.file + "' cannot be read"};
+    BoardInput file = ReadBoardFile(input.file, reading);
+    if (!file.file) {
+      return InputFailure{file.failure};
     }
-    inputs.files.push_back(std::move(*file));
+    if (IsWide(file.encoding)) {
+      Print(stderr, std::string(kNotePrefix) + DecodedNote(input.file, file.encoding) + "\n");
+    }
+    inputs.files.push_back(std::move(*file.file));
   }
   return std::nullopt;
 }
 
 // Why the outputs must not be written: one is an input, or both are one file.
 std::optional<std::string> OutputsClash(const PrepareOptions& options) {
-  std::vector<const std::string*> inputs = {options.settingsFile ? &*options.settingsFile : nullptr,
-                                            options.rackFile ? &*options.rackFile : nullptr};
+  std::vector<const std::string*> inputs = {
+      options.settingsFile ? NamedFile(&*options.settingsFile) : nullptr,
+      options.rackFile ? NamedFile(&*options.rackFile) : nullptr};
   for (const DrillArgument& input : options.drills) {
-    inputs.push_back(&input.file);
-    inputs.push_back(input.reportFile ? &*input.reportFile : nullptr);
+    inputs.push_back(NamedFile(&input.file));
+    inputs.push_back(input.reportFile ? NamedFile(&*input.reportFile) : nullptr);
   }
   for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
-    if (IsOneOf(*out, inputs)) {
+    if (NamedFile(out) && SameFileAmong(*out, inputs)) {
       return "'" + *out + "' is an input of this run: it is not written over";
     }
   }
-  if (IsOneOf(options.toolsOut, {&options.drillOut})) {
+  if (NamedFile(&options.drillOut) && NamedFile(&options.toolsOut) &&
+      SameFile(options.drillOut, options.toolsOut)) {
     return "'" + options.drillOut + "' and '" + options.toolsOut + "' are the same file";
   }
   return std::nullopt;
 }
 
+// Writes both files or neither: each whole into a temporary file beside it, and both put in
+// place only once both are complete. Standard output, which cannot wait, is written last before
+// that.
 std::optional<std::string> WriteOutputs(const PrepareOptions& options, const PreparedFiles& files) {
-  for (const auto& [out, text] : {std::pair(&options.drillOut, &files.drill),
-                                  std::pair(&options.toolsOut, &files.toolTable)}) {
-    if (!WriteFile(*out, *text)) {
-      return "'" + *out + "' cannot be written";
+  const std::pair<const std::string*, const std::string*> outputs[] = {
+      {&options.drillOut, &files.drill}, {&options.toolsOut, &files.toolTable}};
+  const auto cannotWrite = [](const std::string& out) { return "'" + out + "' cannot be written"; };
+  std::vector<std::pair<const std::string*, PendingFile>> pending;
+  for (const auto& [out, text] : outputs) {
+    if (*out == kStandardStream) {
+      continue;
+    }
+    std::optional<PendingFile> file = PendingFile::Open(*out);
+    if (!file || !Print(file->Stream(), *text) || !file->Close()) {
+      return cannotWrite(*out);
+    }
+    pending.emplace_back(out, std::move(*file));
+  }
+  for (const auto& [out, text] : outputs) {
+    if (*out == kStandardStream && !WriteStandardOutput(*text)) {
+      return cannotWrite(*out);
+    }
+  }
+  for (auto& [out, file] : pending) {
+    if (!file.Commit()) {
+      return cannotWrite(*out);
     }
   }
   return std::nullopt;
@@ -261,16 +261,21 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 
-std::optional<BoardFile> ReadBoardFile(const std::string& file,
-                                       const excellon::ReadOptions& options) {
-  std::optional<std::string> text =
-      file == kStandardStream ? ReadStandardInput() : ReadWholeFile(file.c_str());
-  if (!text) {
-    return std::nullopt;
+BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
+  if (file == kStandardStream) {
+    UseBinaryMode(stdin);
   }
-  excellon::Drill drill = excellon::ReadExcellon(std::string_view(*text), options);
-  FilePlating plating(*text, drill.tools, file == kStandardStream ? std::string_view() : file);
-  return BoardFile{file, std::move(drill), std::move(plating)};
+  InputContent input = ReadInputText(file, "drill file");
+  if (!input.text) {
+    return {std::nullopt, std::move(input.failure), input.encoding};
+  }
+  excellon::Drill drill = excellon::ReadExcellon(std::string_view(*input.text), options);
+  if (drill.holeLimitExceeded) {
+    return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
+  }
+  FilePlating plating(*input.text, drill.tools,
+                      file == kStandardStream ? std::string_view() : file);
+  return {BoardFile{file, std::move(drill), std::move(plating)}, {}, input.encoding};
 }
 
 int PrepareMain(int argc, char** argv) {

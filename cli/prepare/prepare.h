@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/common/text_encoding.h"
 #include "cli/prepare/board.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/placement.h"
@@ -36,10 +37,17 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
                                   excellon::Units machineUnits);
 
-// Reads the drill file ("-": standard input) and the plating its text and name state; none if it
-// cannot be read.
-std::optional<BoardFile> ReadBoardFile(const std::string& file,
-                                       const excellon::ReadOptions& options);
+// A drill file as read: the file with its plating, or why there is none.
+struct BoardInput {
+  std::optional<BoardFile> file;
+  std::string failure;  // names the file
+  Encoding encoding = Encoding::Bytes;
+};
+
+// Reads the drill file ("-": standard input) whole, and the plating its text and name state;
+// fails where a read fails, where the file is not text, or where its holes exceed the limit of
+// the options.
+BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options);
 
 // Runs `kaltrovin prepare` (argv[0] is "prepare"); returns the exit status.
 int PrepareMain(int argc, char** argv);

@@ -243,6 +243,7 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
            "--tool-order",
            {{"size", ToolOrder::Size}, {"file", ToolOrder::File}, {"rack", ToolOrder::Rack}},
            order)},
+      {"", "--max-holes", kValue, StoreCount("--max-holes", options.reading.maxHoles)},
       {"", "--optimise", {}, SetFlag(board.optimise)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
@@ -398,6 +399,8 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
       --optimise         drills each tool's holes in a short travel order, starting
                          near where the tool before ended, each slot's hits together
                          and in order
+      --max-holes N      refuses a drill file that expands to more than N holes
+                         (repeats, patterns, slots; default 10000000)
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 

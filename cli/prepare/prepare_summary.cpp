@@ -287,6 +287,38 @@ std::string LeftOutText(FindingKind kind) {
   }
 }
 
+// The hole farthest from 0,0, if any.
+const excellon::Hole* FarthestHole(const std::vector<excellon::Hole>& holes) {
+  const excellon::Hole* farthest = nullptr;
+  double most = -1;
+  for (const excellon::Hole& hole : holes) {
+    const double distance = std::hypot(hole.x, hole.y);
+    if (distance > most) {
+      most = distance;
+      farthest = &hole;
+    }
+  }
+  return farthest;
+}
+
+// Holes farther from 0,0 than any machine's table reaches, once placed: the units, the origin or
+// incremental steps are likely wrong.
+std::optional<std::string> FarHoles(const std::vector<excellon::Hole>& holes) {
+  constexpr double kFarthestReach = 2000;  // mm
+  const auto far = std::ranges::count_if(holes, [](const excellon::Hole& hole) {
+    return std::hypot(hole.x, hole.y) > kFarthestReach;
+  });
+  if (far == 0) {
+    return std::nullopt;
+  }
+  const excellon::Hole& farthest = *FarthestHole(holes);
+  return Counted(static_cast<std::size_t>(far), "hole") + (far == 1 ? " lies" : " lie") +
+         " more than 2 m from 0,0 once placed, up to X " + MillimetreText(farthest.x) + ", Y " +
+         MillimetreText(farthest.y) +
+         " here: no machine's table reaches that (check the units, --origin and incremental "
+         "steps)";
+}
+
 std::string Warning(std::string_view drillName, std::size_t line, const std::string& text) {
   std::string where(drillName);
   if (line > 0) {
@@ -410,6 +442,10 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 
 std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
   std::vector<std::string> warnings;
+  const std::vector<excellon::Hole>& holes = report.board.program.holes;
+  if (std::optional<std::string> far = FarHoles(holes)) {
+    warnings.push_back(Warning(report.board.sources.Where(FarthestHole(holes)->line), 0, *far));
+  }
   for (const BoardFile& file : report.files) {
     FileWarnings(file, report.files.size() == 1, warnings);
   }
@@ -455,6 +491,18 @@ std::vector<std::string> PrepareNotes(const PrepareReport& report) {
         notes.push_back(prefix + part.name + " " + part.text +
                         ": either reading gives the same holes\n");
       }
+    }
+  }
+  constexpr double kLargestDrilled = 10;  // mm
+  for (const BoardTool& tool : report.board.tools) {
+    if (!tool.finished || !(*tool.finished > kLargestDrilled)) {
+      continue;
+    }
+    for (const ToolSource& source : tool.sources) {
+      notes.push_back(std::string(kNotePrefix) + report.board.sources.Where(source.firstLine) +
+                      ": tool " + std::to_string(source.number) + " is " +
+                      MillimetreText(*tool.finished) +
+                      " across: holes this large are usually milled, not drilled\n");
     }
   }
   return notes;

@@ -29,12 +29,13 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 
 // One line for each construct left out, each part of a reading that is inferred or assumed,
 // each tool without a diameter, each disagreement of a report with its file, a file (or, of
-// several, the board) without holes, each pair of files that drill the same holes and each tool
-// left out for want of a drill.
+// several, the board) without holes, holes farther than 2 m from 0,0 once placed, each pair of
+// files that drill the same holes and each tool left out for want of a drill.
 std::vector<std::string> PrepareWarnings(const PrepareReport& report);
 
 // One note for each part of a reading taken from its file's report, for kept zeros that change
-// no hole, and for a file of several that gives no hole: facts, not warnings.
+// no hole, for a file of several that gives no hole, and for each tool above 10 mm across
+// (usually milled): facts, not warnings.
 std::vector<std::string> PrepareNotes(const PrepareReport& report);
 
 }  // namespace kaltrovin::prepare

@@ -1,6 +1,7 @@
 #include "cli/prepare/prepared_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -158,7 +159,11 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
 }  // namespace
 
 std::string MillimetreText(double millimetres) {
-  return DecimalText(millimetres, 3) + " mm";
+  // Beyond any board, the digits would fill a line: 1e+308, inf.
+  constexpr double kLongest = 1e12;
+  return (std::abs(millimetres) < kLongest ? DecimalText(millimetres, 3)
+                                           : ShortestText(millimetres)) +
+         " mm";
 }
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,

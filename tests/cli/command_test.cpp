@@ -196,6 +196,7 @@ TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
 
 TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   std::filesystem::create_directory(dir.File("sub"));
+  std::filesystem::create_symlink("tools.txt", dir.File("link.txt"));
   const struct {
     std::vector<std::string> args;
     std::string error;
@@ -210,7 +211,14 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
        "Zieldatei '/dev/full' für PLOVA-Bohrprogramm konnte nicht vollständig geschrieben "
        "werden!"},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
-       "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+       "Output 'drill.drl' is one of the inputs of this run: it is not written over, nothing is "
+       "converted"},
+      {{"-t", "tools.txt", "-o", "./tools.txt", "drill.drl"},
+       "Output './tools.txt' is one of the inputs of this run: it is not written over, nothing is "
+       "converted"},
+      {{"-t", "tools.txt", "-o", "link.txt", "drill.drl"},
+       "Output 'link.txt' is one of the inputs of this run: it is not written over, nothing is "
+       "converted"},
       // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
       {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
        "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!"},

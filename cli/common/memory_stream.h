@@ -5,10 +5,10 @@
 
 #include "platform/files.h"
 
-namespace kaltrovin::prepare {
+namespace kaltrovin {
 
 // A binary stream over text, which must outlive it; null if none can be made. On Windows, whose C
 // library reads no memory, the text goes into a temporary file that is gone once closed.
 File ReadingStream(std::string_view text);
 
-}  // namespace kaltrovin::prepare
+}  // namespace kaltrovin
