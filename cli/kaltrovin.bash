@@ -15,9 +15,10 @@ _kaltrovin() {
     check) options='-t --tools -s --settings --format= --list -v --verbose --strict --max-holes -h
                     --help' ;;
     prepare)
-      options='-s --settings -o --tools-out --report --format --units --zeros --machine-units
-               --mirror --rotate --origin --slots --slot-cusp --optimise --strict --max-holes -q
-               --quiet -h --help' ;;
+      options='-s --settings -o --output --tools-out --report --format --units --zeros
+               --machine-units --mirror --rotate --origin --slots --slot-cusp --rack --undersize
+               --oversize --rack-missing --plating --merge-plating --panel --gap --pitch
+               --tool-order --optimise --strict --max-holes -q --quiet -h --help' ;;
     *)
       options='-t --tools -s --settings -o --output --preview --prepare --force --strict
                --max-holes -q --quiet -h --help -V --version' ;;
@@ -42,11 +43,14 @@ _kaltrovin() {
     prepare:--rotate) values='90 180 270' ;;
     prepare:--origin) values='min' ;;
     prepare:--slots) values='drill leave' ;;
-    prepare:--slot-cusp) return 0 ;;  # a length: nothing to offer
-    prepare:--format) return 0 ;;  # I.D: nothing to offer
+    prepare:--rack-missing) values='fail leave' ;;
+    prepare:--tool-order) values='size file rack' ;;
+    # I.D, lengths, CxR, DX,DY: nothing to offer
+    prepare:--format | prepare:--slot-cusp | prepare:--undersize | prepare:--oversize | \
+      prepare:--plating | prepare:--panel | prepare:--gap | prepare:--pitch) return 0 ;;
     *:--max-holes) return 0 ;;    # a count: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
-      *:--tools-out | *:--report)
+      *:--tools-out | *:--report | *:--rack)
       _kaltrovin_files "$value" "$prefix"
       return 0
       ;;

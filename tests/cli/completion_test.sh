@@ -51,14 +51,22 @@ expect '180 270 90' kaltrovin prepare --rotate ''
 expect 'lz tz' kaltrovin prepare --zeros ''
 expect '-x.drl' kaltrovin -t board-tools.txt -- -
 expect '' kaltrovin prepare --format ''
+expect 'fail leave' kaltrovin prepare --rack-missing ''
+expect 'file rack size' kaltrovin prepare --tool-order ''
+expect '' kaltrovin prepare --panel ''
+expect 'plova.ini' kaltrovin prepare --rack pl
 
-# Every option that the conversion's help names is offered.
-for option in $("$command" --help | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u); do
-  got=$(offers kaltrovin "$option")
-  [[ " $got " == *" $option "* ]] || {
-    echo "the help names $option, the completion does not offer it"
-    failures=$((failures + 1))
-  }
+# Every option that the conversion's help and prepare's help name is offered (above the shared
+# exit statuses, which name other commands' options).
+for subcommand in '' prepare; do
+  for option in $("$command" $subcommand --help | sed '/^Exit status/,$d' |
+    grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u); do
+    got=$(offers kaltrovin $subcommand "$option")
+    [[ " $got " == *" $option "* ]] || {
+      echo "the help of '$subcommand' names $option, the completion does not offer it"
+      failures=$((failures + 1))
+    }
+  done
 done
 
 [[ $failures -eq 0 ]] && echo "completion: every case offers what it should"
