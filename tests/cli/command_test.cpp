@@ -138,7 +138,7 @@ TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
       {{}, ""},
       {{"drill.drl"}, "no tool table given (-t FILE)"},
       {{"-t", "tools.txt", "--bogus", "drill.drl"}, "unknown option '--bogus'"},
-      {{"--tool", "tools.txt", "drill.drl"}, "unknown option '--tool'; did you mean --tools?"},
+      {{"--tols", "tools.txt", "drill.drl"}, "unknown option '--tols'; did you mean --tools?"},
       {{"-t", "tools.txt", "--setings=s.ini", "drill.drl"},
        "unknown option '--setings'; did you mean --settings?"},
       {{"-t", "tools.txt", "drill.drl", "-s"}, "option '-s' needs a file name"},
@@ -157,10 +157,10 @@ TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
   EXPECT_EQ(Read("out.plv"), "<missing>");
 
   // The check subcommand behaves alike, with its own usage.
-  CommandResult r = Run({"check", "--tool", "tools.txt", "drill.drl"});
+  CommandResult r = Run({"check", "--tols", "tools.txt", "drill.drl"});
   EXPECT_EQ(r.status, 64);
   EXPECT_TRUE(
-      r.err.starts_with("kaltrovin check: unknown option '--tool'; did you mean "
+      r.err.starts_with("kaltrovin check: unknown option '--tols'; did you mean "
                         "--tools?\nUsage: kaltrovin check "))
       << r.err;
   EXPECT_TRUE(r.err.ends_with("\nRun 'kaltrovin check --help' for the options.\n")) << r.err;

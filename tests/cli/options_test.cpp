@@ -28,6 +28,9 @@ TEST(ParseCommandLine, ShortAndLongFormsSetTheSameOptions) {
        "--quiet", "a.drl"},
       {"--tools=tools.txt", "--settings=p.ini", "--output=out.plv", "--preview=map.svg", "a.drl",
        "-q"},
+      // GNU habits: bundled and attached short options, beginnings of long ones.
+      {"-qttools.txt", "-sp.ini", "-oout.plv", "--prev", "map.svg", "a.drl"},
+      {"-qt", "tools.txt", "--set=p.ini", "--out", "out.plv", "--previ=map.svg", "a.drl"},
   };
   for (const Args& args : forms) {
     SCOPED_TRACE(args.front());
@@ -82,12 +85,13 @@ TEST(ParseCommandLine, UsageErrorsNameTheFault) {
       {{"a.drl"}, "no tool table given (-t FILE)"},
       {{"-x", "a.drl"}, "unknown option '-x'"},
       {{"-v", "a.drl"}, "unknown option '-v'"},
-      {{"--tool=t", "a.drl"}, "unknown option '--tool'; did you mean --tools?"},
+      {{"--tols=t", "a.drl"}, "unknown option '--tols'; did you mean --tools?"},
       {{"--setings", "s", "a.drl"}, "unknown option '--setings'; did you mean --settings?"},
       {{"-tools", "t", "a.drl"}, "unknown option '-tools'; did you mean --tools?"},
-      {{"--out", "o", "a.drl"}, "unknown option '--out'; did you mean --output?"},
+      {{"--ouptut", "o", "a.drl"}, "unknown option '--ouptut'; did you mean --output?"},
+      {{"--pre", "a.drl"}, "option '--pre' is ambiguous: --preview, --prepare"},
+      {{"-qx", "a.drl"}, "unknown option '-x' in '-qx'"},
       {{"--verbose", "a.drl"}, "unknown option '--verbose'"},
-      {{"-tools.txt", "a.drl"}, "unknown option '-tools.txt'"},
       {{"a.drl", "-t"}, "option '-t' needs a file name"},
       {{"a.drl", "--preview"}, "option '--preview' needs a file name"},
       {{"--quiet=yes", "a.drl"}, "option '--quiet' takes no value"},
