@@ -1,17 +1,59 @@
 // The `kaltrovin` command: `kaltrovin check ...` diagnoses, `kaltrovin prepare ...` prepares a
 // drill file for the conversion, everything else converts.
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/check/check.h"
+#include "cli/common/arguments.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/text_output.h"
 #include "cli/convert/command.h"
+#include "cli/convert/options.h"
 #include "cli/prepare/prepare.h"
+#include "platform/files.h"
+
+namespace {
+
+struct Subcommand {
+  std::string_view name;
+  int (*main)(int argc, char** argv);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"check", kaltrovin::CheckMain},
+    {"prepare", kaltrovin::prepare::PrepareMain},
+};
+
+// The subcommand that a first argument misspells: never a file that is there, which converts.
+std::optional<std::string_view> MisspeltSubcommand(std::string_view first) {
+  if (first.starts_with('-') || kaltrovin::CanRead(std::string(first).c_str())) {
+    return std::nullopt;
+  }
+  constexpr std::string_view kNames[] = {kSubcommands[0].name, kSubcommands[1].name};
+  std::optional<std::size_t> nearest = kaltrovin::NearestName(kNames, first);
+  return nearest ? std::optional(kNames[*nearest]) : std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "check") {
-    return kaltrovin::CheckMain(argc - 1, argv + 1);
+  if (argc < 2) {
+    return kaltrovin::CommandMain(argc, argv);
   }
-  if (argc > 1 && std::string_view(argv[1]) == "prepare") {
-    return kaltrovin::prepare::PrepareMain(argc - 1, argv + 1);
+  const std::string_view first = argv[1];
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (first == subcommand.name) {
+      return subcommand.main(argc - 1, argv + 1);
+    }
+  }
+  if (std::optional<std::string_view> meant = MisspeltSubcommand(first)) {
+    const std::string fault = "unknown command " + kaltrovin::QuotedArgument(first) +
+                              "; did you mean " + std::string(*meant) + "?";
+    kaltrovin::WriteText(stderr,
+                         kaltrovin::UsageMessage("kaltrovin", kaltrovin::UsageText(), fault));
+    return kaltrovin::kExitUsage;
   }
   return kaltrovin::CommandMain(argc, argv);
 }

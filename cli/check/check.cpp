@@ -13,6 +13,7 @@
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
 #include "cli/common/arguments.h"
+#include "cli/common/text_output.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
@@ -22,7 +23,7 @@ namespace check {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--output-format=json] DRILLFILE...\n"
     "       kaltrovin check --list\n";
 
 constexpr std::string_view kHelp = R"(
@@ -32,8 +33,10 @@ where the conversion will not mean what a drill file means.
   -t, --tools FILE     the tool table: checked, and the drill files checked against it
   -s, --settings FILE  the profile whose [Drill] section the conversion would use;
                        without it every key takes its default
-      --format=FORMAT  text (the default): FILE:LINE: warning: TEXT, the line and a caret;
-                       json: one JSON object per finding and line
+      --output-format=FORMAT
+                       text (the default): FILE:LINE: warning: TEXT, the line and a
+                       caret; json: one JSON object per finding and line
+                       (--format=FORMAT, its former name, is still read)
       --list           lists every kind of finding: code, severity, input, summary
   -h, --help           shows this help
 
@@ -70,7 +73,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
   const OptionSpec specs[] = {
       {"-t", "--tools", kFileName, StoreValue(options.tools)},
       {"-s", "--settings", kFileName, StoreValue(options.settings)},
-      {"", "--format", "a value", setFormat},
+      {"", "--output-format", "a value", setFormat},
+      {"", "--format", "a value", setFormat},  // its former name, kept for scripts
       {"-h", "--help", {}, SetFlag(options.help)},
       {"", "--list", {}, SetFlag(options.list)},
   };
@@ -85,7 +89,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
 }
 
 void CannotRead(std::FILE* err, const std::string& file) {
-  Print(err, "kaltrovin check: error: cannot read '" + file + "'\n");
+  WriteText(err, "kaltrovin check: error: cannot read '" + file + "'\n");
 }
 
 // Appends text and blanks up to width, and at least one blank.
@@ -115,7 +119,7 @@ class Report {
     written_ = WriteFindings(out_, file, findings.Sorted(), format_) && written_;
     warnings_ = warnings_ || findings.HasWarnings();
   }
-  void Write(std::string_view text) { written_ = Print(out_, text) && written_; }
+  void Write(std::string_view text) { written_ = WriteText(out_, text) && written_; }
   bool Warnings() const { return warnings_; }
   // Whether every byte of the report reached its file.
   bool Finish() { return std::fflush(out_) == 0 && !std::ferror(out_) && written_; }
@@ -160,7 +164,7 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
 // The exit status, once the report is finished.
 int Finished(Report& report, std::FILE* err, int status) {
   if (!report.Finish()) {
-    Print(err, "kaltrovin check: error: cannot write the report\n");
+    WriteText(err, "kaltrovin check: error: cannot write the report\n");
     return kExitFileFailed;
   }
   return status;
@@ -178,7 +182,7 @@ int Printed(std::FILE* out, std::FILE* err, std::string_view text) {
 int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err) {
   CheckOptions options;
   if (std::optional<std::string> error = ParseArguments(args, options)) {
-    Print(err, UsageMessage("kaltrovin check", kUsage, *error));
+    WriteText(err, UsageMessage("kaltrovin check", kUsage, *error));
     return kExitUsage;
   }
   if (options.help) {

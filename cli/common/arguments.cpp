@@ -6,22 +6,14 @@
 namespace kaltrovin {
 namespace {
 
-// The long option that an unknown one was most likely meant to be: one at most two edits away
-// and fewer than half its letters. Short options are too short to guess from.
+// The long option that an unknown one was most likely meant to be.
 const OptionSpec* NearestLongOption(std::span<const OptionSpec> options, std::string_view name) {
-  if (name.size() < 3) {
-    return nullptr;
-  }
-  const OptionSpec* nearest = nullptr;
-  std::size_t nearestDistance = 3;
+  std::vector<std::string_view> names;
   for (const OptionSpec& option : options) {
-    std::size_t distance = EditDistance(name, option.longName);
-    if (distance < nearestDistance && 2 * distance < option.longName.size() - 2) {
-      nearest = &option;
-      nearestDistance = distance;
-    }
+    names.push_back(option.longName);
   }
-  return nearest;
+  std::optional<std::size_t> nearest = NearestName(names, name);
+  return nearest ? &options[*nearest] : nullptr;
 }
 
 std::string UnknownOption(std::span<const OptionSpec> options, std::string_view name) {
@@ -162,6 +154,25 @@ class Scanner {
 };
 
 }  // namespace
+
+// Short names are too short to guess from.
+std::optional<std::size_t> NearestName(std::span<const std::string_view> names,
+                                       std::string_view name) {
+  const std::size_t dashes = std::min(name.find_first_not_of('-'), name.size());
+  if (name.size() - dashes < 3) {
+    return std::nullopt;
+  }
+  std::optional<std::size_t> nearest;
+  std::size_t nearestDistance = 3;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t distance = EditDistance(name, names[i]);
+    if (distance < nearestDistance && 2 * distance < names[i].size() - dashes) {
+      nearest = i;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);

@@ -42,6 +42,11 @@ OptionAction SetFlag(bool& flag);
 // a mistyped name lies from the one meant.
 std::size_t EditDistance(std::string_view a, std::string_view b);
 
+// Which of names a mistyped one was most likely meant to be: one at most two edits away, and
+// fewer than half its letters (leading dashes not counted); none for a name under three letters.
+std::optional<std::size_t> NearestName(std::span<const std::string_view> names,
+                                       std::string_view name);
+
 // An argument as usage errors quote it: 'text'.
 std::string QuotedArgument(std::string_view text);
 

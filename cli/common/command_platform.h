@@ -1,5 +1,6 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error. Identical messages in a row are one line and a count: the
+// box as a line on standard error, followed by a note that says a German message of the module in
+// English with the system's reason. Identical messages in a row are one line and a count: the
 // module shows each, but a terminal need not repeat a million.
 #pragma once
 
@@ -13,8 +14,10 @@
 
 namespace kaltrovin {
 
-// What every error line of the commands starts with.
+// What every error line of the commands starts with, and the note that follows a German message
+// of the module to say it in English.
 inline constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
+inline constexpr std::string_view kNotePrefix = "kaltrovin: note: ";
 
 // Sets a standard stream to binary mode, so that on Windows the bytes read and the CR LF line
 // ends written pass unchanged; elsewhere every stream is binary already.

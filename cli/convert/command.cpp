@@ -1,6 +1,7 @@
 #include "cli/convert/command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/early_end.h"
+#include "cli/common/text_output.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
@@ -102,7 +104,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   if (options.prepare) {
     prepared.emplace(conversion.drillFile, settingsFile, platform);
     if (!prepared->Failure().empty()) {
-      Print(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
+      WriteText(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
       return kExitFileFailed;
     }
   }
@@ -117,6 +119,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                  prepared ? prepared->DrillStream() : nullptr,
                  ownTools ? prepared->ToolTableStream() : nullptr};
   DrillRecord record(options.previewFile.has_value());
+  errno = 0;  // a failure's message tells the reason the system gives, none of an earlier call
   const RunOutcome outcome = Run(paths, platform, state, &record);
   platform.EndRepeats();
   if (!outcome.programComplete) {
@@ -126,14 +129,14 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                                       : std::string_view(conversion.targetFile),
                      conversion.drillFile, toolTableName};
   if (!options.quiet) {
-    Print(stderr, FormatSummary(record, names.target));
+    WriteText(stderr, FormatSummary(record, names.target));
   }
   // A prepared copy holds no Ctrl-Z: only the file the run reads can end early.
   const std::optional<EarlyEnd> earlyEnd =
       prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
-  Print(stderr, FormatWarnings(record, earlyEnd, names));
+  WriteText(stderr, FormatWarnings(record, earlyEnd, names));
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
-    Print(stderr, warning);
+    WriteText(stderr, warning);
   }
   if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
     return kExitFileFailed;
@@ -159,13 +162,13 @@ int Convert(const Options& options, CommandPlatform& platform) {
 int Perform(const CommandLine& line, CommandPlatform& platform) {
   switch (line.action) {
     case Action::Help:
-      Print(stdout, HelpText());
+      WriteText(stdout, HelpText());
       return kExitDone;
     case Action::Version:
-      Print(stdout, std::string(kVersionText) + "\n");
+      WriteText(stdout, VersionText());
       return kExitDone;
     case Action::Usage:
-      Print(stderr, UsageMessage("kaltrovin", UsageText(), line.error));
+      WriteText(stderr, UsageMessage("kaltrovin", UsageText(), line.error));
       return kExitUsage;
     case Action::Convert:
       break;

@@ -4,6 +4,7 @@
 
 #include "cli/common/arguments.h"
 #include "platform/files.h"
+#include "settings/drill_settings.h"
 
 namespace kaltrovin {
 namespace {
@@ -115,10 +116,32 @@ std::string DefaultTarget(std::string_view drillFile) {
   return std::string(hasExtension ? drillFile.substr(0, dot) : drillFile) + ".plv";
 }
 
+std::string VersionText() {
+#if defined(__clang__)
+  constexpr std::string_view kCompiler = "Clang " __clang_version__;
+#elif defined(__GNUC__)
+  constexpr std::string_view kCompiler = "GCC " __VERSION__;
+#else
+  constexpr std::string_view kCompiler = "an unnamed compiler";
+#endif
+#if defined(_WIN64)
+  constexpr std::string_view kSystem = "64-bit Windows";
+#elif defined(_WIN32)
+  constexpr std::string_view kSystem = "32-bit Windows";
+#elif defined(__linux__)
+  constexpr std::string_view kSystem = sizeof(void*) == 8 ? "64-bit Linux" : "32-bit Linux";
+#else
+  constexpr std::string_view kSystem = "POSIX";
+#endif
+  return "kaltrovin " + std::string(kVersionText) + "\nconversion module " +
+         std::string(kVersionText) + " (the version each program's header names)\nbuilt with " +
+         std::string(kCompiler) + " for " + std::string(kSystem) + "\n";
+}
+
 std::string_view UsageText() {
   return "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] "
          "DRILLFILE...\n"
-         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--output-format=json] DRILLFILE...\n"
          "       kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
          "DRILLFILE\n";
 }
@@ -139,11 +162,15 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
       --prepare        reads each drill file as its EDA tool meant it and converts a
                        copy prepared for the profile; without -t, with the file's tools
   -h, --help           shows this help
-  -V, --version        prints the version
+  -V, --version        prints the version of the command and its module, and the build
 
   kaltrovin check ...  diagnoses the inputs without converting (kaltrovin check --help)
   kaltrovin prepare .. writes a drill file and tool table that the conversion reads
                        right (kaltrovin prepare --help)
+
+Short options bundle (-qt FILE) and take their value attached (-tFILE); a long
+option may be shortened where no other begins alike (--prev). Where an option is
+given twice, the last one wins. "--" ends the options.
 
 Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
 not be read or written; 64 the command line is wrong.

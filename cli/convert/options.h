@@ -44,6 +44,9 @@ std::string DefaultTarget(std::string_view drillFile);
 // The command's usage lines, which a wrong command line shows and --help begins with.
 std::string_view UsageText();
 
+// The text of --version: the command's version, the module's, and how it was built.
+std::string VersionText();
+
 // The text of --help.
 std::string HelpText();
 

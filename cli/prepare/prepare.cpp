@@ -5,6 +5,7 @@
 
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
+#include "cli/common/text_output.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/travel_order.h"
 #include "platform/files.h"
@@ -15,7 +16,7 @@ namespace kaltrovin::prepare {
 namespace {
 
 void PrintError(const std::string& text) {
-  Print(stderr, std::string(kErrorPrefix) + text + "\n");
+  WriteText(stderr, std::string(kErrorPrefix) + text + "\n");
 }
 
 // Whether the file names the same existing file as any of the others.
@@ -103,12 +104,12 @@ std::string_view ShownName(const std::string& file) {
 // Prints the summary (unless quiet) and the warnings; returns the exit status.
 int Tell(const PrepareOptions& options, const PrepareReport& report) {
   if (!options.quiet) {
-    Print(stderr,
-          FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
+    WriteText(stderr, FormatPrepareSummary(report, ShownName(options.drillOut),
+                                           ShownName(options.toolsOut)));
   }
   const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
   for (const std::string& warning : warnings) {
-    Print(stderr, warning);
+    WriteText(stderr, warning);
   }
   return warnings.empty() ? kExitDone : kExitMessageShown;
 }
@@ -144,7 +145,7 @@ int Prepare(PrepareOptions& options) {
 
 // The help on standard output, which is flushed to learn whether it arrived.
 int PrintHelp() {
-  if (Print(stdout, PrepareHelpText()) && std::fflush(stdout) == 0) {
+  if (WriteText(stdout, PrepareHelpText()) && std::fflush(stdout) == 0) {
     return kExitDone;
   }
   PrintError("standard output cannot be written");
@@ -193,7 +194,7 @@ int PrepareMain(int argc, char** argv) {
     case PrepareAction::Help:
       return PrintHelp();
     case PrepareAction::UsageError:
-      Print(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
+      WriteText(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
       return kExitUsage;
     case PrepareAction::Prepare:
       break;

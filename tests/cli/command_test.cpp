@@ -1,6 +1,8 @@
 // The command's behaviour as a user meets it: through the built binary.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -29,10 +31,19 @@ const std::string kSummary =
 
 const std::string kUsage =
     "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] DRILLFILE...\n"
-    "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--output-format=json] DRILLFILE...\n"
     "       kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
     "DRILLFILE\n"
     "Run 'kaltrovin --help' for the options.\n";
+
+const std::string kBeyondNote =
+    "kaltrovin: note: a tool of the tool table lies beyond the module's T1 to T100: its line is "
+    "left out\n";
+
+// The system's text for an errno value, as the notes give it.
+std::string Reason(int error) {
+  return std::strerror(error);
+}
 
 // The program of drill.drl with the test profile; header names the drill file as given.
 std::string Program(const std::string& drillFile = "drill.drl") {
@@ -102,9 +113,9 @@ TEST_F(CommandTest, QuietLeavesOutTheSummaryButNotWarningsOrErrors) {
   CommandResult r = Convert({"--quiet"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
-            "kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in the tool table "
-            "'tools.txt': its radius is 0\n");
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kBeyondNote +
+                "kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in the tool table "
+                "'tools.txt': its radius is 0\n");
 }
 
 TEST_F(CommandTest, HelpNamesEveryOptionAndTheCheckSubcommand) {
@@ -125,7 +136,8 @@ TEST_F(CommandTest, VersionPrintsTheVersionText) {
   for (std::string form : {"--version", "-V"}) {
     CommandResult r = Run({form});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "20.0\n");
+    EXPECT_TRUE(r.out.starts_with("kaltrovin 20.0\nconversion module 20.0 ")) << r.out;
+    EXPECT_NE(r.out.find("\nbuilt with "), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
   }
 }
@@ -137,6 +149,11 @@ TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
   } cases[] = {
       {{}, ""},
       {{"drill.drl"}, "no tool table given (-t FILE)"},
+      {{"chek", "drill.drl"}, "unknown command 'chek'; did you mean check?"},
+      {{"prepar", "-s", "settings.ini", "drill.drl"},
+       "unknown command 'prepar'; did you mean prepare?"},
+      {{"-t", "tools.txt", "--pre", "drill.drl"},
+       "option '--pre' is ambiguous: --preview, --prepare"},
       {{"-t", "tools.txt", "--bogus", "drill.drl"}, "unknown option '--bogus'"},
       {{"--tols", "tools.txt", "drill.drl"}, "unknown option '--tols'; did you mean --tools?"},
       {{"-t", "tools.txt", "--setings=s.ini", "drill.drl"},
@@ -177,7 +194,9 @@ TEST_F(CommandTest, OutputThatCannotBeWrittenGives2) {
       {{"prepare", "--help"}, "kaltrovin: error: standard output cannot be written\n"},
       {{"-q", "-o", "-", "-t", "tools.txt", "drill.drl"},
        "kaltrovin: error: Zieldatei '-' für PLOVA-Bohrprogramm konnte nicht vollständig "
-       "geschrieben werden!\n"},
+       "geschrieben werden!\n"
+       "kaltrovin: note: the program '-' could not be written completely: " +
+           Reason(ENOSPC) + "\n"},
   };
   for (const auto& c : cases) {
     CommandResult r = RunCommand(c.args, dir.path(), {}, "/dev/full");
@@ -190,7 +209,8 @@ TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
   dir.Write("tools.txt", "T1 0.5\nT2 1\nT101 2\n");
   CommandResult r = Convert();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kSummary);
+  EXPECT_EQ(r.err,
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kBeyondNote + kSummary);
   EXPECT_EQ(Read("drill.plv"), Program());
 }
 
@@ -199,28 +219,40 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   const struct {
     std::vector<std::string> args;
     std::string error;
+    std::string note;  // the module's message in English, and the system's reason
   } cases[] = {
       {{"-t", "tools.txt", "missing.drl"},
-       "Datei 'missing.drl' für Bohrdaten kann nicht geöffnet werden!"},
+       "Datei 'missing.drl' für Bohrdaten kann nicht geöffnet werden!",
+       "the drill file 'missing.drl' cannot be opened: " + Reason(ENOENT)},
       {{"-t", "missing.txt", "drill.drl"},
-       "Datei 'missing.txt' für Bohrertabelle kann nicht geöffnet werden!"},
+       "Datei 'missing.txt' für Bohrertabelle kann nicht geöffnet werden!",
+       "the tool table 'missing.txt' cannot be opened: " + Reason(ENOENT)},
+      {{"-t", "sub", "drill.drl"},
+       "Datei 'sub' für Bohrertabelle kann nicht geöffnet werden!",
+       "the tool table 'sub' cannot be opened: " + Reason(EISDIR)},
       {{"-t", "tools.txt", "-o", "sub", "drill.drl"},
-       "Zieldatei 'sub' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+       "Zieldatei 'sub' für PLOVA-Bohrprogramm kann nicht geöffnet werden!",
+       "the program 'sub' cannot be opened for writing: " + Reason(EISDIR)},
       {{"-t", "tools.txt", "-o", "/dev/full", "drill.drl"},
        "Zieldatei '/dev/full' für PLOVA-Bohrprogramm konnte nicht vollständig geschrieben "
-       "werden!"},
+       "werden!",
+       "the program '/dev/full' could not be written completely: " + Reason(ENOSPC)},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
-       "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+       "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!",
+       "the program 'drill.drl' cannot be opened for writing"},
       // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
       {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
-       "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!"},
+       "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!",
+       "the drill file '/proc/self/mem' could not be read completely: " + Reason(EIO)},
       {{"-t", "/proc/self/mem", "-o", "out.plv", "drill.drl"},
-       "Datei '/proc/self/mem' für Bohrertabelle konnte nicht vollständig gelesen werden!"},
+       "Datei '/proc/self/mem' für Bohrertabelle konnte nicht vollständig gelesen werden!",
+       "the tool table '/proc/self/mem' could not be read completely: " + Reason(EIO)},
   };
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");     // no summary for a failed program
+    // No summary for a failed program.
+    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\nkaltrovin: note: " + c.note + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
@@ -232,7 +264,9 @@ TEST_F(CommandTest, FileNamesInMessagesAreTheBytesGiven) {
   EXPECT_EQ(r.err,
             "kaltrovin: error: Datei 'caf\xE9.drl' f\xC3\xBCr Bohrdaten kann nicht "
             "ge\xC3\xB6"
-            "ffnet werden!\n");
+            "ffnet werden!\n"
+            "kaltrovin: note: the drill file 'caf\xE9.drl' cannot be opened: " +
+                Reason(ENOENT) + "\n");
 }
 
 TEST_F(CommandTest, PreviewThatCannotBeWrittenGives2AfterTheProgram) {
@@ -303,6 +337,9 @@ TEST_F(CommandTest, SeveralDrillFilesConvertInTurnEachToItsTarget) {
   EXPECT_EQ(r.err, kSummary +
                        "kaltrovin: error: Datei 'missing.drl' für Bohrdaten kann nicht geöffnet "
                        "werden!\n"
+                       "kaltrovin: note: the drill file 'missing.drl' cannot be opened: " +
+                       Reason(ENOENT) +
+                       "\n"
                        "second.plv: 1 hole with 1 tool\n"
                        "  T2  radius 0.500  1 hole\n"
                        "  X 5.000 to 5.000, Y 5.000 to 5.000\n");
@@ -395,9 +432,8 @@ TEST_F(CommandTest, IdenticalMessagesInARowAreFoldedWithinEachConversion) {
   dir.Write("second.drl", "T2\nX5Y5\n");
   CommandResult r = Run({"-t", "tools.txt", "-s", "settings.ini", "drill.drl", "second.drl"});
   EXPECT_EQ(r.status, 1);
-  const std::string folded =
-      "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
-      "kaltrovin: error: ... and 1,000 more times\n";
+  const std::string folded = "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" +
+                             kBeyondNote + "kaltrovin: error: ... and 1,000 more times\n";
   EXPECT_EQ(r.err, folded + kSummary + folded +
                        "second.plv: 1 hole with 1 tool\n"
                        "  T2  radius 0.500  1 hole\n"
@@ -431,6 +467,10 @@ TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {
   CommandResult r = Run({"-q", "-t", "tools.txt", "check"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(Read("check.plv"), "<missing>");
+  // A drill file that is there converts, whatever subcommand its name is close to.
+  dir.Write("chek", "T1\nX1Y2\n");
+  EXPECT_EQ(Run({"chek", "-q", "-t", "tools.txt"}).status, 0);
+  EXPECT_NE(Read("chek.plv"), "<missing>");
 
   // The subcommand only reads: whatever it says of arguments that would convert, it neither
   // converts nor summarises.
