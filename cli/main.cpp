@@ -1,9 +1,11 @@
 // The `kaltrovin` command: `kaltrovin check ...` diagnoses, `kaltrovin prepare ...` prepares a
 // drill file for the conversion, everything else converts.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "cli/check/check.h"
 #include "cli/common/arguments.h"
@@ -12,7 +14,6 @@
 #include "cli/convert/command.h"
 #include "cli/convert/options.h"
 #include "cli/prepare/prepare.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ constexpr Subcommand kSubcommands[] = {
 
 // The subcommand that a first argument misspells: never a file that is there, which converts.
 std::optional<std::string_view> MisspeltSubcommand(std::string_view first) {
-  if (first.starts_with('-') || kaltrovin::CanRead(std::string(first).c_str())) {
+  std::error_code unknown;
+  if (first.starts_with('-') || std::filesystem::exists(std::string(first), unknown)) {
     return std::nullopt;
   }
   constexpr std::string_view kNames[] = {kSubcommands[0].name, kSubcommands[1].name};
