@@ -13,6 +13,7 @@
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
 #include "cli/common/arguments.h"
+#include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -85,7 +86,11 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
   if (!options.help && !options.list && options.drillFiles.empty()) {
     return "no drill file given";
   }
-  return std::nullopt;
+  std::vector<std::string_view> inputs(options.drillFiles.begin(), options.drillFiles.end());
+  if (options.tools) {
+    inputs.push_back(*options.tools);
+  }
+  return StandardInputTwice(inputs);
 }
 
 void CannotRead(std::FILE* err, const std::string& file) {
@@ -191,8 +196,11 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   if (options.list) {
     return Printed(out, err, RuleList());
   }
-  File tableFile(options.tools ? OpenForReading(options.tools->c_str()) : nullptr);
-  if (options.tools && !tableFile) {
+  std::optional<Input> tableFile;
+  if (options.tools) {
+    tableFile.emplace(*options.tools);
+  }
+  if (tableFile && !*tableFile) {
     CannotRead(err, *options.tools);
     return kExitFileFailed;
   }
@@ -204,12 +212,12 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   std::optional<ToolTableFacts> table;
   if (tableFile) {
     FindingList findings;
-    table = ReadToolTableFacts(tableFile.get(), settings->ddmUnit, findings);
+    table = ReadToolTableFacts(tableFile->get(), settings->ddmUnit, findings);
     report.Write(*options.tools, findings);
   }
   bool unreadable = false;
   for (const std::string& drillFile : options.drillFiles) {
-    File drill(OpenForReading(drillFile.c_str()));
+    Input drill(drillFile);
     if (!drill) {
       CannotRead(err, drillFile);
       unreadable = true;

@@ -12,13 +12,16 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/early_end.h"
+#include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
 #include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
+#include "cli/prepare/prepare.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/platform.h"
 #include "run/run.h"
 #include "settings/drill_settings.h"
@@ -95,14 +98,26 @@ bool WritePreviewFile(const std::string& file, const DrillRecord& record,
   return written;
 }
 
-// Converts one drill file and tells what its program holds; returns the exit status.
-int ConvertOne(const PlannedConversion& conversion, const Options& options,
+// Where the drill file ends early; only a file the run read, which can be read again, tells.
+std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile, bool prepared) {
+  if (prepared) {
+    return std::nullopt;  // a prepared copy holds no Ctrl-Z
+  }
+  if (drillFile == kStandardInput) {
+    return std::nullopt;  // a pipe's rest is gone; the run read what it read
+  }
+  return FindEarlyEnd(drillFile.c_str());
+}
+
+// Converts one drill file and tells what its program holds; returns the exit status. A tool
+// table read from standard input is given as toolTable, read again from its start.
+int ConvertOne(const PlannedConversion& conversion, const Options& options, std::FILE* toolTable,
                CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
   const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
   std::optional<prepare::ConversionInput> prepared;
   if (options.prepare) {
-    prepared.emplace(conversion.drillFile, settingsFile, platform);
+    prepared.emplace(conversion.drillFile, settingsFile, options.preparation, platform);
     if (!prepared->Failure().empty()) {
       WriteText(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
       return kExitFileFailed;
@@ -111,13 +126,21 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   // With --prepare and no -t, the tool table is the drill file's own tools.
   const bool ownTools = prepared && options.toolTableFile.empty();
   const std::string& toolTableName = ownTools ? conversion.drillFile : options.toolTableFile;
+  std::FILE* drillStream = prepared ? prepared->DrillStream() : nullptr;
+  if (!prepared && conversion.drillFile == kStandardInput) {
+    UseBinaryMode(stdin);
+    drillStream = stdin;
+  }
+  if (toolTable) {
+    std::rewind(toolTable);
+  }
   RunPaths paths{conversion.drillFile.c_str(),
                  conversion.targetFile.c_str(),
                  toolTableName.c_str(),
                  settingsFile,
                  toStandardOutput ? stdout : nullptr,
-                 prepared ? prepared->DrillStream() : nullptr,
-                 ownTools ? prepared->ToolTableStream() : nullptr};
+                 drillStream,
+                 ownTools ? prepared->ToolTableStream() : toolTable};
   DrillRecord record(options.previewFile.has_value());
   errno = 0;  // a failure's message tells the reason the system gives, none of an earlier call
   const RunOutcome outcome = Run(paths, platform, state, &record);
@@ -131,9 +154,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   if (!options.quiet) {
     WriteText(stderr, FormatSummary(record, names.target));
   }
-  // A prepared copy holds no Ctrl-Z: only the file the run reads can end early.
-  const std::optional<EarlyEnd> earlyEnd =
-      prepared ? std::nullopt : FindEarlyEnd(conversion.drillFile.c_str());
+  const std::optional<EarlyEnd> earlyEnd = EarlyEndOf(conversion.drillFile, prepared.has_value());
   WriteText(stderr, FormatWarnings(record, earlyEnd, names));
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     WriteText(stderr, warning);
@@ -145,21 +166,35 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitDone;
 }
 
-int Convert(const Options& options, CommandPlatform& platform) {
+int Convert(Options& options, CommandPlatform& platform) {
   if (!MayStart(options, platform)) {
     return kExitFileFailed;
+  }
+  if (std::optional<std::string> error = prepare::ReadReport(options.preparation)) {
+    WriteText(stderr, std::string(kErrorPrefix) + *error + "\n");
+    return kExitFileFailed;
+  }
+  // Every conversion reads the tool table: standard input is kept to be read again.
+  std::optional<Input> toolTable;
+  if (options.toolTableFile == kStandardInput) {
+    toolTable.emplace(options.toolTableFile);
+    if (!*toolTable) {
+      platform.ShowError({kToolTableNotOpened, options.toolTableFile, Failure::FileAccess});
+      return kExitFileFailed;
+    }
   }
   UseBinaryMode(stdout);  // the program's line ends are CR LF already
   ModuleState state;      // one for all conversions: tool radii carry over as in the module
   int status = kExitDone;
   for (const PlannedConversion& conversion : options.conversions) {
-    status = std::max(status, ConvertOne(conversion, options, platform, state));
+    std::FILE* table = toolTable ? toolTable->get() : nullptr;
+    status = std::max(status, ConvertOne(conversion, options, table, platform, state));
   }
   return status;
 }
 
 // What the command line asks; returns the exit status.
-int Perform(const CommandLine& line, CommandPlatform& platform) {
+int Perform(CommandLine& line, CommandPlatform& platform) {
   switch (line.action) {
     case Action::Help:
       WriteText(stdout, HelpText());

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/common/arguments.h"
+#include "cli/common/standard_input.h"
 #include "platform/files.h"
 #include "settings/drill_settings.h"
 
@@ -26,6 +27,8 @@ struct Given {
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
+  prepare::PrepareOptions preparation;
+  std::optional<std::string> preparationOption;  // the first of prepare's reading options given
 };
 
 CommandLine UsageError(std::string error) {
@@ -35,7 +38,7 @@ CommandLine UsageError(std::string error) {
 // Reads the arguments into given; returns the usage error, if any.
 std::optional<std::string> ReadArguments(const std::vector<std::string_view>& args, Given& given) {
   constexpr std::string_view kFileName = "a file name";
-  const OptionSpec options[] = {
+  std::vector<OptionSpec> options = {
       {"-t", "--tools", kFileName, StoreValue(given.tools)},
       {"-s", "--settings", kFileName, StoreValue(given.settings)},
       {"-o", "--output", kFileName, StoreValue(given.output)},
@@ -45,6 +48,13 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
+  for (OptionSpec& spec : prepare::ReadingOptionSpecs(given.preparation)) {
+    spec.action = [&given, name = spec.longName, set = spec.action](std::string_view value) {
+      given.preparationOption = given.preparationOption.value_or(std::string(name));
+      return set(value);
+    };
+    options.push_back(std::move(spec));
+  }
   return ScanArguments(args, options,
                        [&](std::string_view file) { given.drillFiles.emplace_back(file); });
 }
@@ -53,6 +63,13 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
 std::optional<std::string> PlanConversions(const Given& given,
                                            std::vector<PlannedConversion>& plan) {
   bool several = given.drillFiles.size() > 1;
+  std::vector<std::string_view> inputs(given.drillFiles.begin(), given.drillFiles.end());
+  if (given.tools) {
+    inputs.push_back(*given.tools);
+  }
+  if (std::optional<std::string> error = StandardInputTwice(inputs)) {
+    return error;
+  }
   if (several && given.output && *given.output != kStandardOutput) {
     return "-o FILE takes one drill file; with several, only -o - is allowed";
   }
@@ -61,6 +78,9 @@ std::optional<std::string> PlanConversions(const Given& given,
   }
   std::set<std::string> targets;
   for (const std::string& drillFile : given.drillFiles) {
+    if (drillFile == kStandardInput && !given.output) {
+      return "a drill file read from standard input needs -o FILE (-o - for standard output)";
+    }
     std::string target = given.output.value_or(DefaultTarget(drillFile));
     if (target != kStandardOutput && !targets.insert(target).second) {
       return "two drill files would be written to " + QuotedArgument(target);
@@ -92,6 +112,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   if (!given.tools && !given.prepare) {
     return UsageError("no tool table given (-t FILE)");
   }
+  if (given.preparationOption && !given.prepare) {
+    return UsageError(*given.preparationOption +
+                      " says how --prepare reads the drill file: give --prepare");
+  }
   CommandLine line;
   if (std::optional<std::string> error = PlanConversions(given, line.options.conversions)) {
     return UsageError(std::move(*error));
@@ -103,6 +127,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
   line.options.prepare = given.prepare;
+  line.options.preparation = std::move(given.preparation);
   return line;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/prepare/prepare_options.h"
+
 namespace kaltrovin {
 
 // The target name that stands for standard output.
@@ -22,6 +24,8 @@ struct Options {
   std::optional<std::string> previewFile;
   bool quiet = false;
   bool prepare = false;  // each drill file is read by meaning and prepared in memory first
+  // With prepare: how each drill file is read, placed and ordered (prepare's reading options).
+  prepare::PrepareOptions preparation;
   std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 
@@ -35,7 +39,7 @@ struct CommandLine {
 };
 
 // Parses the arguments that follow the command's name. Options may stand anywhere; "--" ends
-// them, and a lone "-" is a drill file name.
+// them, and a lone "-" is standard input, as the drill file or the tool table.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 // The target of a drill file when no -o is given: its name with the extension replaced by ".plv".

@@ -1,20 +1,20 @@
 #include "cli/prepare/conversion_input.h"
 
-#include "cli/prepare/memory_stream.h"
+#include "cli/common/memory_stream.h"
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
-                                 Platform& platform) {
-  std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, {});
+                                 const PrepareOptions& how, Platform& platform) {
+  std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, how.reading);
   if (!drill) {
     failure_ = "drill file '" + drillFile + "' cannot be read";
     return;
   }
-  const MachineProfile profile =
-      ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
-  PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, {}, false, drillFile);
+  const MachineProfile profile = ReadMachineProfile(platform, settingsFile, how.machineUnits);
+  PreparedDrill prepared =
+      PrepareDrill(std::move(*drill), profile, how.placement, how.optimise, drillFile);
   if (!prepared.preparation.files) {
     failure_ = prepared.preparation.failure;
     return;

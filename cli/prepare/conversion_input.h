@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/prepare/prepare_options.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -14,8 +15,9 @@ namespace kaltrovin::prepare {
 class ConversionInput {
  public:
   // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
-  // the platform reads it.
-  ConversionInput(const std::string& drillFile, const char* settingsFile, Platform& platform);
+  // the platform reads it, and as how's reading options say (its report read already).
+  ConversionInput(const std::string& drillFile, const char* settingsFile, const PrepareOptions& how,
+                  Platform& platform);
   ConversionInput(const ConversionInput&) = delete;
   ConversionInput& operator=(const ConversionInput&) = delete;
 

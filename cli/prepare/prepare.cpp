@@ -57,11 +57,8 @@ std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& 
   if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     return "settings file '" + *options.settingsFile + "' cannot be read";
   }
-  if (options.reportFile) {
-    options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
-    if (!options.reading.reportText) {
-      return "report '" + *options.reportFile + "' cannot be read";
-    }
+  if (std::optional<std::string> error = ReadReport(options)) {
+    return error;
   }
   drill = ReadDrillFile(options.drillFile, options.reading);
   if (!drill) {
@@ -166,6 +163,16 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
   }
   prepared.preparation = WritePrepared(prepared.drill, profile, drillName);
   return prepared;
+}
+
+std::optional<std::string> ReadReport(PrepareOptions& options) {
+  if (options.reportFile) {
+    options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
+    if (!options.reading.reportText) {
+      return "report '" + *options.reportFile + "' cannot be read";
+    }
+  }
+  return std::nullopt;
 }
 
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,

@@ -9,6 +9,7 @@
 
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/placement.h"
+#include "cli/prepare/prepare_options.h"
 #include "cli/prepare/prepare_summary.h"
 #include "cli/prepare/prepared_files.h"
 #include "excellon/excellon.h"
@@ -31,6 +32,9 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
 // the writing.
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
                                   excellon::Units machineUnits);
+
+// Reads the report, where one is named, into the reading's options; returns why not.
+std::optional<std::string> ReadReport(PrepareOptions& options);
 
 // Reads the drill file ("-": standard input); none if it cannot be opened.
 std::optional<excellon::Drill> ReadDrillFile(const std::string& file,

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "cli/common/arguments.h"
 #include "platform/files.h"
 
 namespace kaltrovin::prepare {
@@ -32,10 +31,11 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The action of an option whose value must be one of a few words.
-template <typename T>
+// The action of an option whose value must be one of a few words; target is the meaning's type
+// or an optional of it.
+template <typename T, typename Target>
 OptionAction Choice(std::string_view option, std::vector<std::pair<std::string_view, T>> words,
-                    std::optional<T>& target) {
+                    Target& target) {
   return [option, words, &target](std::string_view value) -> std::optional<std::string> {
     std::string known;
     for (const auto& [word, meaning] : words) {
@@ -85,44 +85,17 @@ PrepareCommandLine UsageError(std::string error) {
 std::optional<std::string> ReadArguments(const std::vector<std::string_view>& args,
                                          PrepareOptions& options, Given& given) {
   constexpr std::string_view kFileName = "a file name";
-  constexpr std::string_view kValue = "a value";
-  using excellon::Units;
-  using excellon::Zeros;
-  std::optional<Units> machineUnits;
-  std::optional<Mirror> mirror;
-  std::optional<int> rotation;
-  const OptionSpec specs[] = {
+  std::vector<OptionSpec> specs = {
       {"-s", "--settings", kFileName, StoreValue(options.settingsFile)},
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
       {"", "--tools-out", kFileName, StoreValue(given.toolsOut)},
-      {"", "--report", kFileName, StoreValue(options.reportFile)},
-      {"", "--format", kValue,
-       [&](std::string_view value) { return SetFormat(value, options.reading); }},
-      {"", "--units", kValue,
-       Choice<Units>("--units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
-                     options.reading.units)},
-      {"", "--zeros", kValue,
-       Choice<Zeros>("--zeros", {{"lz", Zeros::Leading}, {"tz", Zeros::Trailing}},
-                     options.reading.zeros)},
-      {"", "--machine-units", kValue,
-       Choice<Units>("--machine-units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
-                     machineUnits)},
-      {"", "--mirror", kValue,
-       Choice<Mirror>("--mirror", {{"x", Mirror::X}, {"y", Mirror::Y}}, mirror)},
-      {"", "--rotate", kValue,
-       Choice<int>("--rotate", {{"90", 90}, {"180", 180}, {"270", 270}}, rotation)},
-      {"", "--origin", kValue,
-       [&](std::string_view value) { return SetOrigin(value, options.placement.origin); }},
-      {"", "--optimise", {}, SetFlag(options.optimise)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
   };
-  std::optional<std::string> error = ScanArguments(
-      args, specs, [&](std::string_view file) { given.drillFiles.emplace_back(file); });
-  options.machineUnits = machineUnits.value_or(Units::Millimetre);
-  options.placement.mirror = mirror.value_or(Mirror::None);
-  options.placement.rotation = rotation.value_or(0);
-  return error;
+  std::vector<OptionSpec> reading = ReadingOptionSpecs(options);
+  specs.insert(specs.begin() + 3, reading.begin(), reading.end());
+  return ScanArguments(args, specs,
+                       [&](std::string_view file) { given.drillFiles.emplace_back(file); });
 }
 
 // The two files to write; returns the usage error, if any.
@@ -146,6 +119,34 @@ std::string WithSuffix(std::string_view drillFile, std::string_view suffix) {
 }
 
 }  // namespace
+
+std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options) {
+  constexpr std::string_view kValue = "a value";
+  using excellon::Units;
+  using excellon::Zeros;
+  return {
+      {"", "--report", "a file name", StoreValue(options.reportFile)},
+      {"", "--format", kValue,
+       [&](std::string_view value) { return SetFormat(value, options.reading); }},
+      {"", "--units", kValue,
+       Choice<Units>("--units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
+                     options.reading.units)},
+      {"", "--zeros", kValue,
+       Choice<Zeros>("--zeros", {{"lz", Zeros::Leading}, {"tz", Zeros::Trailing}},
+                     options.reading.zeros)},
+      {"", "--machine-units", kValue,
+       Choice<Units>("--machine-units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
+                     options.machineUnits)},
+      {"", "--mirror", kValue,
+       Choice<Mirror>("--mirror", {{"x", Mirror::X}, {"y", Mirror::Y}}, options.placement.mirror)},
+      {"", "--rotate", kValue,
+       Choice<int>("--rotate", {{"90", 90}, {"180", 180}, {"270", 270}},
+                   options.placement.rotation)},
+      {"", "--origin", kValue,
+       [&](std::string_view value) { return SetOrigin(value, options.placement.origin); }},
+      {"", "--optimise", {}, SetFlag(options.optimise)},
+  };
+}
 
 PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& args) {
   PrepareCommandLine line;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/common/arguments.h"
 #include "cli/prepare/placement.h"
 #include "excellon/excellon.h"
 
@@ -36,6 +37,11 @@ struct PrepareCommandLine {
   PrepareOptions options;
   std::string error;  // for UsageError: what is wrong, in a few words
 };
+
+// The rows of the options that say how the drill file is read, placed and ordered (--report,
+// --format, --units, --zeros, --machine-units, --mirror, --rotate, --origin, --optimise), which
+// the conversion's --prepare takes as well; they set options, which must outlive them.
+std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options);
 
 // Parses the arguments that follow "prepare".
 PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& args);

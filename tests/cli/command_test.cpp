@@ -107,6 +107,25 @@ TEST_F(CommandTest, DashWritesTheProgramToStandardOutput) {
   EXPECT_EQ(Read("-"), "<missing>");
 }
 
+// The tool table read from standard input serves every drill file; check reads it as well.
+TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
+  CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "-", "-"},
+                        "T1\nX1Y2\nX3\nT2\nY4\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Program("-"));
+
+  dir.Write("second.drl", "T2\nX5Y5\n");
+  r = Run({"-q", "-t-", "-s", "settings.ini", "drill.drl", "second.drl"}, "T1 0.5\nT2 1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("drill.plv"), Program());
+  EXPECT_EQ(Read("second.plv"), "H second.drl\r\nT2 R0.50\r\nX5.00 Y5.00\r\n");
+
+  r = Run({"check", "-t", "-", "-s", "settings.ini", "drill.drl"}, "T1 0.5\n");
+  EXPECT_NE(r.out.find("tool 2"), std::string::npos) << r.out;
+  r = Run({"check", "-s", "settings.ini", "-"}, "T1\nX1Y2\n");
+  EXPECT_NE(r.out.find("-: warning: nothing states the file's units"), std::string::npos) << r.out;
+}
+
 TEST_F(CommandTest, QuietLeavesOutTheSummaryButNotWarningsOrErrors) {
   EXPECT_EQ(Convert({"-q"}).err, "");
   dir.Write("tools.txt", "T1 0.5\nT101 1\n");

@@ -60,7 +60,9 @@ TEST(ParseCommandLine, EachDrillFileGetsItsOwnTargetInOrder) {
 TEST(ParseCommandLine, DoubleDashEndsTheOptionsAndALoneDashIsAFile) {
   EXPECT_EQ(Targets(Parsed({"-t", "t", "--", "-q.drl", "--help"})),
             (std::vector<std::string>{"-q.drl -> -q.plv", "--help -> --help.plv"}));
-  EXPECT_EQ(Targets(Parsed({"-t", "t", "-"})), std::vector<std::string>{"- -> -.plv"});
+  EXPECT_EQ(Targets(Parsed({"-t", "t", "-o", "p.plv", "-"})),
+            std::vector<std::string>{"- -> p.plv"});
+  EXPECT_EQ(Parsed({"-t", "-", "a.drl", "b.drl"}).toolTableFile, "-");
 }
 
 TEST(ParseCommandLine, TheLastOfARepeatedOptionWins) {
@@ -101,6 +103,14 @@ TEST(ParseCommandLine, UsageErrorsNameTheFault) {
       {{"-t", "t", "--preview", "m.svg", "a.drl", "b.drl"}, "--preview takes one drill file"},
       {{"-t", "t", "a.drl", "a.txt"}, "two drill files would be written to 'a.plv'"},
       {{"-t", "t", "a.drl", "a.drl"}, "two drill files would be written to 'a.plv'"},
+      {{"-t", "t", "-"},
+       "a drill file read from standard input needs -o FILE (-o - for standard output)"},
+      {{"-t", "-", "-o", "-", "-"},
+       "standard input ('-') can be read only once: it can stand for one input"},
+      {{"-t", "t", "-o", "-", "-", "a.drl", "-"},
+       "standard input ('-') can be read only once: it can stand for one input"},
+      {{"-t", "t", "--optimise", "a.drl"},
+       "--optimise says how --prepare reads the drill file: give --prepare"},
   };
   for (const auto& c : cases) {
     CommandLine line = ParseCommandLine(c.args);

@@ -1,10 +1,10 @@
-#include "cli/prepare/memory_stream.h"
+#include "cli/common/memory_stream.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-namespace kaltrovin::prepare {
+namespace kaltrovin {
 
 #ifdef _WIN32
 
@@ -33,4 +33,4 @@ File ReadingStream(std::string_view text) {
 
 #endif
 
-}  // namespace kaltrovin::prepare
+}  // namespace kaltrovin
