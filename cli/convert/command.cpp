@@ -14,6 +14,7 @@
 #include "cli/common/early_end.h"
 #include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
+#include "cli/common/words.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
@@ -82,6 +83,36 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
     return false;
   }
   return true;
+}
+
+// The warning, once per run, where the profile leaves format keys unset: the program then holds
+// the module's German text in their place, which a machine cannot read.
+std::string MissingFormatsWarning(const Options& options, CommandPlatform& platform) {
+  const DrillSettings settings =
+      ReadDrillSettings(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr);
+  const std::pair<const char*, const std::string*> formats[] = {
+      {"fmtLineIni0", &settings.fmtLineIni0},
+      {"fmtLineIni1", &settings.fmtLineIni1},
+      {"fmtLineIni2", &settings.fmtLineIni2},
+      {"fmtTool", &settings.fmtTool},
+      {"fmtLine", &settings.fmtLine}};
+  std::string missing;
+  std::size_t count = 0;
+  for (const auto& [key, value] : formats) {
+    if (*value == kMissingFormat) {
+      missing += (missing.empty() ? "" : ", ") + std::string(key);
+      ++count;
+    }
+  }
+  if (count == 0) {
+    return {};
+  }
+  const std::string where = options.settingsFile
+                                ? "the profile '" + *options.settingsFile + "' does not set "
+                                : std::string("no profile is given (-s FILE), so nothing sets ");
+  return std::string(kWarningPrefix) + where + missing +
+         ": the program holds the module's text \"" + kMissingFormat + "\" (format missing) in " +
+         (count == 1 ? "its" : "their") + " place\n";
 }
 
 // Whether the preview was written; a message says where not.
@@ -189,6 +220,9 @@ int Convert(Options& options, CommandPlatform& platform) {
   for (const PlannedConversion& conversion : options.conversions) {
     std::FILE* table = toolTable ? toolTable->get() : nullptr;
     status = std::max(status, ConvertOne(conversion, options, table, platform, state));
+  }
+  if (status != kExitFileFailed) {  // where a program failed, its message is what matters
+    WriteText(stderr, MissingFormatsWarning(options, platform));
   }
   return status;
 }

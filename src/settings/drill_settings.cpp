@@ -8,7 +8,6 @@
 namespace kaltrovin {
 namespace {
 
-constexpr char kMissingFormat[] = "Formatangabe fehlt!";
 constexpr char kDefaultHead[] = "/* Bohrprogramm zum EXCELLON-Original '%s' (Kaltrovin %s) */||";
 // fmtTool and fmtLine live in 100-byte fields: 99 characters and the terminating zero.
 constexpr std::size_t kShortFieldLength = 99;

@@ -25,6 +25,9 @@ struct DrillSettings {
 // The version text that the header names.
 inline constexpr char kVersionText[] = "20.0";
 
+// What a format key that the profile does not set writes into the program.
+inline constexpr char kMissingFormat[] = "Formatangabe fehlt!";
+
 // The profile section that holds the settings.
 inline constexpr char kDrillSection[] = "Drill";
 

@@ -407,14 +407,25 @@ TEST_F(CommandTest, SettingsThatCannotBeReadGive2AndNothingIsWritten) {
     EXPECT_EQ(Read("drill.plv"), "a good program");
   }
 
-  // Without -s the defaults are what was asked for: no message.
+  // Without -s the defaults are what was asked for: the program holds the module's text for
+  // each format, which a warning says once, in English, with the status of success.
   dir.Write("drill.drl", "");
   CommandResult r = Run({"-q", "-t", "tools.txt", "drill.drl"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "kaltrovin: warning: no profile is given (-s FILE), so nothing sets fmtLineIni0, "
+            "fmtLineIni1, fmtLineIni2, fmtTool, fmtLine: the program holds the module's text "
+            "\"Formatangabe fehlt!\" (format missing) in their place\n");
   EXPECT_EQ(Read("drill.plv"),
             "/* Bohrprogramm zum EXCELLON-Original 'drill.drl' (Kaltrovin 20.0) */\r\n\r\n"
             "Formatangabe fehlt!Formatangabe fehlt!Formatangabe fehlt!");
+
+  dir.Write("part.ini", kProfile.substr(0, kProfile.find("fmtLine=")));
+  dir.Write("second.drl", "T1\nX1Y2\n");
+  r = Run({"-q", "-t", "tools.txt", "-s", "part.ini", "drill.drl", "second.drl"});
+  EXPECT_EQ(r.err,
+            "kaltrovin: warning: the profile 'part.ini' does not set fmtLine: the program holds "
+            "the module's text \"Formatangabe fehlt!\" (format missing) in its place\n");
 }
 
 TEST_F(CommandTest, SummaryWarnsOfWhatTheDrillFileDidNotMean) {
