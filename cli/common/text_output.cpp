@@ -47,7 +47,9 @@ bool WriteConsoleText(HANDLE console, std::string_view text) {
   return true;
 }
 
-std::string Utf8Of(std::string_view text) {
+}  // namespace
+
+std::string SystemTextToUtf8(std::string_view text) {
   const std::wstring wide = Widened(text);
   const int length = static_cast<int>(wide.size());
   std::string utf8(
@@ -57,17 +59,19 @@ std::string Utf8Of(std::string_view text) {
   return utf8;
 }
 
-}  // namespace
-
 bool WriteText(std::FILE* stream, std::string_view text) {
   if (HANDLE console = ConsoleOf(stream)) {
     // What the stream holds goes first, so that the lines keep their order.
     return std::fflush(stream) == 0 && WriteConsoleText(console, text);
   }
-  return Print(stream, Utf8Of(text));
+  return Print(stream, SystemTextToUtf8(text));
 }
 
 #else
+
+std::string SystemTextToUtf8(std::string_view text) {
+  return std::string(text);
+}
 
 bool WriteText(std::FILE* stream, std::string_view text) {
   return Print(stream, text);

@@ -8,11 +8,16 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace kaltrovin {
 
 // Writes the text; whether all of it was written.
 bool WriteText(std::FILE* stream, std::string_view text);
+
+// A text of the system's narrow encoding in UTF-8, for a file that declares it (the preview): as
+// it is on POSIX, converted from the ANSI code page on Windows.
+std::string SystemTextToUtf8(std::string_view text);
 
 }  // namespace kaltrovin

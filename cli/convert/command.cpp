@@ -18,6 +18,7 @@
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
+#include "cli/convert/program_unit.h"
 #include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
 #include "cli/prepare/prepare.h"
@@ -115,11 +116,29 @@ std::string MissingFormatsWarning(const Options& options, CommandPlatform& platf
          (count == 1 ? "its" : "their") + " place\n";
 }
 
+// The unit of the program's lengths: the machine's, for a drill file prepared for it; else as
+// the program's holes measure against the drill file's, where it can be read again.
+LengthUnit PreviewUnit(const PlannedConversion& conversion, const Options& options,
+                       const DrillRecord& record) {
+  if (options.prepare) {
+    return options.preparation.machineUnits == excellon::Units::Inch ? LengthUnit::Inch
+                                                                     : LengthUnit::Millimetre;
+  }
+  if (conversion.drillFile == kStandardInput || !record.HoleExtent()) {
+    return LengthUnit::Unknown;
+  }
+  File drill(OpenForReading(conversion.drillFile.c_str()));
+  return drill ? ProgramUnit(*record.HoleExtent(), excellon::ReadExcellon(drill.get()).holes)
+               : LengthUnit::Unknown;
+}
+
 // Whether the preview was written; a message says where not.
-bool WritePreviewFile(const std::string& file, const DrillRecord& record,
-                      CommandPlatform& platform) {
+bool WritePreviewFile(const PlannedConversion& conversion, const Options& options,
+                      const DrillRecord& record, CommandPlatform& platform) {
+  const std::string& file = *options.previewFile;
   File f(OpenForWriting(file.c_str()));
-  bool written = f && WritePreview(record, f.get());
+  const PreviewLabels labels{conversion.drillFile, PreviewUnit(conversion, options, record)};
+  bool written = f && WritePreview(record, labels, f.get());
   if (f) {
     written = std::fclose(f.release()) == 0 && written;
   }
@@ -190,7 +209,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     WriteText(stderr, warning);
   }
-  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, platform)) {
+  if (options.previewFile && !WritePreviewFile(conversion, options, record, platform)) {
     return kExitFileFailed;
   }
   const bool toldLeftOut = prepared && !prepared->Warnings().empty();

@@ -15,7 +15,8 @@ void DrillRecord::ToolLine(std::int32_t toolNo, double radius) {
   currentUse_ = nullptr;
 }
 
-void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber) {
+void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber,
+                                 std::size_t sourceLine) {
   if (!currentUse_) {
     currentUse_ = &tools_[currentTool_];
     currentUse_->radius = currentRadius_;
@@ -30,8 +31,10 @@ void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber) {
     ++lettersWithoutNumber_;
   }
   if (keepHoles_) {
+    const auto line =
+        static_cast<std::uint32_t>(std::min<std::size_t>(sourceLine, Hole::kLastLine));
     holes_.push_back(
-        {x, y, currentTool_.value_or(0), currentTool_.has_value(), letterWithoutNumber});
+        {x, y, currentTool_.value_or(0), line, currentTool_.has_value(), letterWithoutNumber});
   }
 }
 

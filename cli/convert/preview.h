@@ -1,5 +1,7 @@
-// The drill map of a program as SVG: one mark per hole at its output coordinates, Y up as on the
-// machine table, the origin and the axes, one mark per tool, a legend and a scale bar.
+// The drill map of a program as SVG: a title with the drill file's name and counts, one mark per
+// hole at its output coordinates (Y up as on the machine table) that tells its tool, diameter,
+// position and source line when hovered, the origin and the axes with their lengths, one mark per
+// tool, a legend and a scale bar.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <string_view>
 
 #include "cli/convert/drill_record.h"
+#include "cli/convert/program_unit.h"
 
 namespace kaltrovin {
 
@@ -26,10 +29,18 @@ inline constexpr std::size_t kToolColours = 12;
 // whose marks are equal lie kToolColours x 4 apart.
 ToolMark ToolMarkAt(std::size_t index);
 
+// What the picture says beside the holes: the drill file's name (in the system's encoding) and
+// the unit of the program's lengths.
+struct PreviewLabels {
+  std::string_view drillName;
+  LengthUnit unit = LengthUnit::Unknown;
+};
+
 // Writes the picture of the holes a record kept to stream as it goes; whether all of it was
-// written. A hole is drawn with its tool's mark at its radius, or as a small cross where that
-// radius is 0; a hole whose line has an X or Y without a number is ringed; a hole whose
-// coordinates are not finite cannot be placed.
-bool WritePreview(const DrillRecord& record, std::FILE* stream);
+// written. A hole is drawn with its tool's mark at its radius (a hole too small to be seen
+// larger, which the legend says), or as a small cross where that radius is 0; a hole whose line
+// has an X or Y without a number is ringed; a hole whose coordinates are not finite cannot be
+// placed.
+bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::FILE* stream);
 
 }  // namespace kaltrovin
