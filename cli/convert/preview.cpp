@@ -39,12 +39,12 @@ constexpr double kArrow = 8;  // the length of an axis' arrowhead
 
 constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
-// Chosen from the sRGB colours of lightness 25 to 72 for the greatest smallest CIEDE2000
-// distance among them (25), each at least 30 from the map's background and 18 from the grey of
-// holes without a tool and from black.
+// Okabe and Ito's palette for categorical data, which readers with any colour vision tell
+// apart, without its yellow, which the map's background would swallow: at least 22 apart
+// (CIEDE2000) from each other, 30 from the background and 18 from the grey of holes without a
+// tool. Mid-dark colours, so that no tool's holes fade under the marks' translucency.
 constexpr std::array<std::string_view, kToolColours> kToolColourList = {
-    "#1f77b4", "#99bb00", "#ff5500", "#224411", "#ff00ee", "#771133",
-    "#00aa99", "#774400", "#4400cc", "#aaaaee", "#ff8899", "#dd9900",
+    "#0072b2", "#e69f00", "#009e73", "#d55e00", "#cc79a7", "#56b4e9", "#000000",
 };
 constexpr std::array<MarkShape, 4> kShapes = {MarkShape::Circle, MarkShape::Square,
                                               MarkShape::Diamond, MarkShape::Triangle};
@@ -343,7 +343,8 @@ void AppendHoles(SvgOut& out, const DrillRecord& record, const Frame& frame,
   out << "</g>\n";
 }
 
-// The lines X 0 and Y 0 across the map, with arrowheads at their positive ends, and the origin.
+// The lines X 0 and Y 0 across the map, with arrowheads at their positive ends, and the origin
+// (whose lengths the ticks give).
 void AppendAxes(SvgOut& out, const Frame& frame) {
   double x0 = frame.X(0);
   double y0 = frame.Y(0);
@@ -358,8 +359,7 @@ void AppendAxes(SvgOut& out, const Frame& frame) {
   out << "<circle cx=\"" << x0 << "\" cy=\"" << y0 << "\" r=\"3\" fill=\"none\"/>\n";
   double xLabelY = y0 - top > 20 ? y0 - 6 : y0 + 16;  // below the axis where it runs on top
   out << "<g stroke=\"none\"><text x=\"" << right - 12 << "\" y=\"" << xLabelY
-      << "\">X</text><text x=\"" << x0 + 8 << "\" y=\"" << top + 14 << "\">Y</text><text x=\""
-      << x0 - 14 << "\" y=\"" << y0 + 16 << "\">0</text></g>\n</g>\n";
+      << "\">X</text><text x=\"" << x0 + 8 << "\" y=\"" << top + 14 << "\">Y</text></g>\n</g>\n";
 }
 
 // One text row of the legend's three columns.

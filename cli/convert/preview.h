@@ -21,9 +21,9 @@ struct ToolMark {
   MarkShape shape;
 };
 
-// The number of colours, far apart from each other and from the map's background, that the tools
-// take in turn; each round of them takes the next shape.
-inline constexpr std::size_t kToolColours = 12;
+// The number of colours of a palette for categorical data that the tools take in turn; each round
+// of them takes the next shape, so that 28 tools have marks of their own.
+inline constexpr std::size_t kToolColours = 7;
 
 // The mark of the index-th tool of a board, counted in the order of tool numbers from 0. Tools
 // whose marks are equal lie kToolColours x 4 apart.
