@@ -10,15 +10,16 @@ _kaltrovin() {
     esac
   fi
 
+  # How prepare reads a drill file; the conversion's --prepare takes the same options.
+  local reading='--report --format --units --zeros --machine-units --mirror --rotate --origin
+                 --optimise'
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --format= --list -h --help' ;;
-    prepare)
-      options='-s --settings -o --tools-out --report --format --units --zeros --machine-units
-               --mirror --rotate --origin --optimise -h --help' ;;
+    check) options='-t --tools -s --settings --output-format= --format= --list -h --help' ;;
+    prepare) options="-s --settings -o --output --tools-out $reading -q --quiet -h --help" ;;
     *)
-      options='-t --tools -s --settings -o --output --preview --prepare -q --quiet -h --help
-               -V --version' ;;
+      options="-t --tools -s --settings -o --output --preview --prepare $reading -q --quiet
+               -h --help -V --version" ;;
   esac
 
   # An option's value stands in the next word or behind "=", which bash may make a word of its own.
@@ -33,13 +34,14 @@ _kaltrovin() {
 
   local values=
   case $subcommand:$option in
-    check:--format) values='text json' ;;
-    prepare:--units | prepare:--machine-units) values='mm inch' ;;
-    prepare:--zeros) values='lz tz' ;;
-    prepare:--mirror) values='x y' ;;
-    prepare:--rotate) values='90 180 270' ;;
-    prepare:--origin) values='min' ;;
-    prepare:--format) return 0 ;;  # I.D: nothing to offer
+    check:--format | check:--output-format) values='text json' ;;
+    check:*) ;;
+    *:--units | *:--machine-units) values='mm inch' ;;
+    *:--zeros) values='lz tz' ;;
+    *:--mirror) values='x y' ;;
+    *:--rotate) values='90 180 270' ;;
+    *:--origin) values='min' ;;
+    *:--format) return 0 ;;  # I.D: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report)
       _kaltrovin_files "$value" "$prefix"

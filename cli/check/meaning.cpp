@@ -6,6 +6,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/source.h"
 #include "cli/check/text_util.h"
+#include "cli/common/words.h"
 
 namespace kaltrovin::check {
 namespace {
@@ -341,9 +342,10 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
   std::string message = std::string("nothing states the file's ") +
                         (reading.units.basis == Basis::Default ? "units" : "digit format") +
                         ": read as the reader guesses (" + guess + "), " +
-                        std::to_string(guessMisplaced_) + " of " + std::to_string(guessCompared_) +
-                        " holes land elsewhere than this profile puts them; if the board's drill "
-                        "report confirms the guess, ";
+                        std::to_string(guessMisplaced_) + " of " + Counted(guessCompared_, "hole") +
+                        " " + std::string(Agreeing(guessMisplaced_, "lands", "land")) +
+                        " elsewhere than this profile puts them; if the board's drill report "
+                        "confirms the guess, ";
   if (std::optional<Fix> fix = NaturalFix()) {
     message += "set unit=" + NumberText(fix->unit) +
                " and drillCoordFix=" + std::to_string(fix->drillCoordFix) + " together, or run ";
@@ -355,9 +357,11 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
 
 void MeaningCheck::TellUnmended(FindingList& findings) const {
   findings.Add(FileFinding(KindOf("prepare-advice"),
-                           std::to_string(missing_) + " holes the file means are not drilled, " +
-                               std::to_string(extra_) + " are drilled that it does not mean, and " +
-                               std::to_string(wrongTool_) +
+                           Counted(missing_, "hole") + " the file means " +
+                               std::string(Agreeing(missing_, "is", "are")) + " not drilled, " +
+                               std::to_string(extra_) + " " +
+                               std::string(Agreeing(extra_, "is", "are")) +
+                               " drilled that it does not mean, and " + std::to_string(wrongTool_) +
                                " with another tool; no profile value mends that: " + PrepareText() +
                                " writes a drill file that converts right"));
 }

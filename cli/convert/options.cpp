@@ -185,7 +185,10 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
                        never one of the inputs or the program
   -q, --quiet          no summary; warnings and errors are still shown
       --prepare        reads each drill file as its EDA tool meant it and converts a
-                       copy prepared for the profile; without -t, with the file's tools
+                       copy prepared for the profile; without -t, with the file's tools.
+                       It takes prepare's reading options: --report, --format,
+                       --units, --zeros, --machine-units, --mirror, --rotate,
+                       --origin, --optimise (kaltrovin prepare --help)
   -h, --help           shows this help
   -V, --version        prints the version of the command and its module, and the build
 
@@ -193,6 +196,7 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   kaltrovin prepare .. writes a drill file and tool table that the conversion reads
                        right (kaltrovin prepare --help)
 
+"-" reads standard input, as the drill file (then with -o) or the tool table.
 Short options bundle (-qt FILE) and take their value attached (-tFILE); a long
 option may be shortened where no other begins alike (--prev). Where an option is
 given twice, the last one wins. "--" ends the options.

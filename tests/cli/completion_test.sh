@@ -42,6 +42,11 @@ expect 'plova.ini' kaltrovin -t board-tools.txt -s pl
 expect 'plova.ini' kaltrovin --settings = pl
 expect 'check.drl' kaltrovin -t board-tools.txt ch
 expect '--format=' kaltrovin check --fo
+expect '--output-format=' kaltrovin check --ou
+expect 'json text' kaltrovin check --output-format =
+expect '--optimise --origin --output' kaltrovin --o
+expect 'x y' kaltrovin --prepare --mirror ''
+expect '--quiet' kaltrovin prepare --q
 expect 'json text' kaltrovin check --format =
 expect 'json' kaltrovin check --format = j
 expect '--list' kaltrovin check --li
@@ -52,13 +57,17 @@ expect 'lz tz' kaltrovin prepare --zeros ''
 expect '-x.drl' kaltrovin -t board-tools.txt -- -
 expect '' kaltrovin prepare --format ''
 
-# Every option that the conversion's help names is offered.
-for option in $("$command" --help | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u); do
-  got=$(offers kaltrovin "$option")
-  [[ " $got " == *" $option "* ]] || {
-    echo "the help names $option, the completion does not offer it"
-    failures=$((failures + 1))
-  }
+# Every option that the help of each subcommand names is offered for it.
+for subcommand in '' check prepare; do
+  words=(kaltrovin ${subcommand:+"$subcommand"})
+  help=$("$command" ${subcommand:+"$subcommand"} --help)
+  for option in $(grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' <<<"$help" | tr -d ' ,' | sort -u); do
+    got=$(offers "${words[@]}" "$option")
+    [[ " $got " == *" $option "* || " $got " == *" $option= "* ]] || {
+      echo "the help of '${words[*]}' names $option, the completion does not offer it"
+      failures=$((failures + 1))
+    }
+  done
 done
 
 [[ $failures -eq 0 ]] && echo "completion: every case offers what it should"
