@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,9 @@ struct ReadOptions {
   // used for the digit format and units where the file does not state them, and for tool
   // diameters the file does not define.
   std::optional<std::string> reportText;
+  // Told after each chunk of a stream read, with the lines and holes read so far, for a progress
+  // display; none: nothing is told.
+  std::function<void(std::size_t lines, std::size_t holes)> progress;
 };
 
 // Reads the drill file from the stream to its end.

@@ -235,6 +235,10 @@ class Reader {
 
   Drill Finish();
 
+  std::size_t Lines() const { return lineNumber_; }
+  // The holes and paths read so far, before repeats are expanded.
+  std::size_t MotionsRead() const { return motions_.size(); }
+
  private:
   void ReadPart(std::string_view rawLine) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -749,6 +753,9 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
       rest.remove_prefix(end + 1);
     }
     pending.append(rest);
+    if (options.progress) {
+      options.progress(reader.Lines(), reader.MotionsRead());
+    }
   }
   if (!pending.empty()) {
     reader.Read(pending);

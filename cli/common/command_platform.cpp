@@ -74,6 +74,9 @@ std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
   const int error = errno;  // the reason of the failure, which called this at once
+  if (progress_) {
+    progress_->End();
+  }
   std::string composed = ComposeMessage(message);
   if (composed == last_) {
     ++repeats_;

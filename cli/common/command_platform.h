@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/common/exit_status.h"
+#include "cli/common/progress.h"
 #include "platform/platform.h"
 
 namespace kaltrovin {
@@ -38,9 +39,12 @@ class CommandPlatform final : public Platform {
   // Ends a row of identical messages: "... and 999,999 more times" where it had repeats. Called
   // at the end of each conversion, so that the row's count comes before its summary.
   void EndRepeats();
+  // A progress line on the same terminal, cleared before each message (null: none).
+  void ClearBeforeMessages(Progress* progress) { progress_ = progress; }
 
  private:
   std::FILE* errors_;
+  Progress* progress_ = nullptr;
   std::shared_ptr<Profile> settings_;
   std::optional<std::string> last_;  // the message of the current row, composed
   std::size_t repeats_ = 0;          // of it, after the first

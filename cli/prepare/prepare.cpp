@@ -5,6 +5,7 @@
 
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
+#include "cli/common/progress.h"
 #include "cli/common/text_output.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/travel_order.h"
@@ -60,7 +61,13 @@ std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& 
   if (std::optional<std::string> error = ReadReport(options)) {
     return error;
   }
-  drill = ReadDrillFile(options.drillFile, options.reading);
+  Progress progress(TerminalOrNull(stderr), options.drillFile);
+  excellon::ReadOptions reading = options.reading;
+  reading.progress = [&progress](std::size_t lines, std::size_t holes) {
+    progress.UpdateNow(holes, lines);
+  };
+  drill = ReadDrillFile(options.drillFile, reading);
+  progress.End();
   if (!drill) {
     return "drill file '" + options.drillFile + "' cannot be read";
   }
