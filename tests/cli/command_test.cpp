@@ -107,6 +107,42 @@ TEST_F(CommandTest, DashWritesTheProgramToStandardOutput) {
   EXPECT_EQ(Read("-"), "<missing>");
 }
 
+// The habits people bring from GNU tools, in every subcommand: arguments -> status, what
+// standard output begins with, what standard error begins with.
+TEST_F(CommandTest, ReadsTheCommandLineAsGnuToolsDo) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-qttools.txt", "-ssettings.ini", "-o-", "drill.drl"}, 0, Program(), ""},
+      {{"--tool=tools.txt", "--sett", "settings.ini", "-qo", "-", "--", "drill.drl"},
+       0,
+       Program(),
+       ""},
+      {{"-t", "tools.txt", "-t", "none.txt", "drill.drl"}, 2, "", "kaltrovin: error: Datei 'none"},
+      {{"-V"}, 0, "kaltrovin 20.0\nconversion module 20.0 ", ""},
+      {{"--vers"}, 0, "kaltrovin 20.0\n", ""},
+      {{"-qx", "drill.drl"}, 64, "", "kaltrovin: unknown option '-x' in '-qx'\n"},
+      {{"chek", "drill.drl"}, 64, "", "kaltrovin: unknown command 'chek'; did you mean check?\n"},
+      {{"check", "--output-f=json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
+      {{"check", "--form", "json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
+      {{"prepare", "-qssettings.ini", "-o-", "--tools-o", "t.out", "drill.drl"}, 1, "T1", ""},
+      {{"prepare", "--opt", "-q", "drill.drl", "--", "-x"},
+       64,
+       "",
+       "kaltrovin prepare: prepare takes one drill file\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult r = Run(c.args);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << shown << r.err;
+    EXPECT_TRUE(r.out.starts_with(c.out)) << shown << r.out;
+    EXPECT_TRUE(r.err.starts_with(c.err)) << shown << r.err;
+  }
+}
+
 // The tool table read from standard input serves every drill file; check reads it as well.
 TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
   CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "-", "-"},
