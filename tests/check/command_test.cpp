@@ -100,8 +100,8 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
 
 TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
   const std::string examples = KALTROVIN_EXAMPLES_DIR;
-  CheckOutput output = RunCheckCommand({"--output-format=json", "-t", examples + "/board-tools.txt", "-s",
-                                        examples + "/plova.ini", examples + "/board.drl"});
+  CheckOutput output = RunCheckCommand({"--output-format=json", "-t", examples + "/board-tools.txt",
+                                        "-s", examples + "/plova.ini", examples + "/board.drl"});
   EXPECT_EQ(output.status, 0) << output.out;
   ASSERT_EQ(output.findings.size(), 2u) << output.out;
   EXPECT_EQ(output.findings[0].code, "digit-format");
