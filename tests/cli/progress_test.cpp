@@ -58,25 +58,21 @@ TEST_F(ProgressTest, TellsALongRunOnlyAndClearsItsLine) {
 
 // Update asks the clock once per 1024 holes; no terminal, nothing at all.
 TEST_F(ProgressTest, UpdateLooksSeldomAndNeverWithoutATerminal) {
-  int looks = 0;
-  Progress progress(terminal, "b.drl", [&] {
-    ++looks;
-    return std::chrono::steady_clock::time_point() + 2s;
-  });
-  for (std::size_t hole = 1; hole <= 4096; ++hole) {
-    progress.Update(hole, hole);
-  }
-  EXPECT_EQ(looks, 1 + 4);  // at the start, then every 1024 holes
-  int never = 0;
-  Progress silent(nullptr, "b.drl", [&] {
-    ++never;
-    return std::chrono::steady_clock::time_point() + 2s;
-  });
-  for (std::size_t hole = 1; hole <= 4096; ++hole) {
-    silent.Update(hole, hole);
-  }
-  silent.UpdateNow(1, 1);
-  EXPECT_EQ(never, 0);
+  // How often the clock is asked over 4096 holes and one UpdateNow.
+  auto looks = [](std::FILE* shownOn) {
+    int asked = 0;
+    Progress progress(shownOn, "b.drl", [&] {
+      ++asked;
+      return std::chrono::steady_clock::time_point() + 2s;
+    });
+    for (std::size_t hole = 1; hole <= 4096; ++hole) {
+      progress.Update(hole, hole);
+    }
+    progress.UpdateNow(4096, 4096);
+    return asked;
+  };
+  EXPECT_EQ(looks(terminal), 1 + 4 + 1);  // at the start, every 1024 holes, and once more
+  EXPECT_EQ(looks(nullptr), 0);
   EXPECT_EQ(TerminalOrNull(terminal), nullptr);  // a file is no terminal
 }
 
