@@ -160,27 +160,6 @@ std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile, bool prepared) 
   return FindEarlyEnd(drillFile.c_str());
 }
 
-// The run's events for the record, and the holes read for a progress line.
-class RecordWithProgress final : public RunObserver {
- public:
-  RecordWithProgress(DrillRecord& record, Progress& progress)
-      : record_(record), progress_(progress) {}
-  void ToolDefined(std::int32_t toolNo, double radius) override {
-    record_.ToolDefined(toolNo, radius);
-  }
-  void ToolLine(std::int32_t toolNo, double radius) override { record_.ToolLine(toolNo, radius); }
-  void CoordinateLine(double x, double y, bool letterWithoutNumber,
-                      std::size_t sourceLine) override {
-    record_.CoordinateLine(x, y, letterWithoutNumber, sourceLine);
-    progress_.Update(++holes_, sourceLine);
-  }
-
- private:
-  DrillRecord& record_;
-  Progress& progress_;
-  std::size_t holes_ = 0;
-};
-
 // Converts one drill file and tells what its program holds; returns the exit status. A tool
 // table read from standard input is given as toolTable, read again from its start.
 int ConvertOne(const PlannedConversion& conversion, const Options& options, std::FILE* toolTable,
@@ -213,12 +192,11 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
                  toStandardOutput ? stdout : nullptr,
                  drillStream,
                  ownTools ? prepared->ToolTableStream() : toolTable};
-  DrillRecord record(options.previewFile.has_value());
   Progress progress(TerminalOrNull(stderr), conversion.drillFile);
-  RecordWithProgress observer(record, progress);
+  DrillRecord record(options.previewFile.has_value(), &progress);
   platform.ClearBeforeMessages(&progress);
   errno = 0;  // a failure's message tells the reason the system gives, none of an earlier call
-  const RunOutcome outcome = Run(paths, platform, state, &observer);
+  const RunOutcome outcome = Run(paths, platform, state, &record);
   platform.ClearBeforeMessages(nullptr);
   progress.End();
   platform.EndRepeats();

@@ -22,6 +22,9 @@ void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber,
     currentUse_->radius = currentRadius_;
   }
   ++currentUse_->holes;
+  if (progress_) {
+    progress_->Update(++holesRead_, sourceLine);
+  }
   if (std::isfinite(x) && std::isfinite(y)) {
     Extent e = extent_.value_or(Extent{x, x, y, y});
     extent_ =

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/common/progress.h"
 #include "translate/run_observer.h"
 
 namespace kaltrovin {
@@ -47,7 +48,9 @@ struct Extent {
 class DrillRecord final : public RunObserver {
  public:
   // keepHoles: keep every hole too (the preview draws them; the summary needs only counts).
-  explicit DrillRecord(bool keepHoles) : keepHoles_(keepHoles) {}
+  // progress, if given, learns of every hole.
+  explicit DrillRecord(bool keepHoles, Progress* progress = nullptr)
+      : keepHoles_(keepHoles), progress_(progress) {}
 
   void ToolDefined(std::int32_t toolNo, double radius) override;
   void ToolLine(std::int32_t toolNo, double radius) override;
@@ -68,6 +71,8 @@ class DrillRecord final : public RunObserver {
 
  private:
   bool keepHoles_;
+  Progress* progress_;
+  std::size_t holesRead_ = 0;
   std::set<std::int32_t> defined_;
   ToolKey currentTool_;
   double currentRadius_ = 0;
