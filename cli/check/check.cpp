@@ -41,6 +41,8 @@ where the conversion will not mean what a drill file means.
       --list           lists every kind of finding: code, severity, input, summary
   -h, --help           shows this help
 
+"-" reads standard input, as a drill file or the tool table (one of them).
+
 Exit status: 0 nothing above a note; 1 warnings; 2 a file cannot be read; 64 the command line
 is wrong.
 )";

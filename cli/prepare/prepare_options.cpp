@@ -212,6 +212,8 @@ table that the conversion, with the same profile, turns into the right program.
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 
+A DRILLFILE "-" reads standard input; it then needs -o and --tools-out.
+
 Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
 could not be read or written, or the profile cannot carry the holes; 64 the command line
 is wrong.
