@@ -27,13 +27,19 @@ constexpr Subcommand kSubcommands[] = {
     {"prepare", kaltrovin::prepare::PrepareMain},
 };
 
-// The subcommand that a first argument misspells: never a file that is there, which converts.
+// The subcommand that a first argument misspells or shortens ("prep"): never a file that is
+// there, which converts.
 std::optional<std::string_view> MisspeltSubcommand(std::string_view first) {
   std::error_code unknown;
   if (first.starts_with('-') || std::filesystem::exists(std::string(first), unknown)) {
     return std::nullopt;
   }
   constexpr std::string_view kNames[] = {kSubcommands[0].name, kSubcommands[1].name};
+  for (std::string_view name : kNames) {
+    if (first.size() >= 3 && name.starts_with(first)) {
+      return name;
+    }
+  }
   std::optional<std::size_t> nearest = kaltrovin::NearestName(kNames, first);
   return nearest ? std::optional(kNames[*nearest]) : std::nullopt;
 }

@@ -206,6 +206,7 @@ TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
       {{}, ""},
       {{"drill.drl"}, "no tool table given (-t FILE)"},
       {{"chek", "drill.drl"}, "unknown command 'chek'; did you mean check?"},
+      {{"prep", "drill.drl"}, "unknown command 'prep'; did you mean prepare?"},
       {{"prepar", "-s", "settings.ini", "drill.drl"},
        "unknown command 'prepar'; did you mean prepare?"},
       {{"-t", "tools.txt", "--pre", "drill.drl"},
