@@ -23,7 +23,7 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"check", kaltrovin::CheckMain},
+    {"check", kaltrovin::check::CheckMain},
     {"prepare", kaltrovin::prepare::PrepareMain},
 };
 

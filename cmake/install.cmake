@@ -6,7 +6,10 @@ if(WIN32)
   # makes another from the .def) and finds declarations for other languages beside the README.
   install(TARGETS Kaltrovin LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${KALTROVIN_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${KALTROVIN_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME Kaltrovin.def)
+  install(
+    FILES ${KALTROVIN_DEF}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RENAME Kaltrovin.def)
   install(FILES bindings/kaltrovin_dll.pas bindings/kaltrovin_dll.bas bindings/kaltrovin.py
           DESTINATION ${KALTROVIN_DOC_DIR})
 else()

@@ -3,13 +3,10 @@
 #include <cctype>
 
 #include "excellon/words.h"
+#include "text/digits.h"
 
 namespace kaltrovin::excellon {
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 std::string_view TrimLeft(std::string_view text) {
   std::size_t first = text.find_first_not_of(" \t");

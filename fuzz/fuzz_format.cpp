@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "text/digits.h"
 
 namespace kaltrovin::fuzz {
 namespace {
@@ -32,10 +33,6 @@ struct Conversion {
   bool cutOff = false;
   char type = 0;
 };
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Digits at text[at], held at kMaxWidth + 1 so that any longer number stays invalid.
 int ReadNumber(std::string_view text, std::size_t& at) {

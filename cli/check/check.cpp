@@ -233,11 +233,10 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   return Finished(report, err, status);
 }
 
-}  // namespace check
-
 int CheckMain(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return check::RunCheck(args, stdout, stderr);
+  return RunCheck(args, stdout, stderr);
 }
 
+}  // namespace check
 }  // namespace kaltrovin

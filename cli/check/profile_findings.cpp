@@ -9,8 +9,8 @@
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "cli/common/arguments.h"
-#include "format/conversion.h"
 #include "format/format.h"
+#include "format/format_walk.h"
 #include "platform/profile_reader.h"
 #include "settings/drill_settings.h"
 #include "text/scan.h"
@@ -18,17 +18,10 @@
 namespace kaltrovin::check {
 namespace {
 
-constexpr std::string_view kSection = "Drill";
-// The longest values the module keeps: fmtTool and fmtLine live in 100-byte fields, the others
-// in what a 199-byte profile read holds.
-constexpr std::size_t kShortValueLength = 99;
-constexpr std::size_t kValueLength = 198;
 // A coordinate's digits stand in a line of at most 199 characters, behind their letter.
 constexpr int kMostCoordinateDigits = 198;
 
-constexpr std::array<std::string_view, 10> kKeys = {
-    "fmtHead", "fmtLineIni0", "fmtLineIni1", "fmtLineIni2", "fmtTool",
-    "fmtLine", "ddmUnit",     "unit",        "ofs",         "drillCoordFix"};
+constexpr std::size_t kKeyCount = std::size(kDrillKeys);
 
 // What each format is for, in the user's words.
 struct FormatKey {
@@ -54,7 +47,7 @@ std::string Folded(std::string_view name) {
 }
 
 // One line of the profile's first [Drill] section.
-struct ProfileLine {
+struct SectionLine {
   std::size_t number = 0;
   std::string_view text;  // trimmed
   std::size_t at = 0;     // where the trimmed text begins in the line
@@ -63,46 +56,40 @@ struct ProfileLine {
 };
 
 struct DrillSection {
-  std::optional<ProfileLine> header;
-  std::vector<ProfileLine> lines;  // those that hold anything
+  std::optional<SectionLine> header;
+  std::vector<SectionLine> lines;  // those that hold anything
 };
 
 // The lines of the first section named Drill, as the profile reader searches them. A UTF-16
 // profile is not split into lines here: its values are still checked, without their lines.
-DrillSection FindDrillSection(std::string_view content) {
+DrillSection FindDrillSection(const ProfileText& text) {
   DrillSection section;
-  if (content.starts_with("\xEF\xBB\xBF")) {
-    content.remove_prefix(3);
+  if (text.FromUtf16()) {
+    return section;
   }
-  std::size_t number = 0;
-  while (!content.empty()) {
-    std::size_t end = std::min(content.find_first_of("\r\n"), content.size());
-    std::string_view raw = content.substr(0, end);
-    // A carriage return and a line feed end one line.
-    std::size_t next = content.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
-    content.remove_prefix(std::min(next, content.size()));
-    ++number;
-    std::string_view text = TrimProfileBlanks(raw);
-    ProfileLine line{number, text,
-                     text.empty() ? 0 : static_cast<std::size_t>(text.data() - raw.data()),
-                     text.find('=')};
-    if (text.starts_with('[') && text.rfind(']') != std::string_view::npos) {
+  ForEachProfileLine(text.Text(), [&](const ProfileLine& read) {
+    const std::string_view trimmed = read.text;
+    SectionLine line{
+        read.number, trimmed,
+        trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - read.raw.data()),
+        trimmed.find('=')};
+    if (std::optional<std::string_view> name = SectionName(trimmed)) {
       if (section.header) {
-        break;
+        return false;
       }
-      if (SameProfileName(TrimProfileBlanks(text.substr(1, text.rfind(']') - 1)), kSection)) {
+      if (SameProfileName(*name, kDrillSection)) {
         section.header = line;
       }
-    } else if (section.header && !text.empty()) {
+    } else if (section.header && !trimmed.empty()) {
       section.lines.push_back(line);
     }
-  }
+    return true;
+  });
   return section;
 }
 
 bool IsKnownKey(std::string_view key) {
-  return std::any_of(kKeys.begin(), kKeys.end(),
-                     [&](std::string_view known) { return SameProfileName(known, key); });
+  return FindSettingKey(key) != nullptr;
 }
 
 // The known key nearest to name, if one is near enough to be meant.
@@ -110,7 +97,8 @@ std::optional<std::string_view> NearestKey(std::string_view name) {
   std::string folded = Folded(name);
   std::optional<std::string_view> nearest;
   std::size_t best = 4;
-  for (std::string_view key : kKeys) {
+  for (const SettingKey& known : kDrillKeys) {
+    const std::string_view key = known.name;
     std::size_t distance = EditDistance(folded, Folded(key));
     if (distance < best) {
       best = distance;
@@ -120,41 +108,36 @@ std::optional<std::string_view> NearestKey(std::string_view name) {
   return nearest;
 }
 
+// The default of a number key, to be told beside it; a format's default is told in its own
+// words.
 std::string DefaultText(std::string_view key) {
-  static constexpr std::pair<std::string_view, std::string_view> kDefaults[] = {
-      {"ddmUnit", "1"}, {"unit", "0.0254"}, {"ofs", "0 0"}, {"drillCoordFix", "0"}};
-  for (const auto& [name, value] : kDefaults) {
-    if (name == key) {
-      return " (" + std::string(value) + ")";
-    }
-  }
-  return "";
+  const SettingKey& known = SettingKeyNamed(key);
+  return IsFormatRole(known.role) ? "" : " (" + std::string(known.defaultText) + ")";
 }
 
 // Reads the section's lines and values and adds their findings.
 class ProfileCheck {
  public:
   ProfileCheck(std::string_view content, const DrillSettings& settings, FindingList& findings)
-      : content_(content),
-        section_(FindDrillSection(content)),
+      : text_(content),
+        section_(FindDrillSection(text_)),
         settings_(settings),
         findings_(findings) {
     // Each value is looked up once: a profile may be large.
-    const KeptProfile profile(content, kSection);
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-      values_[i] = profile.Find(kKeys[i]);
+    const KeptProfile profile(content, kDrillSection);
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+      values_[i] = profile.Find(kDrillKeys[i].name);
     }
   }
 
   void Run() {
-    bool utf16 = content_.starts_with("\xFF\xFE") || content_.starts_with("\xFE\xFF");
-    if (!utf16 && !section_.header) {
+    if (!text_.FromUtf16() && !section_.header) {
       findings_.Add(FileFinding(KindOf("no-drill-section"),
                                 "the profile has no [Drill] section: every key takes its "
                                 "default, and every format is \"Formatangabe fehlt!\""));
       return;
     }
-    for (const ProfileLine& line : section_.lines) {
+    for (const SectionLine& line : section_.lines) {
       CheckLine(line);
     }
     for (const FormatKey& format : kFormats) {
@@ -162,12 +145,12 @@ class ProfileCheck {
     }
     CheckFormatText("fmtHead", settings_.fmtHead, kHeadSignature,
                     {"the drill file's name", "the version text", ""});
-    CheckLength("fmtHead", kValueLength);
+    CheckLength("fmtHead");
     CheckNumbers();
   }
 
  private:
-  void Add(Kind kind, const std::optional<ProfileLine>& line, std::size_t at, std::string message,
+  void Add(Kind kind, const std::optional<SectionLine>& line, std::size_t at, std::string message,
            std::vector<Advice> advice = {}) {
     Finding finding = line ? FindingAt(kind, line->number, line->at + at + 1, std::move(message),
                                        std::string(line->text))
@@ -176,8 +159,8 @@ class ProfileCheck {
     findings_.Add(std::move(finding));
   }
 
-  std::optional<ProfileLine> LineOf(std::string_view key) const {
-    for (const ProfileLine& line : section_.lines) {
+  std::optional<SectionLine> LineOf(std::string_view key) const {
+    for (const SectionLine& line : section_.lines) {
       if (line.equals != std::string_view::npos && SameProfileName(line.Key(), key)) {
         return line;
       }
@@ -187,11 +170,10 @@ class ProfileCheck {
 
   // The value as the profile holds it, before any cut.
   const std::optional<std::string>& Value(std::string_view key) const {
-    return values_[static_cast<std::size_t>(std::find(kKeys.begin(), kKeys.end(), key) -
-                                            kKeys.begin())];
+    return values_[static_cast<std::size_t>(&SettingKeyNamed(key) - kDrillKeys)];
   }
 
-  std::size_t ValueAt(const std::optional<ProfileLine>& line) const {
+  std::size_t ValueAt(const std::optional<SectionLine>& line) const {
     if (!line) {
       return 0;
     }
@@ -202,7 +184,7 @@ class ProfileCheck {
     return at;
   }
 
-  void CheckLine(const ProfileLine& line) {
+  void CheckLine(const SectionLine& line) {
     if (line.text.starts_with(';') || line.text.starts_with('#')) {
       return;  // taken for a comment: it sets nothing, as its writer meant
     }
@@ -244,14 +226,13 @@ class ProfileCheck {
               std::string(format.writes));
       return;
     }
-    bool shortField = !format.signature.empty();
-    CheckLength(format.key, shortField ? kShortValueLength : kValueLength);
-    if (!shortField) {
+    CheckLength(format.key);
+    if (format.signature.empty()) {
       return;
     }
     const std::string& text = format.key == "fmtTool" ? settings_.fmtTool : settings_.fmtLine;
     CheckFormatText(format.key, text, format.signature, format.values);
-    std::optional<ProfileLine> line = LineOf(format.key);
+    std::optional<SectionLine> line = LineOf(format.key);
     if (std::size_t bar = text.find('|'); bar != std::string::npos) {
       Add(KindOf("format-bar"), line, ValueAt(line) + bar,
           "a \"|\" in " + std::string(format.key) +
@@ -261,51 +242,60 @@ class ProfileCheck {
     }
   }
 
+  // The lint handler of the format walk: each conversion against the value it takes.
+  struct FormatLint {
+    ProfileCheck& check;
+    std::string_view key;
+    const std::optional<SectionLine>& line;
+    std::size_t at;  // where the value begins in its line
+    std::span<const ArgType> signature;
+    const std::array<std::string_view, 3>& values;
+    bool lineBreak = false;  // the third value, 10, is written by a %c
+
+    void Literal(std::string_view /*text*/) {}
+
+    void Conversion(const WalkedConversion& conversion) {
+      const std::string subject = Quoted(conversion.own) + " in " + std::string(key);
+      if (!conversion.argumentLeft) {
+        check.Add(KindOf("format-conversion"), line, at + conversion.at,
+                  subject + " has no value left to take (" + std::string(key) + " has " +
+                      std::to_string(signature.size()) + "): it is written as it stands");
+      } else if (!conversion.fits) {
+        check.Add(KindOf("format-conversion"), line, at + conversion.at,
+                  subject + " does not fit " + std::string(values[conversion.argIndex]) +
+                      ", its value: it is written as it stands");
+      } else if (conversion.argIndex == 2 && conversion.spec.type == 'c') {
+        lineBreak = true;
+      }
+    }
+  };
+
   // The conversions of a format against the values it is applied with.
   void CheckFormatText(std::string_view key, std::string_view text,
                        std::span<const ArgType> signature,
                        const std::array<std::string_view, 3>& values) {
-    std::optional<ProfileLine> line = LineOf(key);
+    std::optional<SectionLine> line = LineOf(key);
     if (!Value(key)) {
       return;
     }
-    std::size_t at = ValueAt(line);
-    std::size_t nextArg = 0;
-    bool lineBreak = false;
-    for (std::size_t percent = text.find('%'); percent != std::string_view::npos;) {
-      ParsedConversion parsed = ParseConversion(text.substr(percent));
-      std::string own(text.substr(percent, parsed.length));
-      if (parsed.outcome == ParseOutcome::Conversion) {
-        if (nextArg >= signature.size()) {
-          Add(KindOf("format-conversion"), line, at + percent,
-              Quoted(own) + " in " + std::string(key) + " has no value left to take (" +
-                  std::string(key) + " has " + std::to_string(signature.size()) +
-                  "): it is written as it stands");
-        } else if (!ConversionFits(parsed.conversion, signature[nextArg])) {
-          Add(KindOf("format-conversion"), line, at + percent,
-              Quoted(own) + " in " + std::string(key) + " does not fit " +
-                  std::string(values[nextArg]) + ", its value: it is written as it stands");
-        } else if (nextArg == 2 && parsed.conversion.type == 'c') {
-          lineBreak = true;
-        }
-        ++nextArg;
-      }
-      percent = text.find('%', percent + parsed.length);
-    }
-    if (signature.size() == 3 && !lineBreak) {
-      Add(KindOf("format-no-line-break"), line, at,
+    FormatLint lint{*this, key, line, ValueAt(line), signature, values};
+    WalkFormat(text, signature, lint);
+    if (signature.size() == 3 && !lint.lineBreak) {
+      Add(KindOf("format-no-line-break"), line, ValueAt(line),
           std::string(key) +
               " has no %c as its third conversion, which writes the line break "
               "(the value 10): the program's lines run together");
     }
   }
 
-  void CheckLength(std::string_view key, std::size_t most) {
+  // A value longer than the module keeps.
+  void CheckLength(std::string_view key) {
+    const std::size_t most = SettingKeyNamed(key).maxCharacters;
     const std::optional<std::string>& value = Value(key);
     if (!value || value->size() <= most) {
       return;
     }
-    std::optional<ProfileLine> line = LineOf(key);
+    std::optional<SectionLine> line = LineOf(key);
     Add(KindOf("value-cut"), line, ValueAt(line) + most,
         std::string(key) + " has " + std::to_string(value->size()) +
             " characters; the module keeps the first " + std::to_string(most));
@@ -317,7 +307,7 @@ class ProfileCheck {
     if (!value) {
       return;
     }
-    std::optional<ProfileLine> line = LineOf(key);
+    std::optional<SectionLine> line = LineOf(key);
     double ignored = 0;
     const char* begin = value->data();
     const char* end = ScanDecimal(begin, begin + value->size(), ignored);
@@ -349,7 +339,7 @@ class ProfileCheck {
     if (!value) {
       return;
     }
-    std::optional<ProfileLine> line = LineOf("ofs");
+    std::optional<SectionLine> line = LineOf("ofs");
     const char* begin = value->data();
     const char* end = begin + value->size();
     double x = 0;
@@ -374,7 +364,7 @@ class ProfileCheck {
     if (!value) {
       return;
     }
-    std::optional<ProfileLine> line = LineOf("drillCoordFix");
+    std::optional<SectionLine> line = LineOf("drillCoordFix");
     std::int32_t written = 0;
     const char* begin = value->data();
     const char* end = ScanInt32(begin, begin + value->size(), written);
@@ -401,9 +391,9 @@ class ProfileCheck {
     CheckCoordFix();
   }
 
-  std::string_view content_;
+  const ProfileText text_;
   DrillSection section_;
-  std::array<std::optional<std::string>, kKeys.size()> values_;
+  std::array<std::optional<std::string>, kKeyCount> values_;
   const DrillSettings& settings_;
   FindingList& findings_;
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "cli/check/drill_line.h"
 #include "cli/check/line_findings.h"
+#include "cli/check/line_words.h"
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"

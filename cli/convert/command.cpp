@@ -90,19 +90,14 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
 // The warning, once per run, where the profile leaves format keys unset: the program then holds
 // the module's German text in their place, which a machine cannot read.
 std::string MissingFormatsWarning(const Options& options, CommandPlatform& platform) {
-  const DrillSettings settings =
-      ReadDrillSettings(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr);
-  const std::pair<const char*, const std::string*> formats[] = {
-      {"fmtLineIni0", &settings.fmtLineIni0},
-      {"fmtLineIni1", &settings.fmtLineIni1},
-      {"fmtLineIni2", &settings.fmtLineIni2},
-      {"fmtTool", &settings.fmtTool},
-      {"fmtLine", &settings.fmtLine}};
+  const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
+  std::shared_ptr<Profile> profile = platform.OpenProfile(kDrillSection, settingsFile);
   std::string missing;
   std::size_t count = 0;
-  for (const auto& [key, value] : formats) {
-    if (*value == kMissingFormat) {
-      missing += (missing.empty() ? "" : ", ") + std::string(key);
+  for (const SettingKey& key : kDrillKeys) {
+    if (key.defaultText == kMissingFormat &&
+        profile->ReadString(key.name.data(), kMissingFormat, key.maxCharacters) == kMissingFormat) {
+      missing += (missing.empty() ? "" : ", ") + std::string(key.name);
       ++count;
     }
   }
@@ -114,7 +109,7 @@ std::string MissingFormatsWarning(const Options& options, CommandPlatform& platf
                                 : std::string("no profile is given (-s FILE), so nothing sets ");
   return std::string(kWarningPrefix) + where + missing +
          ": the program holds the module's text \"" + kMissingFormat + "\" (format missing) in " +
-         (count == 1 ? "its" : "their") + " place\n";
+         std::string(Agreeing(count, "its", "their")) + " place\n";
 }
 
 // The unit of the program's lengths: the machine's, for a drill file prepared for it; else as

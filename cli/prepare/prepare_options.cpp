@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "text/digits.h"
 
 namespace kaltrovin::prepare {
 namespace {
@@ -25,10 +26,6 @@ std::optional<double> WholeNumber(std::string_view text) {
     return std::nullopt;
   }
   return value;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // The action of an option whose value must be one of a few words; target is the meaning's type

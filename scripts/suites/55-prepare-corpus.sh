@@ -38,5 +38,5 @@ while IFS=$'\t' read -r file _ _ _ _ kind _; do
   echo "$file: status $status, ${summary#*: }, $warnings warnings"
 done < <(tail -n +2 "$corpus/MANIFEST.tsv")
 
-build/asan/tests/prepare_corpus "$corpus" 2>/dev/null || failed=1
+build/asan/tools/prepare_corpus "$corpus" 2>/dev/null || failed=1
 exit "$failed"

@@ -6,6 +6,7 @@
 
 #include "format/exact_fixed.h"
 #include "format/field_writers.h"
+#include "format/format_walk.h"
 
 namespace kaltrovin {
 namespace {
@@ -72,37 +73,27 @@ bool ConversionFits(const ConversionSpec& conversion, ArgType arg) {
          conversion.width <= kMaxWidthOrPrecision && conversion.precision <= kMaxWidthOrPrecision;
 }
 
+// The compiling handler of the walk: literals kept in order, a piece for each valid conversion.
+struct CompiledFormat::Compiler {
+  CompiledFormat& format;
+
+  void Literal(std::string_view text) { format.literals_.append(text); }
+
+  void Conversion(const WalkedConversion& conversion) {
+    if (!conversion.fits) {
+      format.literals_.append(conversion.own);
+      return;
+    }
+    format.pieces_.push_back({format.literals_.size(), conversion.argIndex,
+                              WriterFor(conversion.spec), conversion.spec});
+    format.maxLengthWithoutTexts_ += MaxFieldLength(conversion.spec);
+  }
+};
+
 CompiledFormat::CompiledFormat(std::string_view text, std::span<const ArgType> signature)
     : takesTexts_(std::find(signature.begin(), signature.end(), ArgType::Text) != signature.end()) {
-  // A format is a zero-terminated text.
-  text = text.substr(0, text.find('\0'));
-  std::size_t nextArg = 0;
-  while (!text.empty()) {
-    const std::size_t percent = text.find('%');
-    literals_.append(text.substr(0, percent));
-    if (percent == std::string_view::npos) {
-      break;
-    }
-    text.remove_prefix(percent);
-    const ParsedConversion parsed = ParseConversion(text);
-    const std::string_view own = text.substr(0, parsed.length);
-    text.remove_prefix(parsed.length);
-    if (parsed.outcome == ParseOutcome::Percent) {
-      literals_.append("%");
-    } else if (parsed.outcome == ParseOutcome::CutOff) {
-      literals_.append(own);
-    } else {
-      // Valid or not, a conversion takes the next argument, while there is one.
-      if (nextArg < signature.size() && ConversionFits(parsed.conversion, signature[nextArg])) {
-        pieces_.push_back(
-            {literals_.size(), nextArg, WriterFor(parsed.conversion), parsed.conversion});
-        maxLengthWithoutTexts_ += MaxFieldLength(parsed.conversion);
-      } else {
-        literals_.append(own);
-      }
-      nextArg += nextArg < signature.size() ? 1 : 0;
-    }
-  }
+  Compiler compiler{*this};
+  WalkFormat(text, signature, compiler);
   literalsLength_ = literals_.size();
   plainPieces_ = CountPlainPieces();
   literals_.append(kCopyBlock, '\0');

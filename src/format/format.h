@@ -68,6 +68,9 @@ class CompiledFormat {
   // Writes a conversion's field at first and returns its end.
   using Writer = char* (*)(char* first, const ConversionSpec& conversion, const FormatArg& arg);
 
+  // The handler of the format walk that fills the pieces.
+  struct Compiler;
+
   // A valid conversion and the text written before it.
   struct Piece {
     std::size_t literalEnd;  // the text before it is literals_ from the end of the piece before

@@ -68,42 +68,6 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// The file's text: behind a UTF-8 byte-order mark, or decoded from UTF-16 behind its byte-order
-// mark into decoded; any other file as its bytes stand, from its first byte.
-std::string_view ProfileText(std::string_view content, std::string& decoded) {
-  if (content.starts_with("\xEF\xBB\xBF")) {
-    return content.substr(3);
-  }
-  if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
-    decoded = Utf16ToUtf8(content.substr(2), content.front() == '\xFE');
-    return decoded;
-  }
-  return content;
-}
-
-// Calls visit with each line of the text, trimmed, until it returns false; blank lines hold
-// nothing and are skipped. Any CR or LF ends a line, and so does the end of the text.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-  while (!text.empty()) {
-    std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    std::string_view line = TrimProfileBlanks(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!line.empty() && !visit(line)) {
-      return;
-    }
-  }
-}
-
-// A header starts with "[" and holds a "]"; the name runs to the last "]", the rest is ignored.
-std::optional<std::string_view> HeaderName(std::string_view line) {
-  std::size_t close = line.rfind(']');
-  if (!line.starts_with('[') || close == std::string_view::npos) {
-    return std::nullopt;
-  }
-  return TrimProfileBlanks(line.substr(1, close - 1));
-}
-
 bool IsUtf8Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -124,26 +88,48 @@ std::string CutToCharacters(std::string_view text, std::size_t maxCharacters, bo
 
 }  // namespace
 
+ProfileText::ProfileText(std::string_view content) : text_(content) {
+  if (content.starts_with("\xEF\xBB\xBF")) {
+    text_ = content.substr(3);
+    marked_ = true;
+  } else if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+    decoded_ = Utf16ToUtf8(content.substr(2), content.front() == '\xFE');
+    text_ = decoded_;
+    marked_ = true;
+    utf16_ = true;
+  }
+}
+
+std::optional<std::string_view> SectionName(std::string_view line) {
+  std::size_t close = line.rfind(']');
+  if (!line.starts_with('[') || close == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return TrimProfileBlanks(line.substr(1, close - 1));
+}
+
 KeptProfile::KeptProfile(std::optional<std::string_view> content, std::string_view section)
     : readable_(content.has_value()) {
   if (!content) {
     return;
   }
-  std::string decoded;
-  std::string_view text = ProfileText(*content, decoded);
-  decoded_ = text.data() != content->data();  // the text lies behind a byte-order mark
+  const ProfileText text(*content);
+  marked_ = text.Marked();
   section = TrimProfileBlanks(section);
   // Lines before the first header belong to a section with the empty name.
   bool inSection = section.empty();
-  ForEachLine(text, [&](std::string_view line) {
-    if (std::optional<std::string_view> name = HeaderName(line)) {
+  ForEachProfileLine(text.Text(), [&](const ProfileLine& line) {
+    if (line.text.empty()) {
+      return true;  // a blank line holds nothing
+    }
+    if (std::optional<std::string_view> name = SectionName(line.text)) {
       // Only the first section of a name is kept: its end is the end of the reading.
       if (inSection) {
         return false;
       }
       inSection = SameProfileName(*name, section);
     } else if (inSection) {
-      lines_.append(line).push_back('\n');
+      lines_.append(line.text).push_back('\n');
     }
     return true;
   });
@@ -155,7 +141,8 @@ std::optional<std::string> KeptProfile::Find(std::string_view key) const {
   // The key is the text before the first "=", the value all behind it; a line without "=" names
   // a key without a value. There are no comments: ";" and "#" are bytes like any other, so
   // ";fmtTool=x" holds the key ";fmtTool". The first occurrence of the key wins.
-  ForEachLine(lines_, [&](std::string_view line) {
+  ForEachProfileLine(lines_, [&](const ProfileLine& kept) {
+    std::string_view line = kept.text;
     std::size_t equals = line.find('=');
     if (!SameProfileName(TrimProfileBlanks(line.substr(0, equals)), key)) {
       return true;
@@ -174,7 +161,7 @@ std::string KeptProfile::ReadString(const char* key, const char* defaultText,
                                     std::size_t maxCharacters) {
   std::optional<std::string> value = Find(key);
   return CutToCharacters(value ? *value : std::string_view(defaultText),
-                         std::min(maxCharacters, kProfileValueLength), decoded_);
+                         std::min(maxCharacters, kProfileValueLength), marked_);
 }
 
 }  // namespace kaltrovin

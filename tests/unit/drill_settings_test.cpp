@@ -74,5 +74,15 @@ TEST(ReadDrillSettings, Numbers) {
   }
 }
 
+// The module, check and prepare find a key by its name as the profile reader compares names.
+TEST(SettingKeys, AreFoundWithTheLettersCaseFolded) {
+  ASSERT_NE(FindSettingKey("FMTTOOL"), nullptr);
+  EXPECT_EQ(FindSettingKey("FMTTOOL")->name, "fmtTool");
+  EXPECT_EQ(FindSettingKey("drillcoordfix")->maxCharacters, kProfileValueLength);
+  EXPECT_EQ(FindSettingKey("fmtLine")->maxCharacters, kShortFieldLength);
+  EXPECT_EQ(FindSettingKey("fmtToo"), nullptr);
+  EXPECT_EQ(FindSettingKey(" fmtTool"), nullptr);
+}
+
 }  // namespace
 }  // namespace kaltrovin

@@ -1,4 +1,4 @@
-#include "cli/check/drill_line.h"
+#include "cli/check/line_words.h"
 
 #include <cstdint>
 
