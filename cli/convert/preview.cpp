@@ -52,8 +52,8 @@ constexpr std::string_view kNoToolColour = "#7f7f7f";
 constexpr std::string_view kBackground = "#f4f2e8";
 constexpr std::string_view kAxisColour = "#8a8fa8";
 
-constexpr std::string_view kUnknownUnitNote[] = {"lengths in the program's units, which",
-                                                 "measure the holes neither in mm nor in"};
+constexpr std::string_view kUnknownUnitNote[] = {"lengths in the program's own units,",
+                                                 "which are neither mm nor inches"};
 constexpr std::string_view kRingNote[] = {"ringed: from a line whose X or Y has",
                                           "no number (see kaltrovin check)"};
 constexpr std::string_view kEnlargedNote = "* drawn larger than true, to be seen";
@@ -397,7 +397,7 @@ std::vector<LegendNote> LegendNotes(const DrillRecord& record, LengthUnit unit, 
       break;
     case LengthUnit::Unknown:
       notes.push_back({std::string(kUnknownUnitNote[0])});
-      notes.push_back({std::string(kUnknownUnitNote[1]) + " inches"});
+      notes.push_back({std::string(kUnknownUnitNote[1])});
       break;
   }
   if (enlarged) {
@@ -416,10 +416,14 @@ double LegendHeight(const DrillRecord& record, const std::vector<LegendNote>& no
 
 void AppendLegend(SvgOut& out, const DrillRecord& record, double x, double top,
                   const std::map<ToolKey, ToolStyle>& styles, const Frame& frame,
-                  const std::vector<LegendNote>& notes, std::string_view unit) {
+                  const std::vector<LegendNote>& notes, LengthUnit unit) {
   out << "<g id=\"legend\">\n<g font-weight=\"bold\">\n";
   double y = top + 14;
-  AppendLegendRow(out, x, y, "tool", "diameter " + std::string(unit), "holes");
+  // The program's own units are said below the rows: "diameter units" would not fit.
+  const std::string diameter = unit == LengthUnit::Unknown
+                                   ? std::string("diameter")
+                                   : "diameter " + std::string(UnitSymbol(unit));
+  AppendLegendRow(out, x, y, "tool", diameter, "holes");
   out << "</g>\n";
   for (const auto& [tool, use] : record.Tools()) {
     y += kRowHeight;
@@ -571,7 +575,7 @@ bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::F
   AppendTicks(out, frame, bar);
   AppendHoles(out, record, frame, styles, unit);
   AppendScaleBar(out, frame, bar, unit);
-  AppendLegend(out, record, legendX, kTop, styles, frame, notes, unit);
+  AppendLegend(out, record, legendX, kTop, styles, frame, notes, labels.unit);
   out << "</svg>\n";
   return out.Finish();
 }

@@ -252,7 +252,7 @@ TEST(RenderPreview, SaysTheUnitOfItsLengths) {
   } cases[] = {
       {LengthUnit::Millimetre, "2 mm", "lengths in mm"},
       {LengthUnit::Inch, "2 in", "lengths in inches"},
-      {LengthUnit::Unknown, "2 units", "lengths in the program's units, which"},
+      {LengthUnit::Unknown, "2 units", "lengths in the program's own units,"},
   };
   for (const auto& c : cases) {
     std::string svg = RenderPreview(Board(), {"board.drl", c.unit});
