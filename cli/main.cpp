@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cli/check/check.h"
 #include "cli/common/arguments.h"
@@ -34,14 +35,15 @@ std::optional<std::string_view> MisspeltSubcommand(std::string_view first) {
   if (first.starts_with('-') || std::filesystem::exists(std::string(first), unknown)) {
     return std::nullopt;
   }
-  constexpr std::string_view kNames[] = {kSubcommands[0].name, kSubcommands[1].name};
-  for (std::string_view name : kNames) {
-    if (first.size() >= 3 && name.starts_with(first)) {
-      return name;
+  std::vector<std::string_view> names;
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (first.size() >= 3 && subcommand.name.starts_with(first)) {
+      return subcommand.name;
     }
+    names.push_back(subcommand.name);
   }
-  std::optional<std::size_t> nearest = kaltrovin::NearestName(kNames, first);
-  return nearest ? std::optional(kNames[*nearest]) : std::nullopt;
+  std::optional<std::size_t> nearest = kaltrovin::NearestName(names, first);
+  return nearest ? std::optional(names[*nearest]) : std::nullopt;
 }
 
 }  // namespace
