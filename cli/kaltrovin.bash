@@ -12,7 +12,7 @@ _kaltrovin() {
 
   # How prepare reads a drill file; the conversion's --prepare takes the same options.
   local reading='--report --format --units --zeros --machine-units --mirror --rotate --origin
-                 --optimise'
+                 --slots --slot-cusp --optimise'
   local options
   case $subcommand in
     check) options='-t --tools -s --settings --output-format= --format= --list -h --help' ;;
@@ -41,6 +41,8 @@ _kaltrovin() {
     *:--mirror) values='x y' ;;
     *:--rotate) values='90 180 270' ;;
     *:--origin) values='min' ;;
+    *:--slots) values='drill leave' ;;
+    *:--slot-cusp) return 0 ;;  # a length: nothing to offer
     *:--format) return 0 ;;  # I.D: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report)

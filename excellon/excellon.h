@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -61,18 +62,60 @@ struct Tool {
   std::size_t line = 0;  // where it is defined: in the header or at its selection
 };
 
+// The index a hole that is no slot's hit has for its slot.
+inline constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+
+// In 32 bytes, the slot beside the tool: a board may have millions. Made as {x, y, tool, line}
+// or with its slot behind.
 struct Hole {
+  Hole() = default;
+  Hole(double x, double y, int tool, std::size_t line, std::uint32_t slot = kNoSlot)
+      : x(x), y(y), tool(tool), slot(slot), line(line) {}
+
   double x = 0;  // millimetres, absolute, in the file's own origin
   double y = 0;
-  int tool = 0;          // the selected tool's number; 0 before any selection
+  int tool = 0;                  // the selected tool's number; 0 before any selection
+  std::uint32_t slot = kNoSlot;  // the slot (Drill::slots) it is a hit of
   std::size_t line = 0;  // the source line that drills it (a repeat code's line for each repeat)
+};
+static_assert(sizeof(Hole) <= 32);
+
+struct Point {
+  double x = 0;  // millimetres
+  double y = 0;
+};
+
+// A slot: a canned slot (G85), or one segment of a routed path, cut along its centre line by its
+// own tool. A routed path of several segments is several slots of one path.
+struct Slot {
+  int tool = 0;
+  Point start;  // millimetres, absolute, in the file's own origin, as the holes
+  Point end;
+  bool arc = false;        // an arc about centre, else a straight line
+  Point centre;            // the arc's centre
+  bool clockwise = false;  // the arc's direction: G02 clockwise, G03 anticlockwise
+  std::size_t line = 0;    // the source line that cuts it
+  std::size_t path = 0;    // the index of the first slot of its path (its own for a G85 slot)
+  std::size_t hits = 0;    // the holes that drill it, in Drill::holes; none where left out
+};
+
+// The ridge that neighbouring hits of a slot leave on its wall at most, unless told otherwise:
+// 0.0005 inch, in millimetres.
+inline constexpr double kDefaultSlotCusp = 0.0127;
+
+// What becomes of slots and routed paths.
+enum class SlotMode {
+  Drill,  // drilled as hits of their own tool along the centre line
+  Leave,  // left out, each a finding
 };
 
 // What the reader did not turn into holes, or turned into holes in another way than literally.
 enum class FindingKind {
-  Slot,           // G85 between two points: not drilled, left out
-  Route,          // routed path (G00/G01/G02/G03 with M15/M16/M17): left out
+  Slot,           // a G85 slot left out: slots are left (SlotMode::Leave), or too long for hits
+  Route,          // a routed path (G00/G01/G02/G03 with M15/M16/M17) left: SlotMode::Leave
+  Unplunged,      // a cutting move of a routed path without M15: cut as though plunged
   Repeat,         // repeat code: expanded into its holes
+  Pattern,        // step and repeat (M25 to M01, M02 with an offset, M08): its repeats not drilled
   ZeroSet,        // G93: the origin moved, holes shifted back to the file's origin
   Incremental,    // G91: coordinates made absolute
   Comment,        // a comment line: dropped
@@ -91,7 +134,8 @@ struct Finding {
 struct Drill {
   Reading reading;
   std::vector<Tool> tools;  // in the order of their numbers
-  std::vector<Hole> holes;  // in the order of the file
+  std::vector<Hole> holes;  // in the order of the file; a slot's hits in order along it
+  std::vector<Slot> slots;  // in the order of the file
   // Folded by kind and text, in the order of their first line; a few per kind, so that memory
   // stays bounded whatever the file's size.
   std::vector<Finding> findings;
@@ -107,6 +151,9 @@ struct ReadOptions {
   // used for the digit format and units where the file does not state them, and for tool
   // diameters the file does not define.
   std::optional<std::string> reportText;
+  SlotMode slots = SlotMode::Drill;
+  // The ridge that neighbouring hits of a slot may leave on its wall (millimetres).
+  double slotCusp = kDefaultSlotCusp;
   // Told after each chunk of a stream read, with the lines and holes read so far, for a progress
   // display; none: nothing is told.
   std::function<void(std::size_t lines, std::size_t holes)> progress;

@@ -1,14 +1,14 @@
 #include "excellon/program.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "excellon/slot_geometry.h"
 
 namespace kaltrovin::excellon {
 namespace {
-
-struct Position {
-  double x = 0;
-  double y = 0;
-};
 
 // A coordinate after a motion: the number read in millimetres, added to the current one where
 // coordinates are incremental, or the current one where the motion does not give it.
@@ -40,38 +40,158 @@ Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
   return stated == StatedUnits::Inch ? Units::Inch : Units::Millimetre;
 }
 
-std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
-                             std::size_t limit) {
-  std::vector<Hole> holes;
-  holes.reserve(std::min(limit, HoleCount(motions)));
-  Position at;    // in the coordinates of the file, relative to the zero set
-  Position zero;  // the zero set by G93, from the file's origin
+namespace {
+
+// A hit on the same point of a grid this fine as an earlier hit of the same path is that hit
+// again (a path that runs back over itself): it is drilled once.
+constexpr double kSameHit = 0.001;
+
+// Places the motions one by one: where the tool stands, the zero set, and the path being cut.
+class Placer {
+ public:
+  Placer(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
+         std::size_t limit)
+      : arcs_(arcs), reading_(reading), drilling_(drilling), limit_(limit) {}
+
+  bool Full() const { return placed_.holes.size() >= limit_; }
+  void Reserve(std::size_t holes) { placed_.holes.reserve(holes); }
+
+  void Place(const Motion& motion) {
+    const double scale = MillimetresPer(UnitsOf(motion.units, reading_));
+    switch (motion.kind) {
+      case MotionKind::ZeroSet:
+        zero_.x = Coordinate(0, motion.x, false, scale, reading_);
+        zero_.y = Coordinate(0, motion.y, false, scale, reading_);
+        break;
+      case MotionKind::Repeat:
+        // Each repeat steps on from the last hole, whatever G90 or G91 says.
+        for (int i = 0; i < motion.repeats && !Full(); ++i) {
+          MoveTo(motion, true, scale);
+          Hit(motion.tool, motion.line, kNoSlot);
+        }
+        break;
+      case MotionKind::Cut:
+        Cut(motion, scale);
+        break;
+      case MotionKind::Drill:
+        MoveTo(motion, motion.incremental, scale);
+        Hit(motion.tool, motion.line, kNoSlot);
+        break;
+      case MotionKind::Move:
+        MoveTo(motion, motion.incremental, scale);
+        break;
+    }
+    cutting_ = motion.kind == MotionKind::Cut;
+  }
+
+  PlacedDrill Take() { return std::move(placed_); }
+
+ private:
+  void MoveTo(const Motion& motion, bool incremental, double scale) {
+    at_.x = Coordinate(at_.x, motion.x, incremental, scale, reading_);
+    at_.y = Coordinate(at_.y, motion.y, incremental, scale, reading_);
+  }
+
+  Point Absolute() const { return {at_.x + zero_.x, at_.y + zero_.y}; }
+
+  void Hit(int tool, std::size_t line, std::uint32_t slot) {
+    placed_.holes.push_back({at_.x + zero_.x, at_.y + zero_.y, tool, line, slot});
+  }
+
+  void Cut(const Motion& motion, double scale) {
+    Slot slot;
+    slot.tool = motion.tool;
+    slot.line = motion.line;
+    slot.start = Absolute();
+    MoveTo(motion, motion.incremental, scale);
+    slot.end = Absolute();
+    if (motion.turn != Turn::None && motion.arc > 0 && motion.arc <= arcs_.size()) {
+      const ArcWords& words = arcs_[motion.arc - 1];
+      slot.arc = true;
+      slot.clockwise = motion.turn == Turn::Clockwise;
+      if (words.radius.present) {
+        const double radius = ValueOf(words.radius, reading_.format, reading_.zeros) * scale;
+        slot.centre = ArcCentre(slot.start, slot.end, std::abs(radius), slot.clockwise);
+      } else {
+        slot.centre = {slot.start.x + Coordinate(0, words.i, false, scale, reading_),
+                       slot.start.y + Coordinate(0, words.j, false, scale, reading_)};
+      }
+    }
+    // A path is the cuts between two moves (a G85 slot moves to its start) of one tool.
+    const bool newPath =
+        !cutting_ || placed_.slots.empty() || placed_.slots.back().tool != motion.tool;
+    slot.path = newPath ? placed_.slots.size() : placed_.slots.back().path;
+    if (newPath) {
+      pathHits_.clear();
+    }
+    // Slots beyond what a hole can name (never in a file that fits in memory) are not drilled.
+    if (drilling_.mode == SlotMode::Drill && placed_.slots.size() < kNoSlot) {
+      slot.hits = Drill(slot, static_cast<std::uint32_t>(placed_.slots.size()), newPath);
+    }
+    placed_.slots.push_back(slot);
+  }
+
+  // Drills the slot as hits; the first is the corner the path's last slot ended at, unless the
+  // slot begins a path. Returns how many were placed.
+  std::size_t Drill(const Slot& slot, std::uint32_t index, bool newPath) {
+    auto diameter = drilling_.diameters.find(slot.tool);
+    const double width = diameter == drilling_.diameters.end() ? 0 : diameter->second;
+    if (SlotHitCount(slot, width, drilling_.cusp) > kMostHitsPerSlot) {
+      placed_.undrilledSlots.push_back(slot.line);
+      return 0;
+    }
+    const std::vector<Point> hits = SlotHits(slot, width, drilling_.cusp);
+    std::size_t placed = 0;
+    for (std::size_t i = newPath ? 0 : 1; i < hits.size() && !Full(); ++i) {
+      if (!NewToPath(hits[i])) {
+        continue;
+      }
+      placed_.holes.push_back({hits[i].x, hits[i].y, slot.tool, slot.line, index});
+      ++placed;
+    }
+    return placed;
+  }
+
+  // Whether no earlier hit of the path lies where this one does; notes it.
+  bool NewToPath(Point hit) {
+    if (!(std::abs(hit.x) < kLargestGridded && std::abs(hit.y) < kLargestGridded)) {
+      return true;
+    }
+    return pathHits_.emplace(std::llround(hit.x / kSameHit), std::llround(hit.y / kSameHit)).second;
+  }
+
+  // Beyond this (millimetres) a place is not put on the grid of kSameHit.
+  static constexpr double kLargestGridded = 1e12;
+
+  const ArcList& arcs_;
+  const NumberReading& reading_;
+  const SlotDrilling& drilling_;
+  std::size_t limit_;
+  PlacedDrill placed_;
+  Point at_;              // in the coordinates of the file, relative to the zero set
+  Point zero_;            // the zero set by G93, from the file's origin
+  bool cutting_ = false;  // the last motion cut a slot
+  std::set<std::pair<long long, long long>> pathHits_;
+};
+
+}  // namespace
+
+PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
+                       const SlotDrilling& drilling, std::size_t limit) {
+  Placer placer(arcs, reading, drilling, limit);
+  placer.Reserve(std::min(limit, HoleCount(motions)));
   for (const Motion& motion : motions) {
-    if (holes.size() >= limit) {
+    if (placer.Full()) {
       break;
     }
-    const double scale = MillimetresPer(UnitsOf(motion.units, reading));
-    if (motion.kind == MotionKind::ZeroSet) {
-      zero.x = Coordinate(0, motion.x, false, scale, reading);
-      zero.y = Coordinate(0, motion.y, false, scale, reading);
-      continue;
-    }
-    if (motion.kind == MotionKind::Repeat) {
-      // Each repeat steps on from the last hole, whatever G90 or G91 says.
-      for (int i = 0; i < motion.repeats && holes.size() < limit; ++i) {
-        at.x = Coordinate(at.x, motion.x, true, scale, reading);
-        at.y = Coordinate(at.y, motion.y, true, scale, reading);
-        holes.push_back({at.x + zero.x, at.y + zero.y, motion.tool, motion.line});
-      }
-      continue;
-    }
-    at.x = Coordinate(at.x, motion.x, motion.incremental, scale, reading);
-    at.y = Coordinate(at.y, motion.y, motion.incremental, scale, reading);
-    if (motion.kind == MotionKind::Drill) {
-      holes.push_back({at.x + zero.x, at.y + zero.y, motion.tool, motion.line});
-    }
+    placer.Place(motion);
   }
-  return holes;
+  return placer.Take();
+}
+
+std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
+                             std::size_t limit) {
+  return PlaceDrill(motions, {}, reading, {}, limit).holes;
 }
 
 }  // namespace kaltrovin::excellon

@@ -2,26 +2,22 @@
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
 #include "excellon/inference.h"
+#include "excellon/line_words.h"
 #include "excellon/program.h"
+#include "excellon/reader_state.h"
+#include "excellon/slot_geometry.h"
 #include "excellon/statements.h"
 #include "excellon/words.h"
 
 namespace kaltrovin::excellon {
 namespace {
-
-// Header and setup lines, and operator messages (M47), that place no hole and change nothing
-// the reader keeps.
-constexpr std::string_view kSetupWords[] = {
-    "M47",   "FMAT",   "VER", "DETECT", "ATC",     "R,H",  "/",   "OM48", "AFS",
-    "BLKD",  "CCW",    "CP",  "DN",     "DTMDIST", "EXDA", "FSB", "HBCK", "NCSL",
-    "OSTOP", "OTCLMP", "PCB", "PF",     "PPR",     "PVS",  "RC",  "RSB",  "SBK",
-    "SG",    "TCST",   "UP",  "Z+#",    "ZA",      "ZC",   "ZS",  "ZZ"};
 
 // M codes that place no hole and change nothing the reader keeps: stops and ends of program,
 // tool change, message; tool down and up, which belong to the routed path they stand in.
@@ -39,166 +35,12 @@ constexpr int kFirstOwnNumber = 1'000'000'000;
 // reader trusts, and it would fill memory from a few bytes.
 constexpr int kMostRepeats = 999;
 
-// The G codes the reader follows. G00 to G03 move in a routed path (rapid, linear, arcs).
-enum GCode : int {
-  kRapidMove = 0,
-  kLastRouteMove = 3,
-  kDrillMode = 5,
-  kInchMode = 70,
-  kMetricMode = 71,
-  kCannedDrill = 81,
-  kSlot = 85,
-  kAbsolute = 90,
-  kIncremental = 91,
-  kZeroSet = 93,
-};
-
-// The M codes the reader follows besides the quiet ones.
-enum MCode : int {
-  kPatternAtOffset = 2,  // with coordinates; without, an old end of program
-  kHeaderStart = 48,
-  kMetric = 71,
-  kInch = 72,
-  kHeaderEnd = 95,
-};
-
-bool IsSetupLine(std::string_view line) {
-  return std::any_of(std::begin(kSetupWords), std::end(kSetupWords), [&](std::string_view word) {
-    return line.starts_with(word) &&
-           (line.size() == word.size() || line[word.size()] == ',' || line[word.size()] == ' ');
-  });
-}
-
-// A setting of the drilling machine in the header, such as "ICI,OFF" or "BLKD,1": a word, a comma
-// and its value.
-bool IsHeaderSetting(std::string_view line) {
-  const std::size_t comma = line.find(',');
-  return comma != std::string_view::npos && comma > 0 &&
-         line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/") >= comma;
-}
-
 struct ToolDefinition {
   double diameter = 0;
   StatedUnits units = StatedUnits::None;  // StatedUnits::Millimetre for sizes given in mm
   std::size_t line = 0;
   int decimals = -1;  // as written: "0.0240" has 4; -1 without a point
 };
-
-// The G or M codes of one line; lines carry one or two.
-struct Codes {
-  static constexpr std::size_t kMost = 4;
-  int codes[kMost] = {};
-  std::size_t count = 0;
-  const int* begin() const { return codes; }
-  const int* end() const { return codes + count; }
-  bool Add(int code) {
-    if (count == kMost) {
-      return false;
-    }
-    codes[count++] = code;
-    return true;
-  }
-};
-
-// What one line says, word by word.
-struct LineWords {
-  bool understood = true;
-  int tool = -1;
-  bool toolDiameter = false;
-  Number diameter;
-  Codes gCodes;
-  Codes mCodes;
-  int repeats = -1;
-  Number x, y;          // the coordinates (behind G85: the slot's end)
-  Number slotX, slotY;  // before G85: the slot's start
-  bool slot = false;
-  bool arc = false;  // A, I or J: an arc of a route
-};
-
-LineWords ReadWords(std::string_view line) {
-  LineWords words;
-  const char* p = line.data();
-  const char* end = p + line.size();
-  while (p != end) {
-    const char letter = *p;
-    if (letter == ' ' || letter == '\t') {
-      ++p;
-      continue;
-    }
-    Number number;
-    // Some writers set a blank between a letter and its number: "X 12.7 Y 5.08".
-    const char* value = p + 1;
-    while (value != end && (*value == ' ' || *value == '\t')) {
-      ++value;
-    }
-    const char* after = ScanNumber(value, end, number);
-    if (letter < 'A' || letter > 'Z' || (!number.present && letter != 'X' && letter != 'Y')) {
-      words.understood = false;
-      return words;
-    }
-    p = after;
-    switch (letter) {
-      case 'X':
-        words.x = number;
-        break;
-      case 'Y':
-        words.y = number;
-        break;
-      case 'T':
-        words.tool = CodeOf(number);
-        break;
-      case 'C':
-        words.toolDiameter = true;
-        words.diameter = number;
-        break;
-      case 'G':
-        if (CodeOf(number) == kSlot) {
-          words.slot = true;
-          words.slotX = words.x;
-          words.slotY = words.y;
-          words.x = Number{};
-          words.y = Number{};
-        }
-        if (!words.gCodes.Add(CodeOf(number))) {
-          words.understood = false;
-          return words;
-        }
-        break;
-      case 'M':
-        if (!words.mCodes.Add(CodeOf(number))) {
-          words.understood = false;
-          return words;
-        }
-        break;
-      case 'R':
-        words.repeats = CodeOf(number);
-        break;
-      case 'A':
-      case 'I':
-      case 'J':
-        words.arc = true;
-        break;
-      case 'F':
-      case 'S':
-      case 'B':
-      case 'H':
-      case 'Z':
-        if (words.tool < 0) {
-          words.understood = false;
-          return words;
-        }
-        break;
-      default:
-        words.understood = false;
-        return words;
-    }
-  }
-  return words;
-}
-
-bool Has(const Codes& codes, int code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
 
 StatedUnits StatedOf(Units units) {
   return units == Units::Inch ? StatedUnits::Inch : StatedUnits::Millimetre;
@@ -255,43 +97,55 @@ class Reader {
     if (line.empty()) {
       return;
     }
-    if (line.front() == ';') {
-      Comment(line, rawLine);
-      return;
+    if (line.front() != ';') {
+      // A comment behind the words is no part of them.
+      line = line.substr(0, line.find(';'));
+      line = line.substr(0, line.find_last_not_of(" \t") + 1);
     }
-    // A comment behind the words is no part of them.
-    line = line.substr(0, line.find(';'));
-    line = line.substr(0, line.find_last_not_of(" \t") + 1);
-    // Most lines hold coordinates alone.
-    if (line.front() == 'X' || line.front() == 'Y' || !Setup(line, rawLine)) {
-      Words(line, rawLine);
+    for (const StatementKind& kind : kStatements) {
+      if (kind.matches(line, state_)) {
+        (this->*kind.read)(line, rawLine);
+        return;
+      }
     }
   }
 
-  // Reads a line that states or sets something rather than drills: the end of the header,
-  // units and zeros, the machine's settings. Returns false for any other line.
-  bool Setup(std::string_view line, std::string_view rawLine) {
-    if (line.front() == '%') {
-      inHeader_ = false;  // the end of the header, or a rewind stop
-    } else if (Statement units = ReadUnitsLine(line); units.units) {
-      State(units, true);
-      units_ = StatedOf(*units.units);
-    } else if (line == "LZ" || line == "TZ") {
-      Statement zeros;
-      zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
-      zeros.word = line;
-      State(zeros, true);
-    } else if (line == "ICI,ON" || line == "ICI,OFF") {
-      // Incremental input of coordinates, as G91 and G90 say it.
-      incremental_ = line == "ICI,ON";
-      if (incremental_) {
-        findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
-      }
-    } else {
-      return IsSetupLine(line) || (inHeader_ && IsHeaderSetting(line));
-    }
-    return true;
+  // One kind of line: how it is told from the others, and how it is read. The kinds are tried
+  // in their order; the last takes every line.
+  struct StatementKind {
+    std::string_view name;
+    bool (*matches)(std::string_view line, const ModalState& state);
+    void (Reader::*read)(std::string_view line, std::string_view rawLine);
+  };
+  static constexpr std::size_t kStatementKinds = 8;
+  static const StatementKind kStatements[kStatementKinds];
+
+  void EndOfHeader(std::string_view /*line*/, std::string_view /*rawLine*/) {
+    state_.inHeader = false;  // the end of the header, or a rewind stop
   }
+
+  void UnitsLine(std::string_view line, std::string_view /*rawLine*/) {
+    const Statement units = ReadUnitsLine(line);
+    State(units, true);
+    state_.units = StatedOf(*units.units);
+  }
+
+  void ZerosLine(std::string_view line, std::string_view /*rawLine*/) {
+    Statement zeros;
+    zeros.zeros = line == "LZ" ? Zeros::Leading : Zeros::Trailing;
+    zeros.word = line;
+    State(zeros, true);
+  }
+
+  // Incremental input of coordinates, as G91 and G90 say it.
+  void IncrementalInput(std::string_view line, std::string_view rawLine) {
+    state_.incremental = line == "ICI,ON";
+    if (state_.incremental) {
+      findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
+    }
+  }
+
+  void Ignore(std::string_view /*line*/, std::string_view /*rawLine*/) {}
 
   void State(const Statement& statement, bool header) {
     Note(unitsStated_, unitsFromHeader_, statement.units, header, lineNumber_, statement.word);
@@ -316,11 +170,16 @@ class Reader {
 
   void Words(std::string_view line, std::string_view rawLine) {
     LineWords words = ReadWords(line);
+    if (words.understood && words.mCodes.count > 0 && IsPattern(words)) {
+      // The pattern's own holes are drilled once; its repeats are told, and place nothing.
+      findings_.Add(FindingKind::Pattern, lineNumber_, Trimmed(rawLine));
+      return;
+    }
     if (!words.understood || !Codes(words)) {
       findings_.Add(FindingKind::Unknown, lineNumber_, Trimmed(rawLine));
       return;
     }
-    if (Has(words.gCodes, kIncremental)) {
+    if (HasCode(words.gCodes, kIncremental)) {
       findings_.Add(FindingKind::Incremental, lineNumber_, Trimmed(rawLine));
     }
     if (words.tool >= 0) {
@@ -329,18 +188,50 @@ class Reader {
     if (words.x.present || words.y.present) {
       Coordinates(words, rawLine);
     }
+    if (words.mCodes.count > 0) {
+      LowerOrRaise(words.mCodes);
+    }
+  }
+
+  // The tool goes down after a move to the path's start, and up after the path's last cut. Down
+  // and up again where it stands, it drills a hole there: a slot of no length.
+  void LowerOrRaise(const Codes& mCodes) {
+    if (HasCode(mCodes, kPlunge) && !state_.plunged) {
+      state_.plunged = true;
+      state_.raised = false;
+      state_.cutSincePlunge = false;
+    }
+    if (HasCode(mCodes, kRetract) || HasCode(mCodes, kRetractAndEnd)) {
+      if (state_.plunged && !state_.cutSincePlunge) {
+        PlungeHole();
+      }
+      state_.plunged = false;
+      state_.raised = true;
+    }
+  }
+
+  void PlungeHole() {
+    NoteDrilled();
+    Motion motion;
+    motion.kind = MotionKind::Cut;
+    motion.units = state_.units;
+    motion.tool = state_.tool;
+    motion.line = lineNumber_;
+    motions_.push_back(motion);
   }
 
   // Follows the line's G and M codes. Returns false for a code the reader does not know: the
   // line is a finding then, and its coordinates place nothing.
   bool Codes(const LineWords& words) {
     for (int code : words.gCodes) {
-      if (code >= kRapidMove && code <= kLastRouteMove) {
-        routing_ = true;
+      if (code >= kRapidMove && code <= kAnticlockwiseArc) {
+        state_.routing = true;
+        state_.routeMotion = code;
       } else if (code == kDrillMode || code == kCannedDrill) {
-        routing_ = false;
+        state_.routing = false;
+        state_.plunged = false;
       } else if (code == kAbsolute || code == kIncremental) {
-        incremental_ = code == kIncremental;
+        state_.incremental = code == kIncremental;
       } else if (code == kInchMode || code == kMetricMode) {
         SwitchUnits(code == kInchMode ? Units::Inch : Units::Millimetre,
                     code == kInchMode ? "G70" : "G71");
@@ -352,7 +243,7 @@ class Reader {
       if (code == kMetric || code == kInch) {
         SwitchUnits(code == kInch ? Units::Inch : Units::Millimetre, code == kInch ? "M72" : "M71");
       } else if (code == kHeaderStart || code == kHeaderEnd) {
-        inHeader_ = code == kHeaderStart;
+        state_.inHeader = code == kHeaderStart;
       } else if ((code == kPatternAtOffset && (words.x.present || words.y.present)) ||
                  std::find(std::begin(kQuietMCodes), std::end(kQuietMCodes), code) ==
                      std::end(kQuietMCodes)) {
@@ -363,7 +254,7 @@ class Reader {
   }
 
   void SwitchUnits(Units units, std::string_view word) {
-    units_ = StatedOf(units);
+    state_.units = StatedOf(units);
     Statement statement;
     statement.units = units;
     statement.word = word;
@@ -374,7 +265,7 @@ class Reader {
     auto renamed = renamed_.find(words.tool);
     int number = renamed == renamed_.end() ? words.tool : renamed->second;
     if (words.toolDiameter) {
-      const ToolDefinition definition{PlainValue(words.diameter), units_, lineNumber_,
+      const ToolDefinition definition{PlainValue(words.diameter), state_.units, lineNumber_,
                                       words.diameter.point ? words.diameter.decimals : -1};
       auto defined = definitions_.find(number);
       if (defined != definitions_.end() && drilled_.contains(number) &&
@@ -386,29 +277,34 @@ class Reader {
         redefinitions_.push_back({lineNumber_, std::string(Trimmed(rawLine))});
       }
       definitions_[number] = definition;
-      if (inHeader_) {
+      if (state_.inHeader) {
         return;  // a header defines its tools; the body selects them
       }
     }
-    tool_ = number;
-    selected_.insert(tool_);
+    state_.tool = number;
+    selected_.insert(state_.tool);
+  }
+
+  // The selected tool has been given a place: a definition from here on is another tool.
+  void NoteDrilled() {
+    if (state_.tool != lastDrilled_) {
+      drilled_.insert(state_.tool);
+      lastDrilled_ = state_.tool;
+    }
   }
 
   void Coordinates(const LineWords& words, std::string_view rawLine) {
-    if (tool_ != lastDrilled_) {
-      drilled_.insert(tool_);
-      lastDrilled_ = tool_;
-    }
+    NoteDrilled();
     Motion motion;
-    motion.units = units_;
-    motion.incremental = incremental_;
-    motion.tool = tool_;
+    motion.units = state_.units;
+    motion.incremental = state_.incremental;
+    motion.tool = state_.tool;
     motion.line = lineNumber_;
     motion.x = words.x;
     motion.y = words.y;
     NoteShapes(words.x);
     NoteShapes(words.y);
-    if (Has(words.gCodes, kZeroSet)) {
+    if (HasCode(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
       findings_.Add(FindingKind::ZeroSet, lineNumber_, Trimmed(rawLine));
@@ -428,18 +324,58 @@ class Reader {
       start.x = words.slotX;
       start.y = words.slotY;
       motions_.push_back(start);
-      motion.kind = MotionKind::Move;
-      findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
-    } else if (routing_ || words.arc) {
-      motion.kind = MotionKind::Move;
+      motion.kind = MotionKind::Cut;  // after the move to its start: a path of its own
+      if (options_.slots == SlotMode::Leave) {
+        findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
+      }
+    } else if (state_.routing || words.arc) {
+      Route(words, motion, rawLine);
+    }
+    motions_.push_back(motion);
+  }
+
+  // A move of a routed path: a rapid move (G00) with the tool up, or a cut where the tool is
+  // down, along a line or an arc; a coordinate line without a G code moves as the last G code
+  // said, and cuts where the tool is down. A cutting move (G01 to G03, on the line or the last
+  // one given) where no M15 lowered the tool is cut all the same, as the file evidently means,
+  // and told; but behind M16 or M17, which raised it, a line without a G code only moves.
+  void Route(const LineWords& words, Motion& motion, std::string_view rawLine) {
+    if (options_.slots == SlotMode::Leave) {
       // A rapid move starts a path; the cutting moves and tool up and down belong to it.
-      if (Has(words.gCodes, kRapidMove)) {
+      if (HasCode(words.gCodes, kRapidMove)) {
         findings_.Add(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       } else {
         findings_.Continue(FindingKind::Route, lineNumber_, Trimmed(rawLine));
       }
     }
-    motions_.push_back(motion);
+    motion.kind = MotionKind::Move;
+    if (HasCode(words.gCodes, kRapidMove)) {
+      state_.plunged = false;  // a rapid move goes with the tool up
+      state_.raised = false;
+      return;
+    }
+    const bool cutCode = std::any_of(words.gCodes.begin(), words.gCodes.end(), [](int code) {
+      return code >= kLinearCut && code <= kAnticlockwiseArc;
+    });
+    if (!state_.plunged && !HasCode(words.mCodes, kPlunge)) {
+      if (!cutCode && (state_.raised || state_.routeMotion == kRapidMove)) {
+        return;  // a move with the tool up
+      }
+      if (options_.slots == SlotMode::Drill) {
+        findings_.Add(FindingKind::Unplunged, lineNumber_, Trimmed(rawLine));
+      }
+    }
+    state_.plunged = true;
+    state_.cutSincePlunge = true;
+    motion.kind = MotionKind::Cut;
+    const bool arc = state_.routeMotion == kClockwiseArc || state_.routeMotion == kAnticlockwiseArc;
+    if (arc && words.arc) {
+      motion.turn = state_.routeMotion == kClockwiseArc ? Turn::Clockwise : Turn::Anticlockwise;
+      if (arcs_.size() < std::numeric_limits<std::uint32_t>::max()) {
+        arcs_.push_back(words.arcWords);
+        motion.arc = static_cast<std::uint32_t>(arcs_.size());
+      }
+    }
   }
 
   void NoteShapes(const Number& number) {
@@ -469,12 +405,9 @@ class Reader {
   const ReadOptions& options_;
   std::string upper_;
   std::size_t lineNumber_ = 0;
-  bool inHeader_ = false;
-  bool routing_ = false;
-  bool incremental_ = false;
-  StatedUnits units_ = StatedUnits::None;
-  int tool_ = 0;
+  ModalState state_;
   Motions motions_;
+  ArcList arcs_;
   std::map<int, ToolDefinition> definitions_;
   std::map<int, ToolDefinition> holesizes_;
   std::set<int> selected_;
@@ -498,6 +431,34 @@ class Reader {
   bool digitsOnly_ = false;
   DigitShapes shapes_;
   FindingList findings_;
+};
+
+const Reader::StatementKind Reader::kStatements[Reader::kStatementKinds] = {
+    // Most lines hold coordinates alone.
+    {"coordinates",
+     [](std::string_view line, const ModalState&) {
+       return line.front() == 'X' || line.front() == 'Y';
+     },
+     &Reader::Words},
+    {"comment", [](std::string_view line, const ModalState&) { return line.front() == ';'; },
+     &Reader::Comment},
+    {"end of header", [](std::string_view line, const ModalState&) { return line.front() == '%'; },
+     &Reader::EndOfHeader},
+    {"units",
+     [](std::string_view line, const ModalState&) { return ReadUnitsLine(line).units.has_value(); },
+     &Reader::UnitsLine},
+    {"kept zeros",
+     [](std::string_view line, const ModalState&) { return line == "LZ" || line == "TZ"; },
+     &Reader::ZerosLine},
+    {"incremental input",
+     [](std::string_view line, const ModalState&) { return line == "ICI,ON" || line == "ICI,OFF"; },
+     &Reader::IncrementalInput},
+    {"machine setting",
+     [](std::string_view line, const ModalState& state) {
+       return IsSetupLine(line) || (state.inHeader && IsHeaderSetting(line));
+     },
+     &Reader::Ignore},
+    {"words", [](std::string_view, const ModalState&) { return true; }, &Reader::Words},
 };
 
 template <typename T>
@@ -700,7 +661,14 @@ Drill Reader::Finish() {
   const std::map<int, double> diameters = Diameters(reading.units, report);
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
-  drill.holes = PlaceHoles(motions_, reading);
+  PlacedDrill placed =
+      PlaceDrill(motions_, arcs_, reading, {options_.slots, options_.slotCusp, diameters});
+  drill.holes = std::move(placed.holes);
+  drill.slots = std::move(placed.slots);
+  for (std::size_t line : placed.undrilledSlots) {
+    findings_.Add(FindingKind::Slot, line,
+                  "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
+  }
 
   struct Undefined {
     std::size_t holes = 0;
@@ -771,68 +739,6 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return reader.Finish();
-}
-
-std::string_view UnitName(Units units) {
-  return units == Units::Inch ? "inch" : "mm";
-}
-
-std::string_view BasisName(Basis basis) {
-  switch (basis) {
-    case Basis::Stated:
-      return "stated";
-    case Basis::Report:
-      return "report";
-    case Basis::Inferred:
-      return "inferred";
-    case Basis::Override:
-      return "override";
-    case Basis::Default:
-      return "default";
-  }
-  return "";
-}
-
-std::string_view BasisWording(Basis basis) {
-  switch (basis) {
-    case Basis::Report:
-      return "from the report";
-    case Basis::Default:
-      return "assumed";
-    case Basis::Stated:
-    case Basis::Inferred:
-    case Basis::Override:
-      break;
-  }
-  return BasisName(basis);
-}
-
-std::string_view FindingKindName(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::Slot:
-      return "slot (G85)";
-    case FindingKind::Route:
-      return "routed path";
-    case FindingKind::Repeat:
-      return "repeat code";
-    case FindingKind::ZeroSet:
-      return "zero set (G93)";
-    case FindingKind::Incremental:
-      return "incremental coordinates (G91)";
-    case FindingKind::Comment:
-      return "comment";
-    case FindingKind::UndefinedTool:
-      return "tool without a diameter";
-    case FindingKind::RedefinedTool:
-      return "tool defined again";
-    case FindingKind::Unknown:
-      return "unknown construct";
-  }
-  return "";
-}
-
-double MillimetresPer(Units units) {
-  return units == Units::Inch ? 25.4 : 1.0;
 }
 
 }  // namespace kaltrovin::excellon

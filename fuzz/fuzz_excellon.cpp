@@ -30,8 +30,9 @@ void CheckWhole(const Drill& drill) {
       Fail("a hole names no line of the file");
     }
   }
-  // Eight kinds, each with a bounded number of texts.
-  if (drill.findings.size() > 8 * 16) {
+  // Each kind (Unknown is the last) with a bounded number of texts.
+  constexpr std::size_t kKinds = static_cast<std::size_t>(FindingKind::Unknown) + 1;
+  if (drill.findings.size() > kKinds * 16) {
     Fail("the findings are not bounded");
   }
   for (const Tool& tool : drill.tools) {

@@ -86,27 +86,22 @@ std::string Contents(const std::string& path) {
   return text.str();
 }
 
-// The holes that are no slot's hits: every hole of this reader, which leaves slots out.
+// The holes that are no slot's hits.
 std::vector<const Hole*> RoundHoles(const Drill& drill) {
   std::vector<const Hole*> holes;
   for (const Hole& hole : drill.holes) {
-    holes.push_back(&hole);
+    if (hole.slot == kNoSlot) {
+      holes.push_back(&hole);
+    }
   }
   return holes;
 }
 
-// Slots and routed paths, a path of several moves counted once. The reader leaves them out and
-// tells them as findings: a G85 slot counts its lines, and a routed path is one finding under the
-// rapid move that starts it, its cutting moves folded in (up to the findings kept per kind,
-// more than any corpus file has).
+// Slots and routed paths, a path of several moves counted once: the slots that begin a path.
 std::size_t SlotCount(const Drill& drill) {
   std::size_t slots = 0;
-  for (const Finding& finding : drill.findings) {
-    if (finding.kind == FindingKind::Slot) {
-      slots += finding.count;
-    } else if (finding.kind == FindingKind::Route) {
-      ++slots;
-    }
+  for (std::size_t i = 0; i < drill.slots.size(); ++i) {
+    slots += drill.slots[i].path == i ? 1 : 0;
   }
   return slots;
 }

@@ -27,13 +27,21 @@ void Print(const char* name, const Drill& drill, bool verbose) {
   std::size_t left = 0;
   for (const Finding& finding : drill.findings) {
     if (finding.kind == FindingKind::Slot || finding.kind == FindingKind::Route ||
-        finding.kind == FindingKind::UndefinedTool || finding.kind == FindingKind::Unknown) {
+        finding.kind == FindingKind::Pattern || finding.kind == FindingKind::UndefinedTool ||
+        finding.kind == FindingKind::Unknown) {
       left += finding.count;
     }
   }
+  std::size_t paths = 0;
+  std::size_t hits = 0;
+  for (std::size_t i = 0; i < drill.slots.size(); ++i) {
+    paths += drill.slots[i].path == i ? 1 : 0;
+    hits += drill.slots[i].hits;
+  }
   std::printf(
-      "%-58s %5zu holes %2zu tools  %-4s %s %s %d.%d  [%s/%s/%s]  %.1fx%.1f mm  left out %zu\n",
-      name, drill.holes.size(), drill.tools.size(),
+      "%-58s %5zu holes (%zu slots as %zu hits) %2zu tools  %-4s %s %s %d.%d  [%s/%s/%s]  "
+      "%.1fx%.1f mm  left out %zu\n",
+      name, drill.holes.size(), paths, hits, drill.tools.size(),
       std::string(UnitName(reading.units.value)).c_str(),
       reading.zeros.value == Zeros::Leading ? "LZ" : "TZ",
       reading.decimalPoints ? (reading.digitsOnly ? "mixed" : "decimal") : "digits",

@@ -102,18 +102,59 @@ std::string ReadingText(const excellon::Reading& reading) {
   return text;
 }
 
+// A finding kind in a word of the table.
+const char* KindWord(excellon::FindingKind kind) {
+  using excellon::FindingKind;
+  switch (kind) {
+    case FindingKind::Slot:
+      return "slot";
+    case FindingKind::Route:
+      return "route";
+    case FindingKind::Unplunged:
+      return "unplunged";
+    case FindingKind::Repeat:
+      return "repeat";
+    case FindingKind::Pattern:
+      return "pattern";
+    case FindingKind::ZeroSet:
+      return "G93";
+    case FindingKind::Incremental:
+      return "G91";
+    case FindingKind::Comment:
+      return "comment";
+    case FindingKind::UndefinedTool:
+      return "undefined-tool";
+    case FindingKind::RedefinedTool:
+      return "redefined-tool";
+    case FindingKind::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
 std::string FindingsText(const excellon::Drill& drill) {
-  constexpr const char* kNames[] = {"slot", "route",   "repeat",         "G93",
-                                    "G91",  "comment", "undefined-tool", "unknown"};
-  std::map<int, std::size_t> counts;
+  std::map<excellon::FindingKind, std::size_t> counts;
   for (const excellon::Finding& finding : drill.findings) {
-    counts[static_cast<int>(finding.kind)] += finding.count;
+    if (finding.kind != excellon::FindingKind::Comment) {
+      counts[finding.kind] += finding.count;
+    }
   }
   std::string text;
   for (const auto& [kind, count] : counts) {
-    text += (text.empty() ? "" : ",") + std::string(kNames[kind]) + "=" + std::to_string(count);
+    text += (text.empty() ? "" : ",") + std::string(KindWord(kind)) + "=" + std::to_string(count);
   }
   return text.empty() ? "-" : text;
+}
+
+// The slots (paths) and the hits that drill them.
+std::pair<std::size_t, std::size_t> SlotsAndHits(const excellon::Drill& drill) {
+  std::size_t paths = 0;
+  std::size_t hits = 0;
+  for (std::size_t i = 0; i < drill.slots.size(); ++i) {
+    paths += drill.slots[i].path == i ? 1 : 0;
+    hits += drill.slots[i].hits;
+  }
+  return {paths, hits};
 }
 
 // "exact" with the worst distance in micrometres, "refused", or "WRONG".
@@ -147,7 +188,8 @@ int main(int argc, char** argv) {
   const std::vector<Entry> entries = Manifest(dir);
   bool wrong = false;
   std::size_t drills = 0;
-  std::printf("%-58s %6s %5s  %-30s %-28s", "file", "holes", "tools", "reading", "findings");
+  std::printf("%-58s %6s %5s %5s %5s  %-30s %-28s", "file", "holes", "tools", "slots", "hits",
+              "reading", "findings");
   for (const Profile& profile : Profiles()) {
     std::printf(" %s", profile.name);
   }
@@ -164,9 +206,10 @@ int main(int argc, char** argv) {
     }
     const kaltrovin::excellon::Drill drill =
         kaltrovin::excellon::ReadExcellon(ReadAll(dir / entry.file), options);
-    std::printf("%-58s %6zu %5zu  %-30s %-28s",
+    const auto [slots, hits] = SlotsAndHits(drill);
+    std::printf("%-58s %6zu %5zu %5zu %5zu  %-30s %-28s",
                 (entry.file + (report.empty() ? "" : " +r")).c_str(), drill.holes.size(),
-                drill.tools.size(), ReadingText(drill.reading).c_str(),
+                drill.tools.size(), slots, hits, ReadingText(drill.reading).c_str(),
                 FindingsText(drill).c_str());
     for (const Profile& profile : Profiles()) {
       kaltrovin::prepare::Placement placement;

@@ -56,6 +56,7 @@ class DrillFileCheck {
     CheckLetters(view, findings_);
     spurious_.Add(view);
     CheckConstructs(view, findings_);
+    CheckSlot(view, NoLength(meantHere), findings_);
     CheckText(view, findings_);
     CheckLineEnd(line, findings_);
     FollowTools(view, inHeader);
@@ -95,6 +96,15 @@ class DrillFileCheck {
       spurious_.Hole(findings_);
       tools_.Hole(line, findings_);
     }
+  }
+
+  // Whether the holes meant on a line are the one hit of a slot that ends where it starts.
+  bool NoLength(std::span<const excellon::Hole> meant) const {
+    if (meant.size() != 1 || meant.front().slot == excellon::kNoSlot) {
+      return false;
+    }
+    const excellon::Slot& slot = meant_.slots.at(meant.front().slot);
+    return slot.start.x == slot.end.x && slot.start.y == slot.end.y;
   }
 
   const excellon::Drill& meant_;

@@ -112,8 +112,6 @@ void CheckConstructs(const LineView& view, FindingList& findings) {
       findings.Add(FindingAt(kind, view.line, at, std::move(message)));
     }
   };
-  add(KindOf("slot"), FindCode(text, 'G', 85, 85),
-      "G85 cuts a slot between two points; the machine drills one hole instead");
   // One text for every repeat code, so that they fold; the holes left out are counted where the
   // meaning is told.
   add(KindOf("repeat-code"), FindRepeat(text),
@@ -137,6 +135,17 @@ void CheckConstructs(const LineView& view, FindingList& findings) {
   }
   add(KindOf("xy-line"), text.find("XY"),
       "the line holds \"XY\", so the conversion takes no coordinates from it");
+}
+
+void CheckSlot(const LineView& view, bool noLength, FindingList& findings) {
+  const std::size_t at = FindCode(view.line.text, 'G', 85, 85);
+  // A slot of no length is one hole, which is what the machine drills.
+  if (view.comment || at == npos || noLength) {
+    return;
+  }
+  findings.Add(
+      FindingAt(KindOf("slot"), view.line, at,
+                "G85 cuts a slot between two points; the machine drills one hole instead"));
 }
 
 void CheckText(const LineView& view, FindingList& findings) {

@@ -26,6 +26,9 @@ void CheckLetters(const LineView& view, FindingList& findings);
 // A "T" and a number in a comment or time stamp, which the conversion takes for a tool change.
 void CheckToolChange(const LineView& view, FindingList& findings);
 void CheckConstructs(const LineView& view, FindingList& findings);
+// A slot (G85) that has a length (noLength: it ends where it starts): the machine drills one
+// hole.
+void CheckSlot(const LineView& view, bool noLength, FindingList& findings);
 void CheckText(const LineView& view, FindingList& findings);
 // A Ctrl-Z byte that ends the input before its end; reads the stream from its start.
 void CheckEarlyEnd(std::FILE* stream, FindingList& findings);

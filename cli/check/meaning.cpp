@@ -105,6 +105,13 @@ std::string_view ZerosText(Zeros zeros) {
   return zeros == Zeros::Leading ? "leading zeros kept" : "trailing zeros kept";
 }
 
+// What the machine makes of a line that cuts a slot.
+std::string SlotHitsText(std::span<const excellon::Hole> meant, bool drilled) {
+  return "this line cuts a slot that kaltrovin prepare drills as " + std::to_string(meant.size()) +
+         (meant.size() == 1 ? " hit" : " hits") + " along it; the machine drills " +
+         (drilled ? "one hole, at its end" : "nothing here");
+}
+
 }  // namespace
 
 std::span<const excellon::Hole> MeantHoles::OnLine(std::size_t line) {
@@ -207,7 +214,9 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
   }
   std::size_t notDrilled = meant.size() - (hole && !meant.empty() ? 1 : 0);
   missing_ += notDrilled;
-  if (notDrilled > 0 && !explained) {
+  if (notDrilled > 0 && !explained && meant.front().slot != excellon::kNoSlot) {
+    findings.Add(FindingAt(KindOf("slot-hits"), line, 0, SlotHitsText(meant, hole.has_value())));
+  } else if (notDrilled > 0 && !explained) {
     findings.Add(FindingAt(KindOf("missing-hole"), line, 0,
                            notDrilled == 1 && meant.size() == 1
                                ? "the file means a hole here, which the machine does not drill"

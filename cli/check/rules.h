@@ -35,6 +35,9 @@ inline constexpr Kind kRules[] = {
      "the machine drills a hole that the file does not mean"},
     {"missing-hole", Severity::Warning, Finder::Meaning,
      "the file means a hole that the machine does not drill"},
+    {"slot-hits", Severity::Warning, Finder::Meaning,
+     "a line cuts a slot that `kaltrovin prepare` drills as hits along it; the machine drills one "
+     "hole"},
     {"guessed-units", Severity::Warning, Finder::Meaning,
      "nothing states the file's units or digit format, and under the reader's guess the holes "
      "land elsewhere than the profile puts them"},

@@ -19,6 +19,7 @@
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
+#include "cli/convert/program_slots.h"
 #include "cli/convert/program_unit.h"
 #include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
@@ -130,11 +131,12 @@ LengthUnit PreviewUnit(const PlannedConversion& conversion, const Options& optio
 
 // Whether the preview was written; a message says where not.
 bool WritePreviewFile(const PlannedConversion& conversion, const Options& options,
-                      const DrillRecord& record, CommandPlatform& platform) {
+                      const DrillRecord& record, std::span<const SlotShape> slots,
+                      CommandPlatform& platform) {
   const std::string& file = *options.previewFile;
   File f(OpenForWriting(file.c_str()));
   const PreviewLabels labels{conversion.drillFile, PreviewUnit(conversion, options, record)};
-  bool written = f && WritePreview(record, labels, f.get());
+  bool written = f && WritePreview(record, labels, f.get(), slots);
   if (f) {
     written = std::fclose(f.release()) == 0 && written;
   }
@@ -209,7 +211,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     WriteText(stderr, warning);
   }
-  if (options.previewFile && !WritePreviewFile(conversion, options, record, platform)) {
+  const std::vector<SlotShape> slots =
+      prepared ? ProgramSlots(prepared->Slots(), record) : std::vector<SlotShape>();
+  if (options.previewFile && !WritePreviewFile(conversion, options, record, slots, platform)) {
     return kExitFileFailed;
   }
   const bool toldLeftOut = prepared && !prepared->Warnings().empty();

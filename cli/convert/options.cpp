@@ -188,7 +188,8 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
                        copy prepared for the profile; without -t, with the file's tools.
                        It takes prepare's reading options: --report, --format,
                        --units, --zeros, --machine-units, --mirror, --rotate,
-                       --origin, --optimise (kaltrovin prepare --help)
+                       --origin, --slots, --slot-cusp, --optimise
+                       (kaltrovin prepare --help)
   -h, --help           shows this help
   -V, --version        prints the version of the command and its module, and the build
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,45 @@ void AppendHoles(SvgOut& out, const DrillRecord& record, const Frame& frame,
   out << "</g>\n";
 }
 
+// Each slot as the area its tool sweeps: its centre line stroked with the tool's diameter and
+// round ends. The picture shows the table as seen from above, so a clockwise arc stays clockwise
+// (SVG's sweep flag 1).
+void AppendSlots(SvgOut& out, std::span<const SlotShape> slots, const Frame& frame,
+                 const std::map<ToolKey, ToolStyle>& styles) {
+  if (slots.empty()) {
+    return;
+  }
+  out << "<g id=\"slots\" fill=\"none\" stroke-linecap=\"round\" stroke-opacity=\"0.3\">\n";
+  for (const SlotShape& slot : slots) {
+    auto style = styles.find(slot.tool);
+    if (style == styles.end() || !HasRadius(style->second.radius)) {
+      continue;
+    }
+    out << "<path d=\"M" << frame.X(slot.startX) << " " << frame.Y(slot.startY);
+    if (slot.arc) {
+      const double radius = std::hypot(slot.startX - slot.centreX, slot.startY - slot.centreY);
+      const double from = std::atan2(slot.startY - slot.centreY, slot.startX - slot.centreX);
+      const double to = std::atan2(slot.endY - slot.centreY, slot.endX - slot.centreX);
+      double turn = slot.clockwise ? from - to : to - from;
+      turn += turn <= 0 ? 2 * std::numbers::pi : 0;
+      const double r = radius * frame.scale;
+      const std::string_view sweep = slot.clockwise ? " 1 " : " 0 ";
+      if (turn >= 2 * std::numbers::pi) {
+        // A full circle: two halves, through the point opposite the start.
+        out << "A" << r << " " << r << " 0 0" << sweep << frame.X(2 * slot.centreX - slot.startX)
+            << " " << frame.Y(2 * slot.centreY - slot.startY);
+      }
+      out << "A" << r << " " << r << (turn > std::numbers::pi ? " 0 1" : " 0 0") << sweep
+          << frame.X(slot.endX) << " " << frame.Y(slot.endY);
+    } else {
+      out << "L" << frame.X(slot.endX) << " " << frame.Y(slot.endY);
+    }
+    out << "\" stroke=\"" << style->second.mark.colour << "\" stroke-width=\""
+        << 2 * style->second.radius * frame.scale << "\"/>\n";
+  }
+  out << "</g>\n";
+}
+
 // The lines X 0 and Y 0 across the map, with arrowheads at their positive ends, and the origin
 // (whose lengths the ticks give).
 void AppendAxes(SvgOut& out, const Frame& frame) {
@@ -545,7 +585,8 @@ ToolMark ToolMarkAt(std::size_t index) {
   return {kToolColourList[index % kToolColours], kShapes[(index / kToolColours) % kShapes.size()]};
 }
 
-bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::FILE* stream) {
+bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::FILE* stream,
+                  std::span<const SlotShape> slots) {
   SvgOut out(stream);
   const std::string title = TitleText(record, labels.drillName);
   const std::optional<Extent>& extent = record.HoleExtent();
@@ -573,6 +614,7 @@ bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::F
       << "\" fill=\"" << kBackground << "\" stroke=\"#c9c4ad\"/>\n";
   AppendAxes(out, frame);
   AppendTicks(out, frame, bar);
+  AppendSlots(out, slots, frame, styles);
   AppendHoles(out, record, frame, styles, unit);
   AppendScaleBar(out, frame, bar, unit);
   AppendLegend(out, record, legendX, kTop, styles, frame, notes, labels.unit);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "cli/convert/drill_record.h"
@@ -36,11 +37,27 @@ struct PreviewLabels {
   LengthUnit unit = LengthUnit::Unknown;
 };
 
+// A slot of the program, in output units: a line, or an arc about its centre, that its tool's hits
+// drill.
+struct SlotShape {
+  ToolKey tool;
+  double startX = 0;
+  double startY = 0;
+  double endX = 0;
+  double endY = 0;
+  bool arc = false;
+  double centreX = 0;
+  double centreY = 0;
+  bool clockwise = false;
+};
+
 // Writes the picture of the holes a record kept to stream as it goes; whether all of it was
 // written. A hole is drawn with its tool's mark at its radius (a hole too small to be seen
 // larger, which the legend says), or as a small cross where that radius is 0; a hole whose line
 // has an X or Y without a number is ringed; a hole whose coordinates are not finite cannot be
-// placed.
-bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::FILE* stream);
+// placed. Each slot is drawn beneath the holes as its true outline, the area its tool sweeps (a
+// stadium, or an arc band with round ends), in its tool's colour.
+bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::FILE* stream,
+                  std::span<const SlotShape> slots = {});
 
 }  // namespace kaltrovin

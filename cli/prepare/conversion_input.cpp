@@ -4,6 +4,23 @@
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
+namespace {
+
+// Each drilled slot with its first hit: the holes are written one program line each, in order.
+std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
+  std::vector<PreparedSlot> slots;
+  std::uint32_t last = excellon::kNoSlot;
+  for (std::size_t i = 0; i < drill.holes.size(); ++i) {
+    const excellon::Hole& hole = drill.holes[i];
+    if (hole.slot != excellon::kNoSlot && hole.slot != last) {
+      slots.push_back({drill.slots.at(hole.slot), i, {hole.x, hole.y}});
+    }
+    last = hole.slot;
+  }
+  return slots;
+}
+
+}  // namespace
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  const PrepareOptions& how, Platform& platform) {
@@ -21,6 +38,7 @@ ConversionInput::ConversionInput(const std::string& drillFile, const char* setti
   }
   PreparedFiles& files = *prepared.preparation.files;
   warnings_ = PrepareWarnings({prepared.drill, files, profile, std::nullopt}, drillFile);
+  slots_ = SlotsOf(prepared.drill);
   drillText_ = std::move(files.drill);
   toolTableText_ = std::move(files.toolTable);
   drill_ = ReadingStream(drillText_);

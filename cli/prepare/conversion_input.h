@@ -7,10 +7,19 @@
 #include <vector>
 
 #include "cli/prepare/prepare_options.h"
+#include "excellon/excellon.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
 namespace kaltrovin::prepare {
+
+// A slot of the prepared copy as its program drills it: the slot (millimetres, the drill file's
+// frame), the index among the program's holes of its first hit, and where that hit lies.
+struct PreparedSlot {
+  excellon::Slot slot;
+  std::size_t firstHit = 0;
+  excellon::Point hitAt;
+};
 
 class ConversionInput {
  public:
@@ -28,6 +37,8 @@ class ConversionInput {
   std::FILE* ToolTableStream() const { return toolTable_.get(); }
   // One line for each thing left out or inferred.
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // The slots drilled as hits, in the order of their first hits.
+  const std::vector<PreparedSlot>& Slots() const { return slots_; }
 
  private:
   std::string drillText_;  // the streams read these
@@ -35,6 +46,7 @@ class ConversionInput {
   File drill_;
   File toolTable_;
   std::vector<std::string> warnings_;
+  std::vector<PreparedSlot> slots_;
   std::string failure_;
 };
 

@@ -8,6 +8,7 @@
 #include "cli/common/progress.h"
 #include "cli/common/text_output.h"
 #include "cli/prepare/prepare_options.h"
+#include "cli/prepare/slot_tour.h"
 #include "cli/prepare/travel_order.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -165,7 +166,7 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
   Place(holes, placement);
   if (optimise) {
     const double before = TravelLength(holes);
-    OptimiseTravel(holes);
+    OptimiseTravelKeepingSlots(holes, prepared.drill.slots);
     prepared.travel = Travel{before, TravelLength(holes)};
   }
   prepared.preparation = WritePrepared(prepared.drill, profile, drillName);

@@ -17,7 +17,8 @@
 
 namespace kaltrovin::prepare {
 
-// A drill file read and prepared: its holes placed and ordered as written.
+// A drill file read and prepared: its holes placed and ordered as written. Its slots stay where
+// the drill file has them: the holes name them for their paths, and the holes alone are placed.
 struct PreparedDrill {
   excellon::Drill drill;
   Preparation preparation;

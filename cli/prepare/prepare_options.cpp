@@ -74,6 +74,17 @@ std::optional<std::string> SetOrigin(std::string_view value, Origin& origin) {
   return std::nullopt;
 }
 
+// --slot-cusp MM: the ridge that neighbouring hits of a slot may leave, more than 0.
+std::optional<std::string> SetSlotCusp(std::string_view value, excellon::ReadOptions& reading) {
+  std::optional<double> cusp = WholeNumber(value);
+  if (!cusp || !(*cusp > 0)) {
+    return "--slot-cusp takes a length in millimetres above 0, such as 0.01, not " +
+           QuotedArgument(value);
+  }
+  reading.slotCusp = *cusp;
+  return std::nullopt;
+}
+
 PrepareCommandLine UsageError(std::string error) {
   return {PrepareAction::UsageError, {}, std::move(error)};
 }
@@ -141,6 +152,12 @@ std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options) {
                    options.placement.rotation)},
       {"", "--origin", kValue,
        [&](std::string_view value) { return SetOrigin(value, options.placement.origin); }},
+      {"", "--slots", kValue,
+       Choice<excellon::SlotMode>(
+           "--slots", {{"drill", excellon::SlotMode::Drill}, {"leave", excellon::SlotMode::Leave}},
+           options.reading.slots)},
+      {"", "--slot-cusp", kValue,
+       [&](std::string_view value) { return SetSlotCusp(value, options.reading); }},
       {"", "--optimise", {}, SetFlag(options.optimise)},
   };
 }
@@ -205,7 +222,13 @@ table that the conversion, with the same profile, turns into the right program.
                          turns the holes anticlockwise about 0,0
       --origin min|X,Y   min: the lower left corner of the holes becomes 0,0;
                          X,Y: this point of the drill file (mm) becomes 0,0
-      --optimise         drills each tool's holes in a short travel order
+      --slots drill|leave
+                         drill (the default): each slot and routed path is drilled
+                         as hits of its tool along its centre line; leave: left out
+      --slot-cusp MM     the ridge that neighbouring hits of a slot may leave on its
+                         wall (default 0.0127 mm, 0.0005 inch)
+      --optimise         drills each tool's holes in a short travel order, each slot's
+                         hits together and in order
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 

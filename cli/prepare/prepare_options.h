@@ -39,7 +39,8 @@ struct PrepareCommandLine {
 };
 
 // The rows of the options that say how the drill file is read, placed and ordered (--report,
-// --format, --units, --zeros, --machine-units, --mirror, --rotate, --origin, --optimise), which
+// --format, --units, --zeros, --machine-units, --mirror, --rotate, --origin, --slots,
+// --slot-cusp, --optimise), which
 // the conversion's --prepare takes as well; they set options, which must outlive them.
 std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options);
 

@@ -18,7 +18,16 @@ std::string Coordinate(double millimetres) {
   return DecimalText(millimetres, 3);
 }
 
-// "  T3  1.200 mm  2 holes  (T101 in the drill file)", the columns aligned over all rows.
+// ", 4 slots drilled as 61 hits", behind a tool's holes; empty for a tool without slots.
+std::string SlotsText(const ToolUse& use) {
+  if (use.slots == 0) {
+    return {};
+  }
+  return ", " + Counted(use.slots, "slot") + " drilled as " + Counted(use.hits, "hit");
+}
+
+// "  T3  1.200 mm  2 holes, 1 slot drilled as 9 hits  (T101 in the drill file)", the columns
+// aligned over all rows.
 std::string ToolRows(const std::vector<ToolUse>& tools) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::size_t> widths(3, 0);
@@ -36,7 +45,7 @@ std::string ToolRows(const std::vector<ToolUse>& tools) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::vector<std::string>& row = rows[r];
     out += "  " + Padded(row[0], widths[0]) + "  " + Padded(row[1], widths[1]) + "  " +
-           std::string(widths[2] - row[2].size(), ' ') + row[2];
+           std::string(widths[2] - row[2].size(), ' ') + row[2] + SlotsText(tools[r]);
     if (tools[r].fileNumber != tools[r].tableNumber) {
       out += "  (" + ToolName(tools[r].fileNumber) + " in the drill file)";
     }
@@ -133,8 +142,12 @@ std::string CountedFinding(FindingKind kind, std::size_t count) {
       return Counted(count, "slot") + " left out";
     case FindingKind::Route:
       return Counted(count, "line") + " of routed paths left out";
+    case FindingKind::Unplunged:
+      return Counted(count, "cutting move") + " without M15 cut all the same";
     case FindingKind::Repeat:
       return Counted(count, "hole") + " of repeat codes written out";
+    case FindingKind::Pattern:
+      return Counted(count, "line") + " of step-and-repeat patterns not expanded";
     case FindingKind::ZeroSet:
       return Counted(count, "zero set") + " (G93) taken into the positions";
     case FindingKind::Incremental:
@@ -172,8 +185,13 @@ std::string LeftOutText(FindingKind kind) {
       return "slot left out (a drill program cannot mill it)";
     case FindingKind::Route:
       return "routed path left out (a drill program cannot mill it)";
+    case FindingKind::Unplunged:
+      return "a cutting move with the tool up (no M15 before it): drilled as a slot all the same";
     case FindingKind::Unknown:
       return "not understood, left out";
+    case FindingKind::Pattern:
+      return "step-and-repeat pattern not expanded: its repeats are not drilled, the pattern's "
+             "own holes once";
     case FindingKind::RedefinedTool:
       return "tool defined again with another diameter";
     default:
@@ -237,11 +255,12 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
   }
   for (const ToolUse& use : report.files.tools) {
     if (!use.diameter) {
-      warnings.push_back(Warning(
-          drillName, use.firstLine,
-          "tool " + std::to_string(use.fileNumber) + " drills " + Counted(use.holes, "hole") +
-              ", but the drill file gives no diameter for it: it is not in the tool table "
-              "(--report names a drill report that gives it)"));
+      warnings.push_back(
+          Warning(drillName, use.firstLine,
+                  "tool " + std::to_string(use.fileNumber) + " drills " +
+                      Counted(use.holes + use.hits, "hole") +
+                      ", but the drill file gives no diameter for it: it is not in the tool table "
+                      "(--report names a drill report that gives it)"));
     }
   }
   return warnings;

@@ -38,6 +38,7 @@ std::string CoordinateFaultText(CarryFault fault, const MachineProfile& profile)
 // The tools that drill holes, by file number, with their diameters where the file has them.
 std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   std::map<int, ToolUse> uses;
+  std::set<std::size_t> paths;  // of the slots drilled
   for (const excellon::Hole& hole : drill.holes) {
     auto [entry, added] = uses.try_emplace(hole.tool);
     ToolUse& use = entry->second;
@@ -45,7 +46,12 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
       use.fileNumber = hole.tool;
       use.firstLine = hole.line;
     }
-    ++use.holes;
+    if (hole.slot == excellon::kNoSlot) {
+      ++use.holes;
+      continue;
+    }
+    ++use.hits;
+    use.slots += paths.insert(drill.slots.at(hole.slot).path).second ? 1 : 0;
   }
   for (const excellon::Tool& tool : drill.tools) {
     if (auto found = uses.find(tool.number); found != uses.end()) {

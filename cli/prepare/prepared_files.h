@@ -19,8 +19,10 @@ struct ToolUse {
   int fileNumber = 0;
   int tableNumber = 0;             // the number in both files written
   std::optional<double> diameter;  // millimetres; none: the drill file defines none
-  std::size_t holes = 0;
-  std::size_t firstLine = 0;  // the line of its first hole
+  std::size_t holes = 0;           // round holes
+  std::size_t slots = 0;           // slots and routed paths drilled as hits
+  std::size_t hits = 0;            // the holes that drill them
+  std::size_t firstLine = 0;       // the line of its first hole
 };
 
 struct PreparedFiles {

@@ -130,6 +130,34 @@ TEST(CheckMeaning, LeavesHolesThatLandWhereTheFileMeansThem) {
   }
 }
 
+// A slot is one hole to the conversion: where no line finding says so (a coordinate line that
+// goes on cutting a routed path), the meaning does; a slot of no length is the one hole it is.
+TEST(CheckMeaning, TellsSlotsThatTheMachineDrillsAsOneHole) {
+  const std::string route =
+      "METRIC\nT1C1.0\nT1\nG00X1.0Y1.0\nM15\nG01X2.0Y1.0\nX2.0Y2.0\nM16\nG05\n";
+  ExpectFinding({"a bare line of a routed path",
+                 {route, std::nullopt, kFormats + "unit=1\n"},
+                 "slot-hits",
+                 7,
+                 1,
+                 "this line cuts a slot that kaltrovin prepare drills as 5 hits along it; the "
+                 "machine drills one hole, at its end"});
+  ExpectFinding({"a canned slot",
+                 {"METRIC\nT1C1.0\nT1\nX1.0Y1.0G85X2.0Y1.0\n"},
+                 "slot",
+                 4,
+                 9,
+                 "G85 cuts a slot between two points; the machine drills one hole instead"});
+  const QuietCase quiet[] = {
+      {"a slot of no length", {"METRIC\nT1C1.0\nT1\nX1.0Y1.0G85X1.0Y1.0\n"}, "slot"},
+      {"a slot of no length", {"METRIC\nT1C1.0\nT1\nX1.0Y1.0G85X1.0Y1.0\n"}, "missing-hole"},
+      {"a line finding tells it", {route, std::nullopt, kFormats + "unit=1\n"}, "missing-hole"},
+  };
+  for (const QuietCase& c : quiet) {
+    ExpectNoFinding(c);
+  }
+}
+
 // The counts agree with their verbs: "1 hole ... is", "2 holes ... are".
 TEST(CheckMeaning, AdvisesPrepareForHolesNoProfileValueMends) {
   const std::pair<std::string, std::string> cases[] = {

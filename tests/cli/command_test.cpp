@@ -384,6 +384,34 @@ TEST_F(CommandTest, PreviewDrawsTheProgramsHoles) {
   EXPECT_EQ(circles, 3u);
 }
 
+// With --prepare, a slot is drilled as hits, and the map draws it beneath them, where the program
+// puts them (the profile's ofs moves both).
+TEST_F(CommandTest, PreparedPreviewDrawsSlotsWhereTheirHitsAre) {
+  dir.Write("slot.drl", "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0G85X3.0Y1.0\nM30\n");
+  dir.Write("ofs.ini", "[Drill]\nunit=1\nofs=10 20\nfmtTool=T%d%c\nfmtLine=X%.3f Y%.3f%c\n");
+  CommandResult r =
+      Run({"--prepare", "-s", "ofs.ini", "-o", "-", "--preview", "map.svg", "slot.drl"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("X11.000 Y21.000\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("X13.000 Y21.000\r\n"), std::string::npos) << r.out;
+  const std::string svg = Read("map.svg");
+  std::size_t slots = svg.find("<g id=\"slots\"");
+  ASSERT_NE(slots, std::string::npos) << svg;
+  const std::string group = svg.substr(slots, svg.find("</g>", slots) - slots);
+  // The first and the last hit's marks lie at the line's ends.
+  std::size_t holes = svg.find("<g id=\"holes\"");
+  std::size_t first = svg.find("<circle cx=\"", holes);
+  std::size_t last = svg.rfind("<circle cx=\"", svg.find("</g>", holes));
+  auto number = [&](std::size_t at, std::string_view key) {
+    std::size_t value = svg.find(key, at) + key.size();
+    return svg.substr(value, svg.find('"', value) - value);
+  };
+  EXPECT_NE(group.find("<path d=\"M" + number(first, "cx=\"") + " " + number(first, "cy=\"") + "L" +
+                       number(last, "cx=\"") + " " + number(last, "cy=\"") + "\""),
+            std::string::npos)
+      << group;
+}
+
 TEST_F(CommandTest, SeveralDrillFilesConvertInTurnEachToItsTarget) {
   dir.Write("second.drl", "T2\nX5Y5\n");
   CommandResult r =

@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <regex>
+#include <span>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +16,19 @@ namespace {
 
 // The picture, as WritePreview writes it.
 std::string RenderPreview(const DrillRecord& record,
-                          const PreviewLabels& labels = {"board.drl", LengthUnit::Millimetre}) {
+                          const PreviewLabels& labels = {"board.drl", LengthUnit::Millimetre},
+                          std::span<const SlotShape> slots = {}) {
   std::FILE* stream = std::tmpfile();
-  EXPECT_TRUE(WritePreview(record, labels, stream));
+  EXPECT_TRUE(WritePreview(record, labels, stream, slots));
   std::string svg(static_cast<std::size_t>(std::ftell(stream)), '\0');
   std::rewind(stream);
   svg.resize(std::fread(svg.data(), 1, svg.size(), stream));
   std::fclose(stream);
   return svg;
+}
+
+std::string RenderPreview(const DrillRecord& record, std::span<const SlotShape> slots) {
+  return RenderPreview(record, {"board.drl", LengthUnit::Millimetre}, slots);
 }
 
 // The group <g id="id"> of the picture, with the groups inside it.
@@ -280,7 +287,7 @@ TEST(RenderPreview, SaysWhichToolsAreDrawnLargerThanTrue) {
 
 TEST(ProgramUnit, MeasuresTheProgramsHolesAgainstTheDrillFiles) {
   using excellon::Hole;
-  const std::vector<Hole> meant = {{.x = 10, .y = 10}, {.x = 60, .y = 30}};  // 50 mm across
+  const std::vector<Hole> meant = {{10, 10, 1, 1}, {60, 30, 1, 2}};  // 50 mm across
   const struct {
     Extent program;
     LengthUnit unit;
@@ -295,7 +302,7 @@ TEST(ProgramUnit, MeasuresTheProgramsHolesAgainstTheDrillFiles) {
     EXPECT_EQ(ProgramUnit(c.program, meant), c.unit) << c.program.maxX;
   }
   EXPECT_EQ(ProgramUnit({0, 50, 0, 20}, {}), LengthUnit::Unknown);
-  EXPECT_EQ(ProgramUnit({0, 50, 0, 20}, {{.x = 1, .y = 1}}), LengthUnit::Unknown);
+  EXPECT_EQ(ProgramUnit({0, 50, 0, 20}, {{1, 1, 1, 1}}), LengthUnit::Unknown);
 }
 
 TEST(RenderPreview, FitsTheLongerSideOfAnyBoardIntoTheSameWidth) {
@@ -470,6 +477,80 @@ TEST(RenderPreview, RingsHolesFromLinesWhoseLetterHasNoNumber) {
             1);
   EXPECT_NE(Group(svg, "legend").find("ringed: "), std::string::npos);
   EXPECT_EQ(Group(RenderPreview(Board()), "rings"), "");
+}
+
+// A slot's outline: its centre line as the picture's path says it, with the stroke's width.
+struct Outline {
+  double startX, startY;
+  bool arc;
+  double radius;  // an arc's
+  bool largeArc, sweep;
+  double endX, endY;
+  double width;
+};
+
+std::vector<Outline> Outlines(const std::string& svg) {
+  static const std::regex pattern(
+      R"re(<path d="M([-0-9.]+) ([-0-9.]+)(?:L|A([-0-9.]+) [-0-9.]+ 0 ([01]) ([01]) )([-0-9.]+) ([-0-9.]+)" stroke="[^"]+" stroke-width="([-0-9.]+)")re");
+  std::vector<Outline> outlines;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), pattern), end; it != end; ++it) {
+    const bool arc = (*it)[3].matched;
+    outlines.push_back({std::stod((*it)[1]), std::stod((*it)[2]), arc,
+                        arc ? std::stod((*it)[3]) : 0, (*it)[4] == "1", (*it)[5] == "1",
+                        std::stod((*it)[6]), std::stod((*it)[7]), std::stod((*it)[8])});
+  }
+  return outlines;
+}
+
+// The centre of an SVG arc of equal radii, from its end points and flags, as SVG defines it: of
+// the two circles through both ends, the sweep and large-arc flags choose one.
+std::pair<double, double> ArcCentreOf(const Outline& o) {
+  const double mx = (o.startX + o.endX) / 2, my = (o.startY + o.endY) / 2;
+  const double hx = (o.startX - o.endX) / 2, hy = (o.startY - o.endY) / 2;
+  const double half = std::hypot(hx, hy);
+  const double away = std::sqrt(std::max(o.radius * o.radius - half * half, 0.0)) / half;
+  const double sign = o.largeArc != o.sweep ? 1 : -1;
+  return {mx + sign * away * hy, my - sign * away * hx};
+}
+
+// Each slot beneath the holes, stroked with its tool's diameter: a line, and arcs that turn the
+// way the table shows them, about the centre the hits lie around.
+TEST(RenderPreview, DrawsSlotsAsTheAreaTheirToolSweeps) {
+  DrillRecord record(true);
+  record.ToolLine(1, 0.5);
+  // Marks at the ends and the arcs' centres, to find them in the picture.
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {2.0, 2.0}, {2.0, 0.0}, {0.0, 2.0}, {6.0, 0.0}}) {
+    record.CoordinateLine(x, y, false);
+  }
+  const SlotShape slots[] = {
+      {1, 0, 0, 6, 0},                     // a line
+      {1, 0, 0, 2, 2, true, 2, 0, true},   // a clockwise quarter about (2, 0)
+      {1, 0, 0, 2, 2, true, 0, 2, false},  // an anticlockwise quarter about (0, 2)
+      {1, 2, 2, 0, 0, true, 2, 0, true},   // three quarters about (2, 0)
+      {std::nullopt, 0, 0, 6, 0},          // a tool that drills nothing: not drawn
+  };
+  const std::string svg = RenderPreview(record, slots);
+  ASSERT_LT(svg.find("<g id=\"slots\""), svg.find("<g id=\"holes\""));  // beneath the holes
+  const std::vector<Circle> marks = Circles(Group(svg, "holes"));
+  ASSERT_EQ(marks.size(), 5u);
+  const std::vector<Outline> outlines = Outlines(Group(svg, "slots"));
+  ASSERT_EQ(outlines.size(), 4u);
+  for (const Outline& outline : outlines) {
+    EXPECT_NEAR(outline.width, 2 * marks[0].r, 0.02);  // the tool's diameter
+    EXPECT_NEAR(outline.startX, outline.arc && outline.largeArc ? marks[1].cx : marks[0].cx, 0.01);
+  }
+  EXPECT_FALSE(outlines[0].arc);
+  EXPECT_NEAR(outlines[0].endX, marks[4].cx, 0.01);
+  const std::pair<double, double> centres[] = {
+      {marks[2].cx, marks[2].cy}, {marks[3].cx, marks[3].cy}, {marks[2].cx, marks[2].cy}};
+  for (int i = 0; i < 3; ++i) {
+    const Outline& arc = outlines[static_cast<std::size_t>(i) + 1];
+    ASSERT_TRUE(arc.arc);
+    EXPECT_EQ(arc.largeArc, i == 2);
+    const auto [cx, cy] = ArcCentreOf(arc);
+    EXPECT_NEAR(cx, centres[i].first, 0.05) << "arc " << i;
+    EXPECT_NEAR(cy, centres[i].second, 0.05) << "arc " << i;
+  }
 }
 
 TEST(WritePreview, TellsAFailedWrite) {

@@ -348,6 +348,7 @@ struct ConstructCase {
   std::string text;
   std::vector<ExpectedHole> holes;
   std::vector<FindingKind> findings;  // all but comments, in the order of their lines
+  SlotMode slots = SlotMode::Drill;
 };
 
 constexpr const char* kMetricHeader = "M48\nMETRIC,TZ,000.000\nT1C0.8\nT2C1.0\n%\n";
@@ -380,15 +381,18 @@ const ConstructCase kConstructCases[] = {
     {"SlotsAreLeftOut",
      Metric("T1\nX1000Y1000\nX2000Y1000G85X3000Y1000\nG05\nY2000\n"),
      {{1, 1, 1}, {3, 2, 1}},
-     {FindingKind::Slot}},
+     {FindingKind::Slot},
+     SlotMode::Leave},
     {"RoutedPathsAreLeftOut",
      Metric("T2\nG00X1000Y1000\nM15\nG01X2000\nG03X3000Y2000I1000J0\nM16\nM17\nG05\nX5000Y5000\n"),
      {{5, 5, 2}},
-     {FindingKind::Route}},
+     {FindingKind::Route},
+     SlotMode::Leave},
     {"ArcsWithoutModeAreRoutes",
      Metric("T1\nG02X2500Y2500A2500\nG05\nX1000Y1000\n"),
      {{1, 1, 1}},
-     {FindingKind::Route}},
+     {FindingKind::Route},
+     SlotMode::Leave},
     {"UnitsSwitchMidFile",
      Metric("T1\nX1000Y1000\nM72\nX1000Y1000\nM71\nX2000Y2000\n"),
      {{1, 1, 1}, {25.4, 25.4, 1}, {2, 2, 1}},
@@ -445,10 +449,13 @@ const ConstructCase kConstructCases[] = {
      "M48\nVER,1\nBLKD,1\nSBK,ON\nMETRIC,TZ,000.000\nT1C0.8\n%\nM47,ALIGN X0Y0\nT1\nX1000Y2000\n",
      {{1, 2, 1}},
      {}},
+    // Step and repeat is told, line by line; the pattern's holes are drilled once, and a
+    // repeat's offset is no hole.
     {"PatternsAreFindingsAndDrillOnce",
-     Metric("T1\nM25\nX1000Y1000\nM01\nM02X5000Y0\nM08\n"),
+     Metric("T1\nM25\nX1000Y1000\nM01\nM02X5000Y0\nM02X0Y5000M70\nR2M02X1000Y0\nM08\n"),
      {{1, 1, 1}},
-     {FindingKind::Unknown, FindingKind::Unknown, FindingKind::Unknown, FindingKind::Unknown}},
+     {FindingKind::Pattern, FindingKind::Pattern, FindingKind::Pattern, FindingKind::Pattern,
+      FindingKind::Pattern, FindingKind::Pattern}},
     {"UnknownCodeLinePlacesNothing",
      Metric("T1\nX1000Y1000\nG84X2000Y2000\nX3000\n"),
      {{1, 1, 1}, {3, 1, 1}},
@@ -471,7 +478,9 @@ class ConstructTest : public testing::TestWithParam<ConstructCase> {};
 
 TEST_P(ConstructTest, HolesAndFindings) {
   const ConstructCase& c = GetParam();
-  Drill drill = ReadExcellon(std::string_view(c.text));
+  ReadOptions options;
+  options.slots = c.slots;
+  Drill drill = ReadExcellon(std::string_view(c.text), options);
   ExpectHoles(drill, c.holes);
   EXPECT_EQ(KindsOf(drill), c.findings);
 }
@@ -560,7 +569,9 @@ TEST(FindingTest, FoldedByKindAndText) {
   for (int i = 0; i < 100; ++i) {
     text += ";comment " + std::to_string(i % 40) + "\nX1000Y1000G85X2000Y1000\n";
   }
-  Drill drill = ReadExcellon(std::string_view(text));
+  ReadOptions leave;
+  leave.slots = SlotMode::Leave;
+  Drill drill = ReadExcellon(std::string_view(text), leave);
   std::size_t comments = 0, commentLines = 0, slots = 0;
   for (const Finding& finding : drill.findings) {
     if (finding.kind == FindingKind::Comment) {

@@ -87,7 +87,7 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   dir.Write("slots.drl",
             "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\n"
             "T101C0.5\nT101\nX3.5Y3.5\nM30\n");
-  CommandResult result = Run({"-s", "mm.ini", "slots.drl"});
+  CommandResult result = Run({"-s", "mm.ini", "--slots", "leave", "slots.drl"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("kaltrovin: warning: slots.drl:7: slot left out (a drill program "
                             "cannot mill it) (2 lines like it): X2.0Y1.0G85X4.0Y1.0\n"),
@@ -111,6 +111,43 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   result = Run({"-q", "--units", "inch", "--format", "2.4", "--zeros", "tz", "bare.drl"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.find("bare.drl: units"), std::string::npos) << result.err;
+}
+
+// Slots drilled as hits of their own tool, counted per tool; a tool that cuts slots alone keeps
+// its place in the table beside a round-hole tool of the same diameter.
+TEST_F(PrepareCommandTest, DrillsSlotsAsHitsAndCountsThem) {
+  dir.Write("slots.drl",
+            "M48\nMETRIC\nT1C1.0\nT2C1.0\n%\nT1\nX1.0Y1.0\nT2\nX2.0Y1.0G85X3.0Y1.0\n"
+            "G00X5.0Y1.0\nM15\nG01X5.0Y2.0\nM16\nG05\nM30\n");
+  CommandResult result = Run({"-s", "mm.ini", "slots.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("slots.prepared.drl: 13 holes with 2 tools"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  T1  1.000 mm   1 hole\n"
+                            "  T2  1.000 mm  0 holes, 2 slots drilled as 12 hits\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("slots.prepared-tools.txt"), "T1 1\r\nT2 1\r\n");
+  EXPECT_EQ(Read("slots.prepared.drl"),
+            "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.2Y1\r\nX2.4Y1\r\nX2.6Y1\r\nX2.8Y1\r\nX3Y1\r\n"
+            "X5Y1\r\nX5Y1.2\r\nX5Y1.4\r\nX5Y1.6\r\nX5Y1.8\r\nX5Y2\r\n");
+
+  // A cusp of 0.2 mm lets a 1 mm tool step 0.8 mm: a millimetre in two steps.
+  result = Run(
+      {"-q", "-s", "mm.ini", "--slot-cusp", "0.2", "-o", "-", "--tools-out", "t.txt", "slots.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.5Y1\r\nX3Y1\r\nX5Y1\r\nX5Y1.5\r\nX5Y2\r\n");
+
+  for (const char* wrong : {"0", "-1", "x"}) {
+    result = Run({"--slot-cusp", wrong, "slots.drl"});
+    EXPECT_EQ(result.status, 64) << wrong;
+    EXPECT_NE(result.err.find("--slot-cusp takes a length in millimetres above 0"),
+              std::string::npos)
+        << result.err;
+  }
+  result = Run({"--slots", "mill", "slots.drl"});
+  EXPECT_EQ(result.status, 64);
+  EXPECT_NE(result.err.find("--slots takes drill|leave, not"), std::string::npos) << result.err;
 }
 
 // An Allegro file names no units, no format and no diameters: its log gives them all.

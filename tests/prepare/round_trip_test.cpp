@@ -29,7 +29,7 @@ constexpr char kInchFile[] =
     "X015000Y022500\n"
     "M30\n";
 
-// Millimetres with decimal points, a slot that is left out, and tools above the table's 100.
+// Millimetres with decimal points, a slot drilled as hits, and tools above the table's 100.
 constexpr char kMetricFile[] =
     "M48\n"
     "METRIC\n"
@@ -45,6 +45,30 @@ constexpr char kMetricFile[] =
     "X50.8Y25.4\n"
     "T101\n"
     "X0.001Y99.999\n"
+    "M30\n";
+
+// Inch with decimal points: a canned slot, and a routed path of lines and arcs by centre and by
+// radius, a bare coordinate line going on cutting; then round holes again.
+constexpr char kRoutedFile[] =
+    "M48\n"
+    "INCH\n"
+    "T1C0.0394\n"
+    "T2C0.0200\n"
+    "%\n"
+    "T1\n"
+    "X0.1Y0.1\n"
+    "X0.2Y0.1G85X0.3Y0.1\n"
+    "T2\n"
+    "G00X0.4Y0.1\n"
+    "M15\n"
+    "G01X0.5Y0.1\n"
+    "G03X0.6Y0.2I0.0J0.1\n"
+    "G02X0.7Y0.3A0.1\n"
+    "G01X0.8\n"
+    "Y0.4\n"
+    "M16\n"
+    "G05\n"
+    "X0.9Y0.9\n"
     "M30\n";
 
 struct RoundTripCase {
@@ -109,6 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"MetricFixed7Micrometres", kMetricFile,
                       "[Drill]\nunit=0.001\ndrillCoordFix=7\nddmUnit=0.01\n", Units::Millimetre,
                       kAtMinimum, false},
+        RoundTripCase{"RoutedFixed7Micrometres", kRoutedFile,
+                      "[Drill]\nunit=0.001\ndrillCoordFix=7\nddmUnit=0.01\n", Units::Millimetre,
+                      kAtMinimum, false},
+        RoundTripCase{"RoutedMirroredOptimised",
+                      kRoutedFile,
+                      "[Drill]\nunit=1\n",
+                      Units::Millimetre,
+                      {Mirror::Y, 90, {true, 0, 0}},
+                      true},
         RoundTripCase{"MetricInchMachineDecimal",
                       kMetricFile,
                       "[Drill]\nunit=1\nddmUnit=1\n",
@@ -127,7 +160,7 @@ TEST(RoundTrip, RefusesAProfileWhoseStepsAreTooCoarse) {
       trip.failure,
       "drill.drl:8: the hole at X 12.699 mm, Y 0.000 mm cannot be written for unit 0.0254 "
       "and drillCoordFix 6: the profile's steps of 0.0254 mm come no nearer to it than "
-      "0.001 mm; so are 3 more holes; drillCoordFix=0 (decimal numbers) carries every position "
+      "0.001 mm; so are 27 more holes; drillCoordFix=0 (decimal numbers) carries every position "
       "and changes nothing in the program");
 }
 
