@@ -1,5 +1,7 @@
 #include "cli/common/standard_input.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "cli/common/command_platform.h"
@@ -31,6 +33,11 @@ Input::Input(const std::string& name) {
     text_ = std::move(*text);
     stream_ = ReadingStream(text_);
   }
+}
+
+bool StandardInputIsAFile() {
+  struct stat status;
+  return fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::optional<std::string> StandardInputTwice(const std::vector<std::string_view>& inputs) {

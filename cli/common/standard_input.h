@@ -30,6 +30,10 @@ class Input {
   File stream_;
 };
 
+// Whether standard input is a regular file (as in "kaltrovin ... < FILE"), which can be read
+// again, unlike a pipe or a terminal.
+bool StandardInputIsAFile();
+
 // The usage error where more than one of the inputs is standard input, which can be read once.
 std::optional<std::string> StandardInputTwice(const std::vector<std::string_view>& inputs);
 

@@ -152,7 +152,8 @@ std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile, bool prepared) 
     return std::nullopt;  // a prepared copy holds no Ctrl-Z
   }
   if (drillFile == kStandardInput) {
-    return std::nullopt;  // a pipe's rest is gone; the run read what it read
+    // A pipe's rest is gone; a file given as standard input is read again from its start.
+    return StandardInputIsAFile() ? FindEarlyEnd(stdin) : std::nullopt;
   }
   return FindEarlyEnd(drillFile.c_str());
 }

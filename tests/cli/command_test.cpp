@@ -156,6 +156,14 @@ TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
   EXPECT_EQ(Read("drill.plv"), Program());
   EXPECT_EQ(Read("second.plv"), "H second.drl\r\nT2 R0.50\r\nX5.00 Y5.00\r\n");
 
+  // A drill file given as standard input is read again for a Ctrl-Z that ended it early.
+  dir.Write("early.drl", "T1\nX1Y2\n\x1AX3\n");
+  r = RunCommand({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "early.plv", "-"},
+                 dir.path(), {}, {}, dir.File("early.drl"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("kaltrovin: warning: early.plv: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Ctrl-Z"), std::string::npos) << r.err;
+
   r = Run({"check", "-t", "-", "-s", "settings.ini", "drill.drl"}, "T1 0.5\n");
   EXPECT_NE(r.out.find("tool 2"), std::string::npos) << r.out;
   r = Run({"check", "-s", "settings.ini", "-"}, "T1\nX1Y2\n");

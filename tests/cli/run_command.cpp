@@ -21,7 +21,8 @@ void Redirect(int fd, const std::string& file, int flags) {
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                         std::string_view input, const std::string& standardOutput) {
+                         std::string_view input, const std::string& standardOutput,
+                         const std::string& standardInput) {
   TempDir capture;
   std::string out = standardOutput.empty() ? capture.File("out") : standardOutput;
   std::string err = capture.File("err");
@@ -47,6 +48,9 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
     }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+    if (!standardInput.empty()) {
+      Redirect(0, standardInput, O_RDONLY);
+    }
     Redirect(1, out, O_WRONLY | O_CREAT | O_TRUNC);
     Redirect(2, err, O_WRONLY | O_CREAT | O_TRUNC);
     execv(argv[0], argv.data());
