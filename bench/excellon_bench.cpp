@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -76,6 +78,52 @@ void BenchRead(benchmark::State& state, Workspace* workspace, Flavour flavour,
                                                          benchmark::Counter::kInvert);
 }
 
+// The fixed-width file without the lines that state its format and units, as Allegro and OrCAD
+// write files without a header: the reader tries every reading on the holes first.
+void BenchReadHeaderless(benchmark::State& state, Workspace* workspace, std::uint64_t holes) {
+  const std::string path = workspace->For(Flavour::FixedWidth, holes).drill;
+  const std::string headerless = path + ".headerless";
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::string_view statement : {";FILE_FORMAT=2:4", "INCH,LZ"}) {
+      const std::size_t at = text.find(statement);
+      text.erase(at, text.find('\n', at) + 1 - at);
+    }
+    std::ofstream(headerless, std::ios::binary) << text;
+  }
+  const excellon::Drill drill = ReadFile(headerless);
+  if (drill.holes.size() != holes || !drill.reading.fromHoles) {
+    state.SkipWithError("the reader does not read the file by its holes");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadFile(headerless).holes.data());
+  }
+  state.counters["time_per_hole"] =
+      benchmark::Counter(static_cast<double>(holes), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+// A file without header whose holes all stand in one column, and as many again on one spot:
+// the shapes for which finding each hole's nearest neighbour along one axis alone takes the
+// square of their number.
+void BenchReadColumn(benchmark::State& state, std::uint64_t holes) {
+  std::string text = "%\nT1\n";
+  char line[32];
+  for (std::uint64_t i = 0; i < holes; ++i) {
+    std::snprintf(line, sizeof line, "X001000Y%06llu\n", static_cast<unsigned long long>(i * 100));
+    text += line;
+  }
+  for (std::uint64_t i = 0; i < holes; ++i) {
+    text += "X002000Y002000\n";
+  }
+  text += "M30\n";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(excellon::ReadExcellon(std::string_view(text)).holes.data());
+  }
+}
+
 void BenchConvert(benchmark::State& state, Workspace* workspace, Flavour flavour,
                   std::uint64_t holes) {
   const DrillFiles& files = workspace->For(flavour, holes);
@@ -132,6 +180,13 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  for (std::uint64_t holes : {100'000, 1'000'000}) {
+    benchmark::RegisterBenchmark(("read/headerless/" + std::to_string(holes)).c_str(),
+                                 BenchReadHeaderless, &workspace, holes)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("read/column/10000", BenchReadColumn, 10'000)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

@@ -47,6 +47,14 @@ struct Decided {
   std::string evidence;  // in a few words, for messages: "INCH,TZ", "72 % of steps are 0.1 inch"
 };
 
+// Units, zeros and digit format together: one way to read the coordinates.
+struct ReadingChoice {
+  Units units = Units::Inch;
+  Zeros zeros = Zeros::Trailing;
+  DigitFormat format;
+  friend bool operator==(const ReadingChoice&, const ReadingChoice&) = default;
+};
+
 // How the coordinates of the file were read.
 struct Reading {
   Decided<Units> units;
@@ -54,6 +62,15 @@ struct Reading {
   Decided<DigitFormat> format;
   bool decimalPoints = false;  // some coordinates carry a decimal point (those need no format)
   bool digitsOnly = false;     // some coordinates carry no decimal point (those need the format)
+  // Where the file states neither its units nor its digit format, every reading was tried and
+  // the holes chose one; `evidence` says why, in a sentence.
+  bool fromHoles = false;
+  std::string evidence;
+  // The reading that came next, where it came close; undecided where the holes fit it as well
+  // as the one chosen, so that the chosen one is no better than a guess.
+  std::optional<ReadingChoice> runnerUp;
+  std::string runnerUpEvidence;
+  bool undecided = false;
 };
 
 struct Tool {
@@ -174,5 +191,14 @@ std::string_view BasisWording(Basis basis);
 std::string_view FindingKindName(FindingKind kind);
 // Millimetres per unit.
 double MillimetresPer(Units units);
+// The units, zeros and digit format the reading took, together.
+ReadingChoice ChoiceOf(const Reading& reading);
+// "inch 2.4 with leading zeros kept"; the units alone where no coordinate is digits alone.
+std::string ChoiceText(const ReadingChoice& choice, bool digitsOnly);
+// The options of `kaltrovin prepare` that read the file so: "--units mm --format 3.3 --zeros lz".
+std::string ChoiceOptions(const ReadingChoice& choice, bool digitsOnly);
+// For an undecided reading: "nothing states ..., and the holes fit inch 2.4 ... (evidence) as well
+// as mm 3.3 ... (evidence): --units inch --format 2.4 --zeros lz or --units mm ... decides".
+std::string UndecidedText(const Reading& reading);
 
 }  // namespace kaltrovin::excellon

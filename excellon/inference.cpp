@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -40,44 +41,114 @@ double DiameterOf(const std::map<int, double>& diameters, int tool) {
   return found == diameters.end() ? 0 : found->second;
 }
 
+struct Place {
+  double x = 0;
+  double y = 0;
+  friend auto operator<=>(const Place&, const Place&) = default;
+};
+
+// The places of a board in a two-dimensional tree, split at the median along X and Y in turn,
+// for the nearest other place of any point: a few dozen places looked at per point, whatever
+// the board's shape (a single column, thousands of holes on one spot).
+class PlaceTree {
+ public:
+  explicit PlaceTree(std::vector<Place> places) : places_(std::move(places)) {
+    std::sort(places_.begin(), places_.end());
+    places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
+    Build(0, places_.size(), false);
+  }
+
+  // The distance from the point to the nearest place elsewhere; infinity where there is none.
+  double NearestOther(const Place& point) const {
+    double squared = std::numeric_limits<double>::infinity();
+    Search(point, 0, places_.size(), false, squared);
+    return std::sqrt(squared);
+  }
+
+ private:
+  static double Along(const Place& place, bool alongY) { return alongY ? place.y : place.x; }
+
+  void Build(std::size_t begin, std::size_t end, bool alongY) {
+    if (end - begin < 2) {
+      return;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(
+        places_.begin() + static_cast<std::ptrdiff_t>(begin),
+        places_.begin() + static_cast<std::ptrdiff_t>(middle),
+        places_.begin() + static_cast<std::ptrdiff_t>(end),
+        [&](const Place& a, const Place& b) { return Along(a, alongY) < Along(b, alongY); });
+    Build(begin, middle, !alongY);
+    Build(middle + 1, end, !alongY);
+  }
+
+  void Search(const Place& point, std::size_t begin, std::size_t end, bool alongY,
+              double& squared) const {
+    if (begin >= end) {
+      return;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    const Place& place = places_[middle];
+    const double dx = place.x - point.x;
+    const double dy = place.y - point.y;
+    const double distance = dx * dx + dy * dy;
+    squared = distance > 0 ? std::min(squared, distance) : squared;
+    const double across = Along(point, alongY) - Along(place, alongY);
+    const bool lowFirst = across < 0;
+    Search(point, lowFirst ? begin : middle + 1, lowFirst ? middle : end, !alongY, squared);
+    if (across * across < squared) {
+      Search(point, lowFirst ? middle + 1 : begin, lowFirst ? end : middle, !alongY, squared);
+    }
+  }
+
+  std::vector<Place> places_;
+};
+
+// Each hole's distance to its nearest other one at another place (infinity where none), in the
+// holes' order.
+std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
+  std::vector<Place> places;
+  places.reserve(holes.size());
+  for (const Hole& hole : holes) {
+    places.push_back({hole.x, hole.y});
+  }
+  const PlaceTree tree(places);
+  std::vector<double> distances;
+  distances.reserve(holes.size());
+  for (const Place& place : places) {
+    distances.push_back(tree.NearestOther(place));
+  }
+  return distances;
+}
+
 // On real boards the median hole stands two to eight of its diameters from its nearest
 // neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
-// too large the holes are sparse, ten times too small they cut into each other. The median of
-// that ratio, or nothing where it cannot be told: fewer than five holes, or no diameters.
-std::optional<double> SpacingPerDiameter(std::vector<Hole> holes,
-                                         const std::map<int, double>& diameters) {
+// too large the holes are sparse, ten times too small they cut into each other. Whether the
+// median of that ratio is plausible, from the holes and their nearest distances as
+// NearestDistances gives them; plausible where it cannot be told: fewer than five holes, or no
+// diameters.
+bool PlausiblySpaced(const std::vector<Hole>& holes, const std::vector<double>& nearest,
+                     const std::map<int, double>& diameters) {
   constexpr std::size_t kFewestHoles = 5;
-  std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.x < b.x; });
+  constexpr double kDensest = 1.2;
+  constexpr double kSparsest = 15;
   std::vector<double> ratios;
   for (std::size_t i = 0; i < holes.size(); ++i) {
     const double diameter = DiameterOf(diameters, holes[i].tool);
-    double nearest = std::numeric_limits<double>::infinity();
-    const auto consider = [&](const Hole& other) {
-      const double distance = std::hypot(other.x - holes[i].x, other.y - holes[i].y);
-      nearest = distance > 0 ? std::min(nearest, distance) : nearest;
-    };
-    for (std::size_t j = i + 1; j < holes.size() && holes[j].x - holes[i].x < nearest; ++j) {
-      consider(holes[j]);
-    }
-    for (std::size_t j = i; j-- > 0 && holes[i].x - holes[j].x < nearest;) {
-      consider(holes[j]);
-    }
-    if (diameter > 0 && std::isfinite(nearest)) {
-      ratios.push_back(nearest / diameter);
+    if (diameter > 0 && std::isfinite(nearest[i])) {
+      ratios.push_back(nearest[i] / diameter);
     }
   }
   if (ratios.size() < kFewestHoles) {
-    return std::nullopt;
+    return true;
   }
   std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  return ratios[ratios.size() / 2];
+  const double ratio = ratios[ratios.size() / 2];
+  return ratio >= kDensest && ratio <= kSparsest;
 }
 
-bool PlausiblySpaced(std::vector<Hole> holes, const std::map<int, double>& diameters) {
-  constexpr double kDensest = 1.2;
-  constexpr double kSparsest = 15;
-  std::optional<double> ratio = SpacingPerDiameter(std::move(holes), diameters);
-  return !ratio || (*ratio >= kDensest && *ratio <= kSparsest);
+bool PlausiblySpaced(const std::vector<Hole>& holes, const std::map<int, double>& diameters) {
+  return PlausiblySpaced(holes, NearestDistances(holes), diameters);
 }
 
 Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
@@ -109,7 +180,7 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
   const double extent = std::max(maxX - minX, maxY - minY);
   const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
-                        reach <= kFarthestHole && PlausiblySpaced(std::move(holes), diameters);
+                        reach <= kFarthestHole && PlausiblySpaced(holes, diameters);
   return judgement;
 }
 
@@ -173,6 +244,303 @@ Candidates CandidatesFor(Units units, Zeros zeros, const FormatHints& hints) {
 std::string Percent(std::size_t part, std::size_t whole) {
   char text[64];
   std::snprintf(text, sizeof text, "%zu %% of %zu", whole ? part * 100 / whole : 0, whole);
+  return text;
+}
+
+// The reading of a file that states neither its units nor its digit format: each one placed and
+// weighed. Points add up the evidence: a decade of size beyond what real boards show costs
+// three, every step on a pitch of the other units brings up to five.
+constexpr double kImperialPitch = 1.27;       // 0.05 inch: 2.54 mm and its half
+constexpr double kMetricPitch = 0.5;          // 1 mm and its half
+constexpr double kMultipleTolerance = 0.002;  // mm
+// Steps along a row up to two pitches of 2.54 mm tell the pitch of a part's pins; longer ones are
+// jumps from part to part, on whatever grid the parts were placed (and a reading ten times too
+// coarse makes them of steps that no two holes could take).
+constexpr double kLongestPitchStep = 5.1;
+// A step on a pitch of the reading's own units (0.05 inch read in inches, 0.5 mm in millimetres)
+// is a round number of the last digit whatever the units, and one ten times rounder in a reading
+// ten times coarser: it tells little but that the reading is not too fine. A step on a pitch of
+// the other units (2.54 mm in millimetres, 0.5 mm in inches) comes of parts of the other
+// system, and tells the units.
+constexpr double kOwnPitchPoints = 0.25;
+constexpr double kOtherPitchPoints = 5;
+constexpr double kPointsPerDecade = 3;  // lost per decade beyond a plausible size or spacing
+constexpr double kHoleSizePoints = 3;   // the units of Allegro's hole size comments
+constexpr double kZerosPoints = 1;      // the zeros the digits themselves show
+constexpr double kUsualPoints = 0.5;    // the EDA tools' most usual format for the units
+// Readings within this many points fit alike; within the second, the runner-up is told.
+constexpr double kUndecidedGap = 0.25;
+constexpr double kCloseGap = 1.5;
+
+// What real boards show: their larger side, the median distance from a hole to its nearest
+// neighbour (with some 20 holes at least), the median tool diameter.
+constexpr double kLargestReadBoard = 1000;
+constexpr double kUsualSides[] = {5, 300};
+constexpr double kUsualNearest[] = {0.5, 6};
+constexpr std::size_t kFewestForNearest = 20;
+constexpr double kUsualDiameters[] = {0.15, 6.5};
+
+bool WholeMultiple(double step, double pitch) {
+  const double times = std::round(step / pitch);
+  return times >= 1 && std::abs(step - times * pitch) <= kMultipleTolerance;
+}
+
+std::optional<double> Median(std::vector<double> values) {
+  if (values.empty()) {
+    return std::nullopt;
+  }
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// How many decades value lies beyond [low, high]; zero inside.
+double DecadesOutside(double value, const double (&band)[2]) {
+  constexpr double kFarOff = 3;
+  if (value <= 0) {
+    return kFarOff;
+  }
+  return value < band[0]   ? std::log10(band[0] / value)
+         : value > band[1] ? std::log10(value / band[1])
+                           : 0;
+}
+
+struct Weighing {
+  ReadingChoice choice;
+  std::vector<Hole> places;  // holes, slot ends and route points, in the file's order
+  bool plausible = false;
+  double score = 0;
+  std::size_t steps = 0;     // along a row from one hole to the next of its tool
+  std::size_t imperial = 0;  // of them, whole multiples of 1.27 mm
+  std::size_t metric = 0;    // else whole multiples of 0.5 mm
+  double width = 0;
+  double height = 0;
+  std::optional<double> nearest;   // median, mm
+  std::optional<double> diameter;  // median of the diameters the file writes, mm
+};
+
+// The motions with every place the tool goes to as a hole (slot ends, the points of a routed
+// path): they stand on the board's pitch alike. Repeats and zero sets stay as they are. At most
+// kSampleHoles of them.
+Motions EvidenceMotions(const Motions& motions) {
+  Motions evidence;
+  std::size_t points = 0;
+  for (const Motion& motion : motions) {
+    if (points >= kSampleHoles) {
+      break;
+    }
+    Motion point = motion;
+    if (point.kind != MotionKind::Repeat && point.kind != MotionKind::ZeroSet) {
+      point.kind = MotionKind::Drill;
+    }
+    points += point.kind == MotionKind::Drill    ? 1
+              : point.kind == MotionKind::Repeat ? static_cast<std::size_t>(point.repeats)
+                                                 : 0;
+    evidence.push_back(point);
+  }
+  return evidence;
+}
+
+// The share of steps of a kind beyond what a reading this coarse makes by chance: with steps
+// of 0.1 mm every fifth one is a multiple of 0.5 mm whatever the board. A few steps tell less
+// than many: the share is taken as if kUntold more steps were off the pitch.
+double ShareBeyondChance(std::size_t count, std::size_t steps, double resolution, double pitch) {
+  constexpr std::size_t kFewest = 3;
+  constexpr double kUntold = 10;
+  const double chance = std::min(1.0, std::max(resolution, 2 * kMultipleTolerance) / pitch);
+  if (count < kFewest || steps == 0 || chance >= 1) {
+    return 0;
+  }
+  const double share = static_cast<double>(count) / (static_cast<double>(steps) + kUntold);
+  return std::max(0.0, (share - chance) / (1 - chance));
+}
+
+// The steps from each hole to the next of its tool along a row: one coordinate the same, the
+// other at most kLongestPitchStep on. A step along X between holes far apart in Y may be any
+// fraction of a pitch; along a row of pins it is the pitch, or a few of them.
+void CountSteps(Weighing& weighing) {
+  const std::vector<Hole>& places = weighing.places;
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    const double dx = std::abs(places[i].x - places[i - 1].x);
+    const double dy = std::abs(places[i].y - places[i - 1].y);
+    const double step = std::max(dx, dy);
+    if (places[i].tool != places[i - 1].tool || std::min(dx, dy) > kMultipleTolerance ||
+        step <= kMultipleTolerance || step > kLongestPitchStep) {
+      continue;
+    }
+    ++weighing.steps;
+    weighing.imperial += WholeMultiple(step, kImperialPitch) ? 1 : 0;
+    weighing.metric +=
+        !WholeMultiple(step, kImperialPitch) && WholeMultiple(step, kMetricPitch) ? 1 : 0;
+  }
+}
+
+// The board's size, how far apart its holes stand, the diameters the file writes, and whether
+// they make a plausible board at all.
+void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
+  const std::vector<Hole>& places = weighing.places;
+  double reach = 0;
+  if (!places.empty()) {
+    double minX = places[0].x, maxX = minX, minY = places[0].y, maxY = minY;
+    for (const Hole& place : places) {
+      minX = std::min(minX, place.x);
+      maxX = std::max(maxX, place.x);
+      minY = std::min(minY, place.y);
+      maxY = std::max(maxY, place.y);
+    }
+    weighing.width = maxX - minX;
+    weighing.height = maxY - minY;
+    reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+  }
+  const std::vector<double> nearest = NearestDistances(places);
+  std::vector<double> finite;
+  std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
+               [](double distance) { return std::isfinite(distance); });
+  if (finite.size() >= kFewestForNearest) {
+    weighing.nearest = Median(std::move(finite));
+  }
+  const double perUnit = MillimetresPer(weighing.choice.units);
+  std::vector<double> written;
+  for (double diameter : facts.unitlessDiameters) {
+    written.push_back(diameter * perUnit);
+  }
+  weighing.diameter = Median(std::move(written));
+  const double side = std::max(weighing.width, weighing.height);
+  const std::map<int, double>& diameters =
+      weighing.choice.units == Units::Inch ? facts.inchDiameters : facts.millimetreDiameters;
+  weighing.plausible = (places.size() < 2 || side >= kSmallestBoard) && side <= kLargestReadBoard &&
+                       reach <= kFarthestHole && PlausiblySpaced(places, nearest, diameters);
+}
+
+// The points of the evidence, as the constants above weigh it.
+double Points(const Weighing& weighing, const DigitShapes& shapes, const UnstatedFacts& facts) {
+  const ReadingChoice& choice = weighing.choice;
+  // The finest step the digits give: the last decimal, or with leading zeros kept the last of
+  // the longest coordinate.
+  const int decimals = choice.zeros == Zeros::Leading
+                           ? facts.hints.longestDigits - choice.format.integers
+                           : choice.format.decimals;
+  const double resolution =
+      facts.digitsOnly ? MillimetresPer(choice.units) / std::pow(10.0, decimals) : 0;
+  const double imperial =
+      ShareBeyondChance(weighing.imperial, weighing.steps, resolution, kImperialPitch);
+  const double metric =
+      ShareBeyondChance(weighing.metric, weighing.steps, resolution, kMetricPitch);
+  const bool inch = choice.units == Units::Inch;
+  double points =
+      kOwnPitchPoints * (inch ? imperial : metric) + kOtherPitchPoints * (inch ? metric : imperial);
+  const double side = std::max(weighing.width, weighing.height);
+  if (weighing.places.size() >= 2 && side > 0) {
+    points -= kPointsPerDecade * DecadesOutside(side, kUsualSides);
+  }
+  if (weighing.nearest) {
+    points -= kPointsPerDecade * DecadesOutside(*weighing.nearest, kUsualNearest);
+  }
+  if (weighing.diameter) {
+    // A drill of 20 mm or of 0.03 mm is no drill at all: twice the points of a size.
+    points -= 2 * kPointsPerDecade * DecadesOutside(*weighing.diameter, kUsualDiameters);
+  }
+  points += facts.holeSizeUnits == choice.units ? kHoleSizePoints : 0;
+  if (facts.digitsOnly) {
+    points += !facts.zeros && shapes.Any() && shapes.InferZeros().value == choice.zeros
+                  ? kZerosPoints
+                  : 0;
+    points += !facts.format && choice.format == UsualFormat(choice.units) ? kUsualPoints : 0;
+  }
+  return points;
+}
+
+Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const DigitShapes& shapes,
+               const UnstatedFacts& facts) {
+  NumberReading reading;
+  reading.units = choice.units;
+  reading.zeros = choice.zeros;
+  reading.format = choice.format;
+  Weighing weighing;
+  weighing.choice = choice;
+  weighing.places = PlaceHoles(evidence, reading);
+  CountSteps(weighing);
+  MeasureBoard(weighing, facts);
+  weighing.score = Points(weighing, shapes, facts);
+  return weighing;
+}
+
+// The readings left open, inches first: the zeros the file states, else those its digits may
+// mean; the format it gives, else those the EDA tools write for the units.
+std::vector<ReadingChoice> OpenReadings(const DigitShapes& shapes, const UnstatedFacts& facts) {
+  std::vector<Zeros> zeros = {Zeros::Trailing, Zeros::Leading};
+  if (facts.zeros) {
+    zeros = {*facts.zeros};
+  } else if (!facts.digitsOnly || shapes.InferZeros().value == Zeros::Leading) {
+    // A number written with a leading zero keeps them; without digits alone, none matter.
+    zeros = {shapes.Any() ? Zeros::Leading : Zeros::Trailing};
+  }
+  std::vector<ReadingChoice> readings;
+  for (Units units : {Units::Inch, Units::Millimetre}) {
+    for (Zeros zero : zeros) {
+      if (!facts.digitsOnly || facts.format) {
+        readings.push_back({units, zero, facts.format.value_or(UsualFormat(units))});
+        continue;
+      }
+      for (DigitFormat format : CandidatesFor(units, zero, facts.hints).formats) {
+        readings.push_back({units, zero, format});
+      }
+    }
+  }
+  return readings;
+}
+
+// A format with leading zeros kept reads the digits from the left, whatever its decimals: where
+// every coordinate has all the digits, it is named with as many as they have (2.3 for X01000).
+DigitFormat AsWritten(const ReadingChoice& choice, const DigitShapes& shapes) {
+  const int digits = shapes.LongestDigits();
+  if (choice.zeros == Zeros::Leading && shapes.AllOfLength(digits) &&
+      digits > choice.format.integers) {
+    return {choice.format.integers, digits - choice.format.integers};
+  }
+  return choice.format;
+}
+
+bool SamePlaces(const std::vector<Hole>& a, const std::vector<Hole>& b) {
+  constexpr double kSame = 1e-6;  // mm
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const Hole& p, const Hole& q) {
+           return std::abs(p.x - q.x) <= kSame && std::abs(p.y - q.y) <= kSame;
+         });
+}
+
+std::string Millimetres(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", value < 10 ? 2 : 1, value);
+  return text;
+}
+
+// The evidence of one reading, in a sentence.
+std::string WeighingText(const Weighing& weighing, const UnstatedFacts& facts) {
+  std::string text;
+  if (weighing.steps == 0) {
+    text = "no steps between holes to judge by";
+  } else {
+    text = Percent(weighing.imperial, weighing.steps) +
+           " steps between neighbouring holes are whole multiples of 2.54 or 1.27 mm";
+    if (weighing.metric > 0) {
+      text += ", " + std::to_string(weighing.metric * 100 / weighing.steps) + " % of 1 or 0.5 mm";
+    }
+  }
+  text += "; the holes span " + Millimetres(weighing.width) + " x " + Millimetres(weighing.height) +
+          " mm";
+  if (weighing.nearest) {
+    text += ", " + Millimetres(*weighing.nearest) + " mm from their nearest (median)";
+  }
+  if (weighing.diameter) {
+    text += ", tools of " + Millimetres(*weighing.diameter) + " mm (median)";
+  }
+  if (facts.holeSizeUnits) {
+    text += facts.holeSizeUnits == weighing.choice.units ? "; in the units of the hole sizes"
+                                                         : "; not in the units of the hole sizes";
+  }
+  if (!weighing.plausible) {
+    text += "; no board of plausible size";
+  }
   return text;
 }
 
@@ -250,6 +618,78 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
         first ? ", with a board of plausible size" : "");
   }
   return {best->format, Basis::Inferred, 0, text};
+}
+
+ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
+                            const UnstatedFacts& facts) {
+  const Motions evidence = EvidenceMotions(motions);
+  std::vector<Weighing> weighings;
+  for (const ReadingChoice& choice : OpenReadings(shapes, facts)) {
+    weighings.push_back(Weigh(evidence, choice, shapes, facts));
+  }
+  // The plausible ones first, then by points; of equal ones the first tried.
+  std::stable_sort(weighings.begin(), weighings.end(), [](const Weighing& a, const Weighing& b) {
+    return a.plausible != b.plausible ? a.plausible : a.score > b.score;
+  });
+  const Weighing& best = weighings.front();
+  ChosenReading chosen;
+  chosen.chosen = best.choice;
+  chosen.chosen.format = AsWritten(best.choice, shapes);
+  chosen.evidence = WeighingText(best, facts);
+  auto next = std::find_if(weighings.begin() + 1, weighings.end(), [&](const Weighing& other) {
+    return !SamePlaces(other.places, best.places);
+  });
+  if (next != weighings.end() && next->plausible == best.plausible &&
+      best.score - next->score < kCloseGap) {
+    chosen.runnerUp = next->choice;
+    chosen.runnerUp->format = AsWritten(next->choice, shapes);
+    chosen.runnerUpEvidence = WeighingText(*next, facts);
+    chosen.undecided = best.plausible && best.score - next->score < kUndecidedGap;
+  }
+  return chosen;
+}
+
+void TellChoice(const ChosenReading& choice, Reading& reading) {
+  reading.fromHoles = true;
+  reading.evidence = choice.evidence;
+  reading.runnerUp = choice.runnerUp;
+  reading.runnerUpEvidence = choice.runnerUpEvidence;
+  reading.undecided = choice.undecided;
+}
+
+std::string ChoiceText(const ReadingChoice& choice, bool digitsOnly) {
+  std::string text(UnitName(choice.units));
+  if (digitsOnly) {
+    text +=
+        " " + std::to_string(choice.format.integers) + "." +
+        std::to_string(choice.format.decimals) +
+        (choice.zeros == Zeros::Leading ? " with leading zeros kept" : " with trailing zeros kept");
+  }
+  return text;
+}
+
+std::string ChoiceOptions(const ReadingChoice& choice, bool digitsOnly) {
+  std::string options = "--units " + std::string(UnitName(choice.units));
+  if (digitsOnly) {
+    options += " --format " + std::to_string(choice.format.integers) + "." +
+               std::to_string(choice.format.decimals) +
+               (choice.zeros == Zeros::Leading ? " --zeros lz" : " --zeros tz");
+  }
+  return options;
+}
+
+ReadingChoice ChoiceOf(const Reading& reading) {
+  return {reading.units.value, reading.zeros.value, reading.format.value};
+}
+
+std::string UndecidedText(const Reading& reading) {
+  const ReadingChoice chosen = ChoiceOf(reading);
+  const ReadingChoice other = reading.runnerUp.value_or(chosen);
+  const bool digits = reading.digitsOnly;
+  return "nothing states the file's units or digit format, and the holes fit " +
+         ChoiceText(chosen, digits) + " (" + reading.evidence + ") as well as " +
+         ChoiceText(other, digits) + " (" + reading.runnerUpEvidence +
+         "): " + ChoiceOptions(chosen, digits) + " or " + ChoiceOptions(other, digits) + " decides";
 }
 
 }  // namespace kaltrovin::excellon

@@ -53,4 +53,34 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
 // The usual digit format for the units: 2.4 for inches, 3.3 for millimetres.
 DigitFormat UsualFormat(Units units);
 
+// What the reader knows besides the motions of a file that states neither its units nor,
+// perhaps, its digit format.
+struct UnstatedFacts {
+  std::optional<Zeros> zeros;             // stated or given on the command line
+  std::optional<DigitFormat> format;      // stated or given in full
+  std::optional<Units> holeSizeUnits;     // the units of Allegro's hole size comments
+  std::vector<double> unitlessDiameters;  // the file's tool diameters, in its unstated units
+  std::map<int, double> inchDiameters;    // every tool's diameter in mm, were the file in inches
+  std::map<int, double> millimetreDiameters;  // the same, were it in millimetres
+  FormatHints hints;
+  bool digitsOnly = false;  // some coordinates are digits alone: the format matters
+};
+
+// The reading the holes choose among every units, zeros and digit format left open, by the
+// steps between neighbouring holes (and slot ends) that are whole multiples of 2.54, 1.27, 1 or
+// 0.5 mm, the board's size, how far apart the holes stand, the tool diameters and the hole
+// sizes' units. The runner-up where it comes close; undecided where it fits as well.
+struct ChosenReading {
+  ReadingChoice chosen;
+  std::string evidence;
+  std::optional<ReadingChoice> runnerUp;
+  std::string runnerUpEvidence;
+  bool undecided = false;
+};
+ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
+                            const UnstatedFacts& facts);
+
+// Tells the choice in the reading: where it came from, the runner-up, whether it is undecided.
+void TellChoice(const ChosenReading& choice, Reading& reading);
+
 }  // namespace kaltrovin::excellon

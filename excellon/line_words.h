@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "excellon/numbers.h"
 #include "excellon/program.h"
-#include "excellon/words.h"
 
 namespace kaltrovin::excellon {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "excellon/excellon.h"
-#include "excellon/words.h"
+#include "excellon/numbers.h"
 
 namespace kaltrovin::excellon {
 

@@ -10,11 +10,11 @@
 #include "excellon/findings.h"
 #include "excellon/inference.h"
 #include "excellon/line_words.h"
+#include "excellon/numbers.h"
 #include "excellon/program.h"
 #include "excellon/reader_state.h"
 #include "excellon/slot_geometry.h"
 #include "excellon/statements.h"
-#include "excellon/words.h"
 
 namespace kaltrovin::excellon {
 namespace {
@@ -401,6 +401,9 @@ class Reader {
   std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
+  // Where neither the command line, the file nor a report gives the units: the reading the holes
+  // choose. None without coordinates.
+  std::optional<ChosenReading> ChooseUnstated() const;
 
   const ReadOptions& options_;
   std::string upper_;
@@ -431,6 +434,7 @@ class Reader {
   bool digitsOnly_ = false;
   DigitShapes shapes_;
   FindingList findings_;
+  std::optional<ChosenReading> chosen_;
 };
 
 const Reader::StatementKind Reader::kStatements[Reader::kStatementKinds] = {
@@ -480,6 +484,10 @@ Decided<Units> Reader::DecideUnits(const std::optional<ReportFacts>& report) con
   }
   if (report && report->units) {
     return FromReport(*report->units, "the report's units");
+  }
+  if (chosen_) {
+    // Nothing states them: the reading the holes chose, with its evidence.
+    return {chosen_->chosen.units, Basis::Inferred, 0, chosen_->evidence};
   }
   if (holesizesInInch_ != holesizesInMillimetres_) {
     // Allegro writes its coordinates in the units of its hole sizes.
@@ -538,6 +546,14 @@ Decided<Zeros> Reader::DecideZeros(const std::optional<ReportFacts>& report) con
                   format->value.decimals);
     return {Zeros::Leading, format->basis, format->line, text};
   }
+  if (chosen_ && shapes_.Any()) {
+    // The digits' own evidence where the holes chose the zeros it shows.
+    Decided<Zeros> zeros = shapes_.InferZeros();
+    if (zeros.value != chosen_->chosen.zeros) {
+      zeros = {chosen_->chosen.zeros, Basis::Inferred, 0, "chosen from the holes with the units"};
+    }
+    return zeros;
+  }
   if (shapes_.Any()) {
     return shapes_.InferZeros();
   }
@@ -560,6 +576,9 @@ Decided<DigitFormat> Reader::DecideFormat(const std::optional<ReportFacts>& repo
   if (!shapes_.Any()) {
     return {UsualFormat(reading.units), Basis::Default, 0, "no coordinate needs it"};
   }
+  if (chosen_) {
+    return {chosen_->chosen.format, Basis::Inferred, 0, "chosen from the holes with the units"};
+  }
   return InferFormat(motions_, reading, diameters,
                      {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_});
 }
@@ -574,6 +593,34 @@ std::optional<int> Reader::ToolDecimals() const {
     decimals = definition.decimals;
   }
   return decimals;
+}
+
+std::optional<ChosenReading> Reader::ChooseUnstated() const {
+  if (options_.units || unitsStated_ || options_.reportText || motions_.empty()) {
+    return std::nullopt;
+  }
+  UnstatedFacts facts;
+  if (options_.zeros) {
+    facts.zeros = *options_.zeros;
+  } else if (zerosStated_) {
+    facts.zeros = zerosStated_->value;
+  }
+  if (std::optional<Decided<DigitFormat>> format = GivenFormat(std::nullopt)) {
+    facts.format = format->value;
+  }
+  if (holesizesInInch_ != holesizesInMillimetres_) {
+    facts.holeSizeUnits = holesizesInInch_ ? Units::Inch : Units::Millimetre;
+  }
+  for (const auto& [number, definition] : definitions_) {
+    if (definition.units == StatedUnits::None) {
+      facts.unitlessDiameters.push_back(definition.diameter);
+    }
+  }
+  facts.inchDiameters = Diameters(Units::Inch, std::nullopt);
+  facts.millimetreDiameters = Diameters(Units::Millimetre, std::nullopt);
+  facts.hints = {shapes_.LongestDigits(), ToolDecimals(), decimalPoints_};
+  facts.digitsOnly = shapes_.Any();
+  return ChooseReading(motions_, shapes_, facts);
 }
 
 std::map<int, double> Reader::Diameters(Units units,
@@ -648,6 +695,7 @@ Drill Reader::Finish() {
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
   }
+  chosen_ = ChooseUnstated();
   Drill drill;
   drill.lines = lineNumber_;
   drill.reading.units = DecideUnits(report);
@@ -661,6 +709,9 @@ Drill Reader::Finish() {
   const std::map<int, double> diameters = Diameters(reading.units, report);
   drill.reading.format = DecideFormat(report, reading, diameters);
   reading.format = drill.reading.format.value;
+  if (chosen_) {
+    TellChoice(*chosen_, drill.reading);
+  }
   PlacedDrill placed =
       PlaceDrill(motions_, arcs_, reading, {options_.slots, options_.slotCusp, diameters});
   drill.holes = std::move(placed.holes);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "excellon/words.h"
+#include "excellon/numbers.h"
 #include "text/digits.h"
 
 namespace kaltrovin::excellon {

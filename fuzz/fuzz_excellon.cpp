@@ -40,6 +40,14 @@ void CheckWhole(const Drill& drill) {
       Fail("a tool's diameter is not finite");
     }
   }
+  // A reading the holes chose says why; an undecided one names the other.
+  const Reading& reading = drill.reading;
+  if (reading.fromHoles && reading.evidence.empty()) {
+    Fail("a reading chosen from the holes tells no evidence");
+  }
+  if (reading.undecided && !reading.runnerUp) {
+    Fail("an undecided reading names no second reading");
+  }
 }
 
 bool SameHoles(const Drill& a, const Drill& b) {

@@ -6,8 +6,8 @@
 // The table has a header line, then one line per drill file, its fields separated by tabs:
 //   file  report  round_holes  slots  tools  min_x  min_y  max_x  max_y  basis  note
 // report names the companion report read with the file ("" for none); tools is a list of
-// "number:diameter" in millimetres, "number:?" for a tool the file gives no diameter; the extent
-// is in millimetres, "-" for a file without round holes.
+// "number:diameter/holes", the diameter in millimetres or "?" where the file gives none, holes the
+// round holes drilled with it; the extent is in millimetres, "-" for a file without round holes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +30,7 @@ struct TruthTool {
   int number = 0;
   bool sized = false;
   double diameter = 0;
+  std::size_t holes = 0;
 };
 
 struct Truth {
@@ -56,10 +57,13 @@ std::vector<TruthTool> ParseTools(const std::string& text) {
   std::stringstream in(text);
   for (std::string item; in >> item;) {
     const std::size_t colon = item.find(':');
+    const std::size_t slash = item.find('/', colon);
+    const std::string diameter = item.substr(colon + 1, slash - colon - 1);
     TruthTool tool;
     tool.number = std::stoi(item.substr(0, colon));
-    tool.sized = item.substr(colon + 1) != "?";
-    tool.diameter = tool.sized ? std::stod(item.substr(colon + 1)) : 0;
+    tool.sized = diameter != "?";
+    tool.diameter = tool.sized ? std::stod(diameter) : 0;
+    tool.holes = std::stoul(item.substr(slash + 1));
     tools.push_back(tool);
   }
   return tools;
@@ -110,9 +114,9 @@ class Comparison {
  public:
   explicit Comparison(const std::string& file) : file_(file) {}
 
-  void Count(const char* what, std::size_t read, std::size_t meant) {
+  void Count(const std::string& what, std::size_t read, std::size_t meant) {
     if (read != meant) {
-      Differ(std::string(what) + ": the reader has " + std::to_string(read) + ", the file means " +
+      Differ(what + ": the reader has " + std::to_string(read) + ", the file means " +
              std::to_string(meant));
     }
   }
@@ -138,8 +142,12 @@ class Comparison {
   int differences_ = 0;
 };
 
-void CompareTools(const Drill& drill, const Truth& truth, Comparison& comparison) {
+void CompareTools(const Drill& drill, const std::vector<const Hole*>& holes, const Truth& truth,
+                  Comparison& comparison) {
   for (const TruthTool& meant : truth.tools) {
+    const auto drilled = static_cast<std::size_t>(std::count_if(
+        holes.begin(), holes.end(), [&](const Hole* hole) { return hole->tool == meant.number; }));
+    comparison.Count("round holes of tool " + std::to_string(meant.number), drilled, meant.holes);
     auto tool = std::find_if(drill.tools.begin(), drill.tools.end(),
                              [&](const Tool& t) { return t.number == meant.number; });
     const bool sized = tool != drill.tools.end() && tool->diameter > 0;
@@ -199,7 +207,7 @@ int Compare(const Truth& truth, const std::string& corpus) {
   const std::vector<const Hole*> holes = RoundHoles(drill);
   comparison.Count("round holes", holes.size(), truth.roundHoles);
   comparison.Count("slots", SlotCount(drill), truth.slots);
-  CompareTools(drill, truth, comparison);
+  CompareTools(drill, holes, truth, comparison);
   CompareExtent(holes, truth, comparison);
   return comparison.Differences();
 }

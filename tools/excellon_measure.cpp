@@ -54,6 +54,11 @@ void Print(const char* name, const Drill& drill, bool verbose) {
   }
   std::printf("    units: %s | zeros: %s | format: %s\n", reading.units.evidence.c_str(),
               reading.zeros.evidence.c_str(), reading.format.evidence.c_str());
+  if (reading.runnerUp) {
+    std::printf("    %s: %s (%s)\n", reading.undecided ? "undecided, as well" : "runner-up",
+                ChoiceText(*reading.runnerUp, reading.digitsOnly).c_str(),
+                reading.runnerUpEvidence.c_str());
+  }
   for (const Tool& tool : drill.tools) {
     std::size_t holes = std::count_if(drill.holes.begin(), drill.holes.end(),
                                       [&](const Hole& hole) { return hole.tool == tool.number; });

@@ -1,8 +1,8 @@
 #include "cli/check/drill_check.h"
 
 #include "cli/check/line_findings.h"
-#include "cli/check/line_words.h"
 #include "cli/check/literal_holes.h"
+#include "cli/check/literal_words.h"
 #include "cli/check/rules.h"
 #include "cli/check/tool_findings.h"
 #include "settings/drill_settings.h"

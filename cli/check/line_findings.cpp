@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/check/line_words.h"
+#include "cli/check/literal_words.h"
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "cli/common/early_end.h"

@@ -139,7 +139,8 @@ MeaningCheck::MeaningCheck(std::FILE* drill, const excellon::Drill& meant,
       // Where nothing states or shows the units, or the digits of a coordinate, the meant places
       // are a guess: they are told as such, not held against the conversion's.
       placesKnown_(meant.reading.units.basis != Basis::Default &&
-                   !(meant.reading.digitsOnly && meant.reading.format.basis == Basis::Default)) {}
+                   !(meant.reading.digitsOnly && meant.reading.format.basis == Basis::Default) &&
+                   !meant.reading.runnerUp) {}
 
 std::string MeaningCheck::ToolText(int tool) const {
   std::string text = "tool " + std::to_string(tool);
@@ -343,13 +344,14 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
 // guesses: not held against the conversion hole by hole, but not left to a note either.
 void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
   const excellon::Reading& reading = meant_.reading;
-  std::string guess = std::string(excellon::UnitName(reading.units.value));
-  if (reading.digitsOnly) {
-    guess += " " + FormatText(reading.format.value) + " with " +
-             std::string(ZerosText(reading.zeros.value));
+  std::string guess = excellon::ChoiceText(excellon::ChoiceOf(reading), reading.digitsOnly);
+  if (reading.runnerUp) {
+    guess += "; next comes " + excellon::ChoiceText(*reading.runnerUp, reading.digitsOnly);
   }
-  std::string message = std::string("nothing states the file's ") +
-                        (reading.units.basis == Basis::Default ? "units" : "digit format") +
+  const char* unstated = reading.fromHoles                       ? "units or digit format"
+                         : reading.units.basis == Basis::Default ? "units"
+                                                                 : "digit format";
+  std::string message = std::string("nothing states the file's ") + unstated +
                         ": read as the reader guesses (" + guess + "), " +
                         std::to_string(guessMisplaced_) + " of " + Counted(guessCompared_, "hole") +
                         " " + std::string(Agreeing(guessMisplaced_, "lands", "land")) +
@@ -362,6 +364,12 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
     message += "run ";
   }
   findings.Add(FileFinding(KindOf("guessed-units"), message + PrepareText()));
+}
+
+// Two readings that the holes fit alike: prepare writes neither, and the profile is not judged.
+void MeaningCheck::TellUndecided(FindingList& findings) const {
+  findings.Add(FileFinding(KindOf("undecided-reading"),
+                           excellon::UndecidedText(meant_.reading) + "; kaltrovin prepare stops"));
 }
 
 void MeaningCheck::TellUnmended(FindingList& findings) const {
@@ -380,10 +388,14 @@ void MeaningCheck::Finish(FindingList& findings) const {
     TellMisplaced(findings);
   }
   const excellon::Reading& reading = meant_.reading;
-  if (reading.digitsOnly && !Stated(reading.format.basis) && !meant_.holes.empty()) {
+  // An undecided reading is told with both readings instead.
+  if (reading.digitsOnly && !Stated(reading.format.basis) && !meant_.holes.empty() &&
+      !reading.undecided) {
     TellDigitFormat(findings);
   }
-  if (guessMisplaced_ > 0) {
+  if (reading.undecided) {
+    TellUndecided(findings);
+  } else if (guessMisplaced_ > 0) {
     TellGuessedPlaces(findings);
   }
   if (extra_ + missing_ + wrongTool_ > 0) {

@@ -62,6 +62,7 @@ class MeaningCheck {
   void TellMisplaced(FindingList& findings) const;
   void TellDigitFormat(FindingList& findings) const;
   void TellGuessedPlaces(FindingList& findings) const;
+  void TellUndecided(FindingList& findings) const;
   void TellUnmended(FindingList& findings) const;
 
   std::FILE* drill_;

@@ -41,6 +41,9 @@ inline constexpr Kind kRules[] = {
     {"guessed-units", Severity::Warning, Finder::Meaning,
      "nothing states the file's units or digit format, and under the reader's guess the holes "
      "land elsewhere than the profile puts them"},
+    {"undecided-reading", Severity::Warning, Finder::Meaning,
+     "nothing states the file's units or digit format, and the holes fit two readings alike: "
+     "`kaltrovin prepare` stops until `--units` and `--format` decide"},
     {"digit-format", Severity::Note, Finder::Meaning,
      "the file does not state its digit format: what the reader takes it for, and from what"},
     {"prepare-advice", Severity::Note, Finder::Meaning,

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/check/line_findings.h"
-#include "cli/check/line_words.h"
+#include "cli/check/literal_words.h"
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"

@@ -234,9 +234,12 @@ table that the conversion, with the same profile, turns into the right program.
 
 A DRILLFILE "-" reads standard input; it then needs -o and --tools-out.
 
+Where the drill file states neither units nor digit format, the holes choose them; where
+they fit two readings alike, nothing is written until --units and --format decide.
+
 Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, or the profile cannot carry the holes; 64 the command line
-is wrong.
+could not be read or written, the profile cannot carry the holes, or the holes fit two
+readings alike; 64 the command line is wrong.
 )";
 }
 

@@ -207,6 +207,20 @@ std::string Warning(std::string_view drillName, std::size_t line, const std::str
   return std::string(kWarningPrefix) + where + ": " + text + "\n";
 }
 
+// The reading the holes chose, for a file that states neither units nor digit format: its
+// evidence, and the runner-up with the options that take it where it came close.
+std::string ChosenReadingText(const excellon::Reading& reading) {
+  std::string text = "read as " +
+                     excellon::ChoiceText(excellon::ChoiceOf(reading), reading.digitsOnly) +
+                     ", which the drill file does not state, by its holes: " + reading.evidence;
+  if (reading.runnerUp) {
+    return text + "; next comes " + excellon::ChoiceText(*reading.runnerUp, reading.digitsOnly) +
+           " (" + reading.runnerUpEvidence + "), which kaltrovin prepare " +
+           excellon::ChoiceOptions(*reading.runnerUp, reading.digitsOnly) + " takes";
+  }
+  return text + "; kaltrovin prepare --units, --format and --zeros set another";
+}
+
 }  // namespace
 
 std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
@@ -234,7 +248,9 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 
 std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName) {
   std::vector<std::string> warnings;
-  if (!report.drill.holes.empty()) {
+  if (!report.drill.holes.empty() && report.drill.reading.fromHoles) {
+    warnings.push_back(Warning(drillName, 0, ChosenReadingText(report.drill.reading)));
+  } else if (!report.drill.holes.empty()) {
     for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
       if (part.basis == Basis::Inferred || part.basis == Basis::Default ||
           part.basis == Basis::Report) {

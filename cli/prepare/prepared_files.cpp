@@ -64,9 +64,11 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
                         std::string_view drillName) {
-  return std::string(drillName) + ":" + std::to_string(hole.line) + ": the hole at X " +
-         MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) + " cannot be written for " +
-         ProfileText(profile) + ": " + CoordinateFaultText(fault, profile);
+  const std::string_view what = hole.slot == excellon::kNoSlot ? "the hole" : "the slot's hit";
+  return std::string(drillName) + ":" + std::to_string(hole.line) + ": " + std::string(what) +
+         " at X " + MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
+         " cannot be written for " + ProfileText(profile) + ": " +
+         CoordinateFaultText(fault, profile);
 }
 
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
@@ -145,6 +147,10 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
                               std::to_string(profile.drillCoordFix) +
                               " makes a hole's line longer than the " +
                               std::to_string(kMaxLineLength) + " characters the conversion reads"};
+  }
+  if (drill.reading.undecided) {
+    // Either reading would be a guess: the program is not written until the user decides.
+    return {std::nullopt, std::string(drillName) + ": " + excellon::UndecidedText(drill.reading)};
   }
   std::map<int, ToolUse> uses = ToolUses(drill);
   std::set<int> used;

@@ -13,7 +13,7 @@ allowed = {
     "src/translate": ["format", "platform", "settings", "text"],
     "src/run": ["format", "platform", "settings", "text", "translate"],
     "src/entry": ["run", "platform", "translate", "kaltrovin.h"],
-    "excellon": ["excellon", "text", "platform"],
+    "excellon": ["excellon", "text"],
     "cli/common": ["format", "platform", "run", "settings", "text", "translate"],
     "cli/prepare": ["cli/common", "excellon", "format", "platform", "run", "settings", "text", "translate"],
     "cli/check": ["cli/common", "excellon", "format", "platform", "run", "settings", "text", "translate"],

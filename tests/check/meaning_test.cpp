@@ -92,8 +92,9 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
   ASSERT_EQ(defaults.Of("guessed-units").size(), 1u) << defaults.out;
   const Reported warning = defaults.Of("guessed-units")[0];
   EXPECT_EQ(warning.message.rfind(
-                "nothing states the file's units: read as the reader guesses (inch 2.4 with "
-                "leading zeros kept), 3 of 3 holes land elsewhere than this profile puts them; if "
+                "nothing states the file's units or digit format: read as the reader guesses "
+                "(inch 2.4 with leading zeros kept; next comes inch 3.3 with leading zeros kept), "
+                "3 of 3 holes land elsewhere than this profile puts them; if "
                 "the board's drill report confirms the guess, set unit=0.00254 and "
                 "drillCoordFix=6 together, or run kaltrovin prepare ",
                 0),
@@ -108,6 +109,31 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
       CheckFiles({drill, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=6\n"});
   EXPECT_TRUE(guessed.Of("guessed-units").empty()) << guessed.out;
   EXPECT_TRUE(guessed.Of("hole-position").empty()) << guessed.out;
+}
+
+// Where the holes fit two readings alike, neither is held against the profile: the finding names
+// both and the options that decide.
+TEST(CheckMeaning, TellsAReadingThatTheHolesCannotDecide) {
+  const std::string drill =
+      "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\nX008000Y003000\n"
+      "X009000Y003000\nX010000Y003000\nX011000Y003000\nX012000Y003000\nM30\n";
+  CheckOutput output = CheckFiles({drill, std::nullopt, kFormats});
+  ASSERT_EQ(output.Of("undecided-reading").size(), 1u) << output.out;
+  const Reported warning = output.Of("undecided-reading")[0];
+  EXPECT_EQ(warning.severity, "warning");
+  EXPECT_EQ(warning.line, 0u);
+  EXPECT_NE(warning.message.find("the holes fit inch 2.4 with leading zeros kept ("),
+            std::string::npos)
+      << warning.message;
+  EXPECT_NE(warning.message.find(
+                "--units inch --format 2.4 --zeros lz or --units mm --format 3.3 --zeros lz "
+                "decides; kaltrovin prepare stops"),
+            std::string::npos)
+      << warning.message;
+  for (const char* code : {"guessed-units", "hole-position", "digit-format"}) {
+    EXPECT_TRUE(output.Of(code).empty()) << code << "\n" << output.out;
+  }
+  EXPECT_EQ(output.status, 1);
 }
 
 TEST(CheckMeaning, LeavesHolesThatLandWhereTheFileMeansThem) {

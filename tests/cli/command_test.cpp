@@ -168,7 +168,6 @@ TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
   EXPECT_NE(r.out.find("tool 2"), std::string::npos) << r.out;
   r = Run({"check", "-s", "settings.ini", "-"}, "T1\nX1Y2\n");
   EXPECT_NE(r.out.find("-: warning: nothing states the file's units"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(", 1 of 1 hole lands elsewhere than this profile"), std::string::npos);
 }
 
 TEST_F(CommandTest, QuietLeavesOutTheSummaryButNotWarningsOrErrors) {

@@ -146,13 +146,14 @@ const FormatCase kFormatCases[] = {
      {3, 3},
      Basis::Inferred,
      {12.7, 25.4, 1}},
-    // No units at all (PADS, OrCAD): tool diameters below 0.3 are inches.
+    // No units at all (PADS, OrCAD): tool diameters below 0.3 are inches. Every coordinate has
+    // five digits: the format is named 2.3.
     {"UnitsFromToolSizes",
      "%\nT1C.015F095S3\n" +
          PinRows({"X01100Y01000", "X01200Y01000", "X01300Y01000", "X01400Y01000", "X01500Y01000"}),
      Units::Inch,
      Zeros::Leading,
-     {2, 4},
+     {2, 3},
      Basis::Inferred,
      {1.1 * 25.4, 1.0 * 25.4, 1}},
     // A large mounting hole among them does not make them millimetres.
@@ -161,7 +162,7 @@ const FormatCase kFormatCases[] = {
          PinRows({"X01100Y01000", "X01200Y01000", "X01300Y01000", "X01400Y01000", "X01500Y01000"}),
      Units::Inch,
      Zeros::Leading,
-     {2, 4},
+     {2, 3},
      Basis::Inferred,
      {1.1 * 25.4, 1.0 * 25.4, 1}},
     {"MetricFromToolSizes",

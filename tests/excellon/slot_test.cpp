@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "excellon/excellon.h"
+#include "excellon/numbers.h"
 #include "excellon/program.h"
 #include "excellon/slot_geometry.h"
-#include "excellon/words.h"
 
 namespace kaltrovin::excellon {
 namespace {

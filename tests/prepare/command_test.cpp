@@ -98,12 +98,21 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
       << result.err;
   EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
 
-  dir.Write("bare.drl", "T1\nX10000Y20000\nX12500Y20000\nX15000Y22500\n");
+  // Without a header, a row of pins on 2.54 mm tells millimetres.
+  dir.Write("bare.drl", "T1\nX10160Y20320\nX12700Y20320\nX15240Y20320\nX17780Y20320\n");
   result = Run({"-q", "bare.drl"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: units"), std::string::npos)
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl: read as mm 3.3 with trailing zeros "
+                            "kept, which the drill file does not state, by its holes: 100 % of 3 "
+                            "steps between neighbouring holes are whole multiples of 2.54 or 1.27 "
+                            "mm; the holes span 7.62 x 0.00 mm; next comes inch 2.4"),
+            std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 3 holes, but the "
+  // Four pins are few: the runner-up is told with the options that take it.
+  EXPECT_NE(result.err.find("which kaltrovin prepare --units inch --format 2.4 --zeros tz takes\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("kaltrovin: warning: bare.drl:2: tool 1 drills 4 holes, but the "
                             "drill file gives no diameter for it"),
             std::string::npos)
       << result.err;
@@ -211,6 +220,45 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
 
 // The conversion with --prepare converts the copy that prepare would write, in memory: the same
 // program as prepare and then the conversion, with the file's own tools unless -t names a table.
+// Eight pins 1000 digits apart and nothing else: 0.1 inch as well as 1 mm. Rather than write a
+// program that is as likely wrong, prepare and the conversion's --prepare stop and name both.
+TEST_F(PrepareCommandTest, StopsWhereTheHolesFitTwoReadingsAlike) {
+  dir.Write("row.drl",
+            "%\nT1\nX005000Y003000\nX006000Y003000\nX007000Y003000\nX008000Y003000\n"
+            "X009000Y003000\nX010000Y003000\nX011000Y003000\nX012000Y003000\nM30\n");
+  CommandResult result = Run({"-s", "mm.ini", "row.drl"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("kaltrovin: error: row.drl: nothing states the file's units or digit "
+                             "format, and the holes fit inch 2.4 with leading zeros kept (",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_NE(result.err.find(") as well as mm 3.3 with leading zeros kept ("), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("): --units inch --format 2.4 --zeros lz or --units mm --format 3.3 "
+                            "--zeros lz decides\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("row.prepared.drl"), "<missing>");
+
+  CommandResult converted =
+      RunCommand({"--prepare", "-s", "mm.ini", "-o", "row.plv", "row.drl"}, dir.path());
+  EXPECT_EQ(converted.status, 2);
+  EXPECT_NE(converted.err.find("row.drl: nothing states the file's units or digit format"),
+            std::string::npos)
+      << converted.err;
+  EXPECT_EQ(Read("row.plv"), "<missing>");
+
+  // Either option set decides; the tool without a diameter is still told.
+  result =
+      Run({"-q", "-s", "mm.ini", "--units", "mm", "--format", "3.3", "--zeros", "lz", "row.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, 20), "T1\r\nX5Y3\r\nX6Y3\r\nX7Y3") << result.err;
+  result = Run({"-q", "-s", "mm.ini", "--units", "inch", "row.drl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, 16), "T1\r\nX12.7Y7.62\r\n") << result.err;
+}
+
 TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   dir.Write("plova.ini",
             "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
@@ -237,13 +285,13 @@ TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   CommandResult inferred =
       RunCommand({"-q", "--prepare", "-s", "plova.ini", "-o", "bare.plv", "bare.drl"}, dir.path());
   EXPECT_EQ(inferred.status, 1);
-  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: units inch"), std::string::npos)
+  EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: read as inch 2.4"), std::string::npos)
       << inferred.err;
 
   CommandResult refused = RunCommand({"--prepare", "-s", "plova.ini", "-o", "out.plv", "--", "-"},
-                                     dir.path(), "T1\nX-10000Y20000\n");
+                                     dir.path(), "INCH\nT1\nX-10000Y20000\n");
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("kaltrovin: error: -:2: the hole at X -"), std::string::npos)
+  EXPECT_NE(refused.err.find("kaltrovin: error: -:3: the hole at X -"), std::string::npos)
       << refused.err;
 }
 

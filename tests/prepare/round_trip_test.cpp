@@ -164,6 +164,15 @@ TEST(RoundTrip, RefusesAProfileWhoseStepsAreTooCoarse) {
       "and changes nothing in the program");
 }
 
+// A slot's hits lie between its ends, off the file's own grid: a profile of coarse steps cannot
+// carry them, and the message says it is a hit.
+TEST(RoundTrip, RefusesHitsTheStepsCannotCarry) {
+  const RoundTrip trip =
+      PrepareAndConvert(excellon::ReadExcellon(kRoutedFile),
+                        "[Drill]\nunit=0.0254\ndrillCoordFix=6\n", Units::Millimetre, kAtMinimum);
+  EXPECT_TRUE(trip.failure.starts_with("drill.drl:8: the slot's hit at X ")) << trip.failure;
+}
+
 TEST(RoundTrip, RefusesNegativeCoordinatesForFixedWidthDigits) {
   const RoundTrip trip = PrepareAndConvert(excellon::ReadExcellon(kInchFile),
                                            "[Drill]\nunit=0.00254\ndrillCoordFix=6\n");

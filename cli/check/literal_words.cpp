@@ -1,4 +1,4 @@
-#include "cli/check/line_words.h"
+#include "cli/check/literal_words.h"
 
 #include <cstdint>
 

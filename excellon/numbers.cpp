@@ -1,4 +1,4 @@
-#include "excellon/words.h"
+#include "excellon/numbers.h"
 
 namespace kaltrovin::excellon {
 namespace {

@@ -1,5 +1,5 @@
-// The words of one drill line: a letter and the number behind it, with the number's digits kept
-// as written, since what digits without a decimal point mean depends on the digit format.
+// The numbers of a drill line's words, with their digits kept as written, since what digits
+// without a decimal point mean depends on the digit format.
 #pragma once
 
 #include <cstdint>
