@@ -15,11 +15,13 @@ _kaltrovin() {
                  --slots --slot-cusp --optimise'
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --output-format= --format= --list -h --help' ;;
-    prepare) options="-s --settings -o --output --tools-out $reading -q --quiet -h --help" ;;
+    check)
+      options='-t --tools -s --settings --output-format= --format= --list -v --verbose --strict
+               -h --help' ;;
+    prepare) options="-s --settings -o --output --tools-out $reading --strict -q --quiet -h --help" ;;
     *)
-      options="-t --tools -s --settings -o --output --preview --prepare $reading -q --quiet
-               -h --help -V --version" ;;
+      options="-t --tools -s --settings -o --output --preview --prepare $reading --force --strict
+               -q --quiet -h --help -V --version" ;;
   esac
 
   # An option's value stands in the next word or behind "=", which bash may make a word of its own.

@@ -62,6 +62,8 @@ struct Reading {
   Decided<DigitFormat> format;
   bool decimalPoints = false;  // some coordinates carry a decimal point (those need no format)
   bool digitsOnly = false;     // some coordinates carry no decimal point (those need the format)
+  // The other kept zeros would place every hole where these do: which zeros is no question.
+  bool zerosChangeNothing = false;
   // Where the file states neither its units nor its digit format, every reading was tried and
   // the holes chose one; `evidence` says why, in a sentence.
   bool fromHoles = false;
@@ -148,9 +150,28 @@ struct Finding {
   std::string text;       // the line's text, or a few words about it
 };
 
+// The profile values that `kaltrovin prepare` wrote a file's coordinates for, as its mark states
+// them: the coordinates read as the conversion reads them under these values.
+struct PreparedFor {
+  double unit = 0;                 // machine units per coordinate unit
+  std::int16_t drillCoordFix = 0;  // 0: decimal numbers
+  Units machineUnits = Units::Millimetre;
+  friend bool operator==(const PreparedFor&, const PreparedFor&) = default;
+};
+
+// A part of the reading that the named report gives otherwise than the drill file states it: the
+// file's statement is used.
+struct ReportDisagreement {
+  std::string part;        // "digit format", "units"
+  std::string fileText;    // "2.5 (FILE_FORMAT=2:5, line 3)"
+  std::string reportText;  // "2.4"
+};
+
 struct Drill {
   Reading reading;
-  std::vector<Tool> tools;  // in the order of their numbers
+  std::vector<ReportDisagreement> reportDisagreements;
+  std::optional<PreparedFor> preparedFor;  // the mark of a file that prepare wrote
+  std::vector<Tool> tools;                 // in the order of their numbers
   std::vector<Hole> holes;  // in the order of the file; a slot's hits in order along it
   std::vector<Slot> slots;  // in the order of the file
   // Folded by kind and text, in the order of their first line; a few per kind, so that memory
@@ -180,6 +201,14 @@ struct ReadOptions {
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
 // The same for a text in memory.
 Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
+
+// Whether a text is one of the reports the reader takes facts from: it states units, zeros, a
+// digit format or tool sizes as one of them does.
+bool IsKnownReport(std::string_view text);
+// The reports the reader knows, for messages.
+inline constexpr std::string_view kKnownReports =
+    "an Eagle drill report (.dri), an Allegro nc_param.txt or drill log, an Altium drill report "
+    "(.DRR)";
 
 // "mm" or "inch".
 std::string_view UnitName(Units units);

@@ -10,6 +10,15 @@
 namespace kaltrovin::excellon {
 namespace {
 
+// A number as the conversion reads it: a decimal number where drillCoordFix is 0, else its
+// digits padded on the right to drillCoordFix digits (prepare writes those without sign or point).
+double LiteralValueOf(const Number& number, std::int16_t drillCoordFix) {
+  if (drillCoordFix <= 0 || number.point) {
+    return PlainValue(number);
+  }
+  return ValueOf(number, DigitFormat{drillCoordFix, 0}, Zeros::Leading);
+}
+
 // A coordinate after a motion: the number read in millimetres, added to the current one where
 // coordinates are incremental, or the current one where the motion does not give it.
 double Coordinate(double current, const Number& number, bool incremental, double scale,
@@ -17,7 +26,8 @@ double Coordinate(double current, const Number& number, bool incremental, double
   if (!number.present) {
     return current;
   }
-  double value = ValueOf(number, reading.format, reading.zeros) * scale;
+  double value = reading.literal ? LiteralValueOf(number, reading.literal->drillCoordFix) * scale
+                                 : ValueOf(number, reading.format, reading.zeros) * scale;
   return incremental ? current + value : value;
 }
 
@@ -57,7 +67,8 @@ class Placer {
   void Reserve(std::size_t holes) { placed_.holes.reserve(holes); }
 
   void Place(const Motion& motion) {
-    const double scale = MillimetresPer(UnitsOf(motion.units, reading_));
+    const double scale = reading_.literal ? reading_.literal->millimetresPerUnit
+                                          : MillimetresPer(UnitsOf(motion.units, reading_));
     switch (motion.kind) {
       case MotionKind::ZeroSet:
         zero_.x = Coordinate(0, motion.x, false, scale, reading_);
@@ -192,6 +203,14 @@ PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const Number
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit) {
   return PlaceDrill(motions, {}, reading, {}, limit).holes;
+}
+
+bool SameHoles(const std::vector<Hole>& a, const std::vector<Hole>& b) {
+  constexpr double kSamePlace = 1e-9;  // millimetres
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const Hole& p, const Hole& q) {
+           return std::abs(p.x - q.x) <= kSamePlace && std::abs(p.y - q.y) <= kSamePlace;
+         });
 }
 
 }  // namespace kaltrovin::excellon

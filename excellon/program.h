@@ -60,6 +60,13 @@ struct NumberReading {
   bool unitsOverride = false;  // the units apply to every motion, whatever the file stated
   Zeros zeros = Zeros::Trailing;
   DigitFormat format;
+  // A prepared file's coordinates: each number read as the conversion reads it, in millimetres
+  // per unit; units, zeros and format then play no part.
+  struct Literal {
+    double millimetresPerUnit = 1;
+    std::int16_t drillCoordFix = 0;
+  };
+  std::optional<Literal> literal;
 };
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading);
@@ -89,5 +96,8 @@ PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const Number
 // Places the holes of the motions, at most limit of them; slots place none.
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit = static_cast<std::size_t>(-1));
+
+// Whether two placings put every hole in the same place, in the same order.
+bool SameHoles(const std::vector<Hole>& a, const std::vector<Hole>& b);
 
 }  // namespace kaltrovin::excellon

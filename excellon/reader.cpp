@@ -11,6 +11,7 @@
 #include "excellon/inference.h"
 #include "excellon/line_words.h"
 #include "excellon/numbers.h"
+#include "excellon/prepared_mark.h"
 #include "excellon/program.h"
 #include "excellon/reader_state.h"
 #include "excellon/slot_geometry.h"
@@ -154,6 +155,9 @@ class Reader {
   }
 
   void Comment(std::string_view line, std::string_view rawLine) {
+    if (!prepared_ && (prepared_ = ReadPreparedMark(line))) {
+      preparedLine_ = lineNumber_;
+    }
     State(ReadCommentStatement(line), false);
     if (std::optional<ToolSize> size = ReadHolesizeComment(line)) {
       holesizes_.emplace(size->number,
@@ -401,6 +405,9 @@ class Reader {
   std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
+  Drill FinishPrepared(Drill drill);
+  std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
+  void FinishTools(Drill& drill, const std::map<int, double>& diameters);
   // Where neither the command line, the file nor a report gives the units: the reading the holes
   // choose. None without coordinates.
   std::optional<ChosenReading> ChooseUnstated() const;
@@ -424,6 +431,8 @@ class Reader {
   std::vector<Redefinition> redefinitions_;
   bool holesizesInInch_ = false;  // some hole size comments are in mils or inches
   bool holesizesInMillimetres_ = false;
+  std::optional<PreparedFor> prepared_;
+  std::size_t preparedLine_ = 0;
   std::optional<Decided<Units>> unitsStated_;
   std::optional<Decided<Zeros>> zerosStated_;
   std::optional<Decided<DigitFormat>> formatStated_;
@@ -695,9 +704,12 @@ Drill Reader::Finish() {
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
   }
-  chosen_ = ChooseUnstated();
   Drill drill;
   drill.lines = lineNumber_;
+  if (prepared_ && !options_.units && !options_.zeros && !options_.format) {
+    return FinishPrepared(std::move(drill));
+  }
+  chosen_ = ChooseUnstated();
   drill.reading.units = DecideUnits(report);
   drill.reading.zeros = DecideZeros(report);
   drill.reading.decimalPoints = decimalPoints_;
@@ -712,15 +724,81 @@ Drill Reader::Finish() {
   if (chosen_) {
     TellChoice(*chosen_, drill.reading);
   }
-  PlacedDrill placed =
-      PlaceDrill(motions_, arcs_, reading, {options_.slots, options_.slotCusp, diameters});
+  const SlotDrilling drilling{options_.slots, options_.slotCusp, diameters};
+  PlacedDrill placed = PlaceDrill(motions_, arcs_, reading, drilling);
   drill.holes = std::move(placed.holes);
   drill.slots = std::move(placed.slots);
   for (std::size_t line : placed.undrilledSlots) {
     findings_.Add(FindingKind::Slot, line,
                   "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
   }
+  if (digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+      drill.reading.zeros.basis != Basis::Override) {
+    NumberReading other = reading;
+    other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
+    drill.reading.zerosChangeNothing =
+        SameHoles(PlaceDrill(motions_, arcs_, other, drilling).holes, drill.holes);
+  }
+  if (report) {
+    drill.reportDisagreements = Disagreements(*report);
+  }
+  FinishTools(drill, diameters);
+  return drill;
+}
 
+template <typename T>
+std::string StatementText(const Decided<T>& stated, const std::string& value) {
+  return value + " (" + stated.evidence + ", line " + std::to_string(stated.line) + ")";
+}
+
+std::string FormatText(const DigitFormat& format) {
+  return std::to_string(format.integers) + "." + std::to_string(format.decimals);
+}
+
+// Where the report says otherwise than the file's own statements, which the reading keeps.
+std::vector<ReportDisagreement> Reader::Disagreements(const ReportFacts& report) const {
+  std::vector<ReportDisagreement> found;
+  if (formatStated_ && report.format && report.format->integers > 0 &&
+      *report.format != formatStated_->value) {
+    found.push_back({"digit format",
+                     StatementText(*formatStated_, FormatText(formatStated_->value)),
+                     FormatText(*report.format)});
+  }
+  if (unitsStated_ && report.units && *report.units != unitsStated_->value) {
+    found.push_back({"units",
+                     StatementText(*unitsStated_, std::string(UnitName(unitsStated_->value))),
+                     std::string(UnitName(*report.units))});
+  }
+  if (zerosStated_ && report.zeros && *report.zeros != zerosStated_->value) {
+    const auto name = [](Zeros zeros) { return zeros == Zeros::Leading ? "LZ" : "TZ"; };
+    found.push_back({"kept zeros", StatementText(*zerosStated_, name(zerosStated_->value)),
+                     name(*report.zeros)});
+  }
+  return found;
+}
+
+// A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
+// states all, and no report or inference has a say.
+Drill Reader::FinishPrepared(Drill drill) {
+  const PreparedFor& prepared = *prepared_;
+  constexpr std::string_view kEvidence = "the mark of kaltrovin prepare";
+  const Units units = PreparedUnitsLine(prepared) == "M72" ? Units::Inch : Units::Millimetre;
+  drill.preparedFor = prepared;
+  drill.reading.units = {units, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.zeros = {Zeros::Leading, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.format = {DigitFormat{prepared.drillCoordFix, 0}, Basis::Stated, preparedLine_,
+                          std::string(kEvidence)};
+  drill.reading.decimalPoints = decimalPoints_;
+  drill.reading.digitsOnly = digitsOnly_;
+  NumberReading reading;
+  reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
+  drill.holes = PlaceHoles(motions_, reading);
+  FinishTools(drill, Diameters(units, std::nullopt));
+  return drill;
+}
+
+// The tools with their diameters, the undefined ones among the findings, the findings in order.
+void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
   struct Undefined {
     std::size_t holes = 0;
     std::size_t firstLine = 0;
@@ -747,7 +825,6 @@ Drill Reader::Finish() {
   drill.findings = findings_.Take();
   std::stable_sort(drill.findings.begin(), drill.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  return drill;
 }
 
 }  // namespace
@@ -790,6 +867,11 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return reader.Finish();
+}
+
+bool IsKnownReport(std::string_view text) {
+  const ReportFacts facts = ReadReport(text);
+  return facts.units || facts.zeros || facts.format || !facts.tools.empty();
 }
 
 }  // namespace kaltrovin::excellon

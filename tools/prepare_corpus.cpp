@@ -164,6 +164,11 @@ std::string Verdict(const RoundTrip& trip, bool& wrong) {
     return "refused";
   }
   const double limit = prepare::kCarryToleranceMm;
+  if (!trip.sameWithoutMark || !(trip.worstReread <= limit)) {
+    wrong = true;
+    return trip.sameWithoutMark ? "WRONG(reread off " + std::to_string(trip.worstReread) + " mm)"
+                                : "WRONG(the mark changes the program)";
+  }
   if (trip.programHoles != trip.holes || !(trip.worstPosition <= limit) ||
       !(trip.worstDiameter <= limit)) {
     wrong = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,10 @@
 #include "cli/check/silent_platform.h"
 #include "cli/check/tool_findings.h"
 #include "cli/common/arguments.h"
+#include "cli/common/exit_policy.h"
 #include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
+#include "excellon/prepared_mark.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
@@ -39,12 +42,13 @@ where the conversion will not mean what a drill file means.
                        caret; json: one JSON object per finding and line
                        (--format=FORMAT, its former name, is still read)
       --list           lists every kind of finding: code, severity, input, summary
+  -v, --verbose        also the notes that hold for nearly every file (a header's tool
+                       lines, a "T" without a number); JSON always has them
+      --strict         every warning is an error: status 2
   -h, --help           shows this help
 
 "-" reads standard input, as a drill file or the tool table (one of them).
 
-Exit status: 0 nothing above a note; 1 warnings; 2 a file cannot be read; 64 the command line
-is wrong.
 )";
 
 struct CheckOptions {
@@ -53,6 +57,8 @@ struct CheckOptions {
   OutputFormat format = OutputFormat::Text;
   bool help = false;
   bool list = false;
+  bool verbose = false;
+  bool strict = false;
   std::vector<std::string> drillFiles;
 };
 
@@ -80,6 +86,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
       {"", "--format", "a value", setFormat},  // its former name, kept for scripts
       {"-h", "--help", {}, SetFlag(options.help)},
       {"", "--list", {}, SetFlag(options.list)},
+      {"-v", "--verbose", {}, SetFlag(options.verbose)},
+      {"", "--strict", {}, SetFlag(options.strict)},
   };
   if (std::optional<std::string> error = ScanArguments(
           args, specs, [&](std::string_view file) { options.drillFiles.emplace_back(file); })) {
@@ -121,9 +129,14 @@ std::string RuleList() {
 // Writes the findings of each file as they come, and keeps what the exit status needs.
 class Report {
  public:
-  Report(std::FILE* out, OutputFormat format) : out_(out), format_(format) {}
+  Report(std::FILE* out, OutputFormat format, bool verbose = false)
+      : out_(out), format_(format), verbose_(verbose) {}
   void Write(const std::string& file, const FindingList& findings) {
-    written_ = WriteFindings(out_, file, findings.Sorted(), format_) && written_;
+    std::vector<Finding> shown = findings.Sorted();
+    if (format_ == OutputFormat::Text && !verbose_) {
+      std::erase_if(shown, [](const Finding& finding) { return IsCommonNote(finding.kind); });
+    }
+    written_ = WriteFindings(out_, file, shown, format_) && written_;
     warnings_ = warnings_ || findings.HasWarnings();
   }
   void Write(std::string_view text) { written_ = WriteText(out_, text) && written_; }
@@ -134,6 +147,7 @@ class Report {
  private:
   std::FILE* out_;
   OutputFormat format_;
+  bool verbose_;
   bool written_ = true;
   bool warnings_ = false;
 };
@@ -168,6 +182,24 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
   return settings;
 }
 
+// The units of the program: inches where a drill file that prepare wrote says its machine works
+// in them, else millimetres, as check takes every program. Files that can be read only once (a
+// pipe) are left to the check itself.
+excellon::Units ProgramUnits(const std::vector<std::string>& drillFiles) {
+  for (const std::string& drillFile : drillFiles) {
+    std::error_code ignored;
+    File drill(std::filesystem::is_regular_file(drillFile, ignored)
+                   ? OpenForReading(drillFile.c_str())
+                   : nullptr);
+    const std::optional<excellon::PreparedFor> mark =
+        drill ? excellon::FindPreparedMark(drill.get()) : std::nullopt;
+    if (mark && mark->machineUnits == excellon::Units::Inch) {
+      return excellon::Units::Inch;
+    }
+  }
+  return excellon::Units::Millimetre;
+}
+
 // The exit status, once the report is finished.
 int Finished(Report& report, std::FILE* err, int status) {
   if (!report.Finish()) {
@@ -193,7 +225,7 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     return kExitUsage;
   }
   if (options.help) {
-    return Printed(out, err, std::string(kUsage) + std::string(kHelp));
+    return Printed(out, err, std::string(kUsage) + std::string(kHelp) + ExitStatusHelp());
   }
   if (options.list) {
     return Printed(out, err, RuleList());
@@ -206,7 +238,7 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     CannotRead(err, *options.tools);
     return kExitFileFailed;
   }
-  Report report(out, options.format);
+  Report report(out, options.format, options.verbose);
   std::optional<DrillSettings> settings = CheckSettings(options, report, err);
   if (!settings) {
     return Finished(report, err, kExitFileFailed);
@@ -214,7 +246,8 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   std::optional<ToolTableFacts> table;
   if (tableFile) {
     FindingList findings;
-    table = ReadToolTableFacts(tableFile->get(), settings->ddmUnit, findings);
+    table = ReadToolTableFacts(tableFile->get(), settings->ddmUnit,
+                               ProgramUnits(options.drillFiles), findings);
     report.Write(*options.tools, findings);
   }
   bool unreadable = false;
@@ -229,8 +262,11 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     report.Write(drillFile,
                  CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr, names));
   }
-  int status = unreadable ? kExitFileFailed : report.Warnings() ? kExitMessageShown : kExitDone;
-  return Finished(report, err, status);
+  StatusTally status(options.strict);
+  status.Add(unreadable          ? Situation::FileFailed
+             : report.Warnings() ? Situation::MustLook
+                                 : Situation::AllRight);
+  return Finished(report, err, status.Status());
 }
 
 int CheckMain(int argc, char** argv) {

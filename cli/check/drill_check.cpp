@@ -51,6 +51,7 @@ class DrillFileCheck {
     std::span<const excellon::Hole> meantHere = meantHoles_.OnLine(line.number);
     if (hole) {
       extent_.Add(*hole, line.number);
+      ++literalHoles_;
     }
     const bool inHeader = header_.InHeader(line.text);
     CheckLetters(view, findings_);
@@ -68,6 +69,10 @@ class DrillFileCheck {
   FindingList Finish(std::FILE* stream) {
     spurious_.NoHoleFollows(findings_);
     CheckEarlyEnd(stream, findings_);
+    if (literalHoles_ == 0 && meant_.holes.empty()) {
+      findings_.Add(FileFinding(KindOf("no-holes"),
+                                "the drill file gives no hole: the program would drill nothing"));
+    }
     if (std::optional<std::string> problem = extent_.Problem()) {
       findings_.Add(FileFinding(KindOf("extent"), std::move(*problem)));
     }
@@ -119,6 +124,7 @@ class DrillFileCheck {
   MeaningCheck meaning_;
   MeantHoles meantHoles_;
   bool spuriousTool_ = false;  // the conversion's tool comes from a comment or time stamp
+  std::size_t literalHoles_ = 0;
 };
 
 }  // namespace

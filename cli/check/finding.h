@@ -65,6 +65,7 @@ class FindingList {
   std::vector<Finding> Sorted() const;
   bool HasWarnings() const;
   bool Empty() const { return byKind_.empty(); }
+  bool Has(const Kind& kind) const { return byKind_.contains(kind.code); }
   // How many warnings were added so far, folded or not: a caller tells by it whether a step
   // found anything.
   std::size_t WarningsAdded() const { return warningsAdded_; }

@@ -7,6 +7,7 @@
 #include "cli/check/source.h"
 #include "cli/check/text_util.h"
 #include "cli/common/words.h"
+#include "excellon/prepared_mark.h"
 
 namespace kaltrovin::check {
 namespace {
@@ -23,17 +24,18 @@ bool SamePlace(double drilled, double meant) {
   return std::abs(drilled - meant) < kSamePlace;
 }
 
-// The literal hole without the profile's offsets, in the meant holes' frame.
-double DrilledX(const LiteralHole& hole, const DrillSettings& settings) {
-  return hole.x - settings.ofsX;
+// The literal hole without the profile's offsets, in the meant holes' frame and millimetres.
+double DrilledX(const LiteralHole& hole, const DrillSettings& settings, double millimetres) {
+  return (hole.x - settings.ofsX) * millimetres;
 }
-double DrilledY(const LiteralHole& hole, const DrillSettings& settings) {
-  return hole.y - settings.ofsY;
+double DrilledY(const LiteralHole& hole, const DrillSettings& settings, double millimetres) {
+  return (hole.y - settings.ofsY) * millimetres;
 }
 
-bool InPlace(const LiteralHole& hole, const excellon::Hole& meant, const DrillSettings& settings) {
-  return SamePlace(DrilledX(hole, settings), meant.x) &&
-         SamePlace(DrilledY(hole, settings), meant.y);
+bool InPlace(const LiteralHole& hole, const excellon::Hole& meant, const DrillSettings& settings,
+             double millimetres) {
+  return SamePlace(DrilledX(hole, settings, millimetres), meant.x) &&
+         SamePlace(DrilledY(hole, settings, millimetres), meant.y);
 }
 
 std::string PlaceText(double x, double y) {
@@ -50,7 +52,8 @@ std::size_t MisplacedHoles(std::FILE* drill, const DrillSettings& settings,
   ForEachLine(drill, [&](const SourceLine& line) {
     std::optional<LiteralHole> hole = literal.Read(line.text);
     std::span<const excellon::Hole> here = holes.OnLine(line.number);
-    if (hole && here.size() == 1 && !InPlace(*hole, here.front(), settings)) {
+    if (hole && here.size() == 1 &&
+        !InPlace(*hole, here.front(), settings, ProgramMillimetres(meant))) {
       ++misplaced;
     }
   });
@@ -114,6 +117,10 @@ std::string SlotHitsText(std::span<const excellon::Hole> meant, bool drilled) {
 
 }  // namespace
 
+double ProgramMillimetres(const excellon::Drill& meant) {
+  return meant.preparedFor ? excellon::MillimetresPer(meant.preparedFor->machineUnits) : 1.0;
+}
+
 std::span<const excellon::Hole> MeantHoles::OnLine(std::size_t line) {
   while (next_ < holes_.size() && holes_[next_].line < line) {
     ++next_;
@@ -136,6 +143,7 @@ MeaningCheck::MeaningCheck(std::FILE* drill, const excellon::Drill& meant,
       meant_(meant),
       settings_(settings),
       names_(names),
+      programMillimetres_(ProgramMillimetres(meant)),
       // Where nothing states or shows the units, or the digits of a coordinate, the meant places
       // are a guess: they are told as such, not held against the conversion's.
       placesKnown_(meant.reading.units.basis != Basis::Default &&
@@ -155,7 +163,8 @@ std::string MeaningCheck::ToolText(int tool) const {
 void MeaningCheck::Misplaced(const SourceLine& line, const LiteralHole& hole,
                              const excellon::Hole& meant) {
   ++misplaced_;
-  const double drilled[] = {DrilledX(hole, settings_), DrilledY(hole, settings_)};
+  const double drilled[] = {DrilledX(hole, settings_, programMillimetres_),
+                            DrilledY(hole, settings_, programMillimetres_)};
   const double meantAt[] = {meant.x, meant.y};
   for (int axis = 0; axis < 2; ++axis) {
     if (std::abs(meantAt[axis]) < kSamePlace) {
@@ -181,19 +190,20 @@ void MeaningCheck::Misplaced(const SourceLine& line, const LiteralHole& hole,
 void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>& hole,
                         std::span<const excellon::Hole> meant, bool explained, bool toolExplained,
                         FindingList& findings) {
+  lastLine_ = line.number;
   if (hole && !meant.empty()) {
     const excellon::Hole& first = meant.front();
     // A line of several holes (a repeat code) has its own finding; its first hole is a step.
     if (meant.size() == 1 && placesKnown_) {
       ++compared_;
-      if (!InPlace(*hole, first, settings_)) {
+      if (!InPlace(*hole, first, settings_, programMillimetres_)) {
         Misplaced(line, *hole, first);
       } else if (std::abs(first.x) < kSamePlace && std::abs(first.y) < kSamePlace) {
         ++atOrigin_;  // in place whatever the scale
       }
     } else if (meant.size() == 1) {
       ++guessCompared_;
-      guessMisplaced_ += InPlace(*hole, first, settings_) ? 0 : 1;
+      guessMisplaced_ += InPlace(*hole, first, settings_, programMillimetres_) ? 0 : 1;
     }
     if (hole->tool != first.tool) {
       ++wrongTool_;
@@ -227,17 +237,10 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
   }
 }
 
-// The unit and drillCoordFix that read the coordinates as the reader takes them, in the
-// format's own width: what a format that was not compared against the holes asks for.
-std::optional<MeaningCheck::Fix> MeaningCheck::NaturalFix() const {
-  const std::int16_t drillCoordFix = NaturalCoordFix(meant_.reading);
-  if (std::optional<double> unit = UnitFor(meant_.reading, drillCoordFix)) {
-    return Fix{*unit, drillCoordFix};
-  }
-  return std::nullopt;
-}
-
 std::optional<MeaningCheck::Fix> MeaningCheck::FindFix() const {
+  if (meant_.preparedFor) {
+    return Fix{meant_.preparedFor->unit, meant_.preparedFor->drillCoordFix};
+  }
   const excellon::Reading& reading = meant_.reading;
   // The profile's own drillCoordFix first, so that the advice changes as little as it can.
   for (std::int16_t drillCoordFix :
@@ -301,16 +304,11 @@ void MeaningCheck::TellMisplaced(FindingList& findings) const {
           " writes a drill file that converts right";
     advice.clear();
   }
-  const bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
-                          (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
-  const bool everyHole = sameFactor && misplaced_ + atOrigin_ == compared_;
+  const bool everyHole = !ScaleText().empty() && misplaced_ + atOrigin_ == compared_;
   std::string message =
       "this hole is drilled at " + first.drilled + ", where the file means " + first.meant;
   if (everyHole) {
-    std::string scale = maxFactor_ > 1
-                            ? NumberText(maxFactor_) + " times too far from the origin"
-                            : NumberText(1 / maxFactor_) + " times too close to the origin";
-    message = "every hole lands " + scale + ": " + message;
+    message = "every hole lands " + ScaleText() + ": " + message;
   } else if (misplaced_ > 1) {
     message = std::to_string(misplaced_) + " of " + std::to_string(compared_) +
               " holes land elsewhere than the file means: " + message;
@@ -323,6 +321,91 @@ void MeaningCheck::TellMisplaced(FindingList& findings) const {
   }
 }
 
+// Whether x lies within a thousandth of 10 to an integer power; sets the power.
+bool NearPowerOfTen(double x, int& power) {
+  power = static_cast<int>(std::lround(std::log10(x)));
+  return std::abs(x / std::pow(10.0, power) - 1) < kSameFactor;
+}
+
+// What a factor between drilled and meant coordinates says of the profile, in units or digits:
+// ": is the file in millimetres? the profile reads it as inches" for 25.4.
+std::string FactorCause(double factor) {
+  int power = 0;
+  if (NearPowerOfTen(factor, power)) {
+    return power == 0 ? ""
+                      : " (the digit format is off by " + std::to_string(std::abs(power)) +
+                            (std::abs(power) == 1 ? " digit)" : " digits)");
+  }
+  const double inch = excellon::MillimetresPer(excellon::Units::Inch);
+  if (std::abs(factor / inch - 1) < kSameFactor) {
+    return ": is the file in millimetres? the profile reads it as inches";
+  }
+  if (std::abs(factor * inch - 1) < kSameFactor) {
+    return ": is the file in inch? the profile reads it as millimetres";
+  }
+  if (NearPowerOfTen(factor / inch, power) || NearPowerOfTen(factor * inch, power)) {
+    return " (25.4 and a power of ten: inches against millimetres)";
+  }
+  return "";
+}
+
+// "25.4 times too far from the origin: ...", where every misplaced hole has the same factor,
+// with what the factor says of units or digits where asked; empty where they have not.
+std::string MeaningCheck::ScaleText(bool withCause) const {
+  const bool sameFactor = uniform_ && haveFactor_ && maxFactor_ > 0 &&
+                          (maxFactor_ - minFactor_) < kSameFactor * maxFactor_;
+  if (!sameFactor) {
+    return "";
+  }
+  const std::string scale = maxFactor_ > 1
+                                ? NumberText(maxFactor_) + " times too far from the origin"
+                                : NumberText(1 / maxFactor_) + " times too close to the origin";
+  return withCause ? scale + FactorCause(maxFactor_) : scale;
+}
+
+bool MeaningCheck::PreparedForOtherProfile() const {
+  const std::optional<excellon::PreparedFor>& mark = meant_.preparedFor;
+  return mark && (mark->unit != settings_.unit || mark->drillCoordFix != settings_.drillCoordFix);
+}
+
+void MeaningCheck::TellPreparedProfile(FindingList& findings) const {
+  const excellon::PreparedFor& mark = *meant_.preparedFor;
+  std::string message = "prepared for " +
+                        excellon::PreparedValuesText(mark.unit, mark.drillCoordFix) +
+                        ", but this profile has " +
+                        excellon::PreparedValuesText(settings_.unit, settings_.drillCoordFix);
+  if (misplaced_ > 0) {
+    // The values of the mark beside the profile's say what the factor is.
+    const std::string scale = ScaleText(false);
+    message += scale.empty() ? ": " + std::to_string(misplaced_) + " of " +
+                                   std::to_string(compared_) + " holes land elsewhere"
+                             : ": every hole lands " + scale;
+  }
+  message +=
+      "; convert it with the profile it was written for, or prepare the original drill "
+      "file again with this one";
+  Finding finding = FileFinding(KindOf("prepared-profile"), std::move(message));
+  finding.advice = {{"unit", NumberText(mark.unit)},
+                    {"drillCoordFix", std::to_string(mark.drillCoordFix)}};
+  findings.Add(std::move(finding));
+}
+
+// The holes the file means behind the line where the conversion's input ends (a Ctrl-Z byte):
+// the machine drills none of them. Returns how many.
+std::size_t MeaningCheck::TellUnreached(FindingList& findings) const {
+  const std::size_t unreached = static_cast<std::size_t>(std::ranges::count_if(
+      meant_.holes, [this](const excellon::Hole& hole) { return hole.line > lastLine_; }));
+  if (unreached > 0) {
+    findings.Add(FileFinding(KindOf("missing-hole"),
+                             "the file means " + std::to_string(unreached) +
+                                 (unreached == 1 ? " hole" : " holes") + " behind line " +
+                                 std::to_string(lastLine_) +
+                                 ", where the conversion's input ends: the machine drills none "
+                                 "of them"));
+  }
+  return unreached;
+}
+
 void MeaningCheck::TellDigitFormat(FindingList& findings) const {
   const excellon::Reading& reading = meant_.reading;
   std::string message = "the file does not state its digit format: the reader takes it as " +
@@ -333,9 +416,13 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
                         Evidence(reading.zeros) + ")";
   if (placesKnown_ && compared_ > 0 && misplaced_ == 0) {
     message += "; the profile reads it so";
-  } else if (std::optional<Fix> fix = NaturalFix()) {
+  } else if (std::optional<Fix> fix = FindFix()) {
+    // Advice tried on the holes: the values that place every one of them.
     message += "; that is unit=" + NumberText(fix->unit) +
                " with drillCoordFix=" + std::to_string(fix->drillCoordFix);
+  } else {
+    message += "; no unit and drillCoordFix read it right: " + PrepareText() +
+               " writes a drill file that converts right";
   }
   findings.Add(FileFinding(KindOf("digit-format"), std::move(message)));
 }
@@ -357,7 +444,8 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
                         " " + std::string(Agreeing(guessMisplaced_, "lands", "land")) +
                         " elsewhere than this profile puts them; if the board's drill report "
                         "confirms the guess, ";
-  if (std::optional<Fix> fix = NaturalFix()) {
+  // Values tried on the holes as the reader guesses them, as the digit-format note gives them.
+  if (std::optional<Fix> fix = FindFix()) {
     message += "set unit=" + NumberText(fix->unit) +
                " and drillCoordFix=" + std::to_string(fix->drillCoordFix) + " together, or run ";
   } else {
@@ -372,19 +460,21 @@ void MeaningCheck::TellUndecided(FindingList& findings) const {
                            excellon::UndecidedText(meant_.reading) + "; kaltrovin prepare stops"));
 }
 
-void MeaningCheck::TellUnmended(FindingList& findings) const {
-  findings.Add(FileFinding(KindOf("prepare-advice"),
-                           Counted(missing_, "hole") + " the file means " +
-                               std::string(Agreeing(missing_, "is", "are")) + " not drilled, " +
-                               std::to_string(extra_) + " " +
-                               std::string(Agreeing(extra_, "is", "are")) +
-                               " drilled that it does not mean, and " + std::to_string(wrongTool_) +
-                               " with another tool; no profile value mends that: " + PrepareText() +
-                               " writes a drill file that converts right"));
+void MeaningCheck::TellUnmended(FindingList& findings, std::size_t missing) const {
+  findings.Add(FileFinding(
+      KindOf("prepare-advice"),
+      Counted(missing, "hole") + " the file means " + std::string(Agreeing(missing, "is", "are")) +
+          " not drilled, " + std::to_string(extra_) + " " +
+          std::string(Agreeing(extra_, "is", "are")) + " drilled that it does not mean, and " +
+          std::to_string(wrongTool_) + " with another tool; no profile value mends that: " +
+          PrepareText() + " writes a drill file that converts right"));
 }
 
 void MeaningCheck::Finish(FindingList& findings) const {
-  if (firstMisplaced_) {
+  const bool otherProfile = PreparedForOtherProfile();
+  if (otherProfile) {
+    TellPreparedProfile(findings);
+  } else if (firstMisplaced_) {
     TellMisplaced(findings);
   }
   const excellon::Reading& reading = meant_.reading;
@@ -398,8 +488,9 @@ void MeaningCheck::Finish(FindingList& findings) const {
   } else if (guessMisplaced_ > 0) {
     TellGuessedPlaces(findings);
   }
-  if (extra_ + missing_ + wrongTool_ > 0) {
-    TellUnmended(findings);
+  const std::size_t missing = missing_ + TellUnreached(findings);
+  if (extra_ + missing + wrongTool_ > 0) {
+    TellUnmended(findings, missing);
   }
 }
 

@@ -15,6 +15,10 @@
 
 namespace kaltrovin::check {
 
+// Millimetres per unit of the program: those of the machine units a prepared file's mark names,
+// else 1, as check takes every other program to be in millimetres.
+double ProgramMillimetres(const excellon::Drill& meant);
+
 // The names the advice gives the user to type.
 struct CheckNames {
   std::string drillFile;
@@ -53,7 +57,6 @@ class MeaningCheck {
     std::string meant;
   };
   struct Fix;
-  std::optional<Fix> NaturalFix() const;
   std::optional<Fix> FindFix() const;
   std::string FixText(const std::optional<Fix>& fix, std::vector<Advice>& advice) const;
   std::string PrepareText() const;
@@ -63,12 +66,17 @@ class MeaningCheck {
   void TellDigitFormat(FindingList& findings) const;
   void TellGuessedPlaces(FindingList& findings) const;
   void TellUndecided(FindingList& findings) const;
-  void TellUnmended(FindingList& findings) const;
+  void TellUnmended(FindingList& findings, std::size_t missing) const;
+  void TellPreparedProfile(FindingList& findings) const;
+  bool PreparedForOtherProfile() const;
+  std::string ScaleText(bool withCause = true) const;
+  std::size_t TellUnreached(FindingList& findings) const;
 
   std::FILE* drill_;
   const excellon::Drill& meant_;
   const DrillSettings& settings_;
   const CheckNames& names_;
+  double programMillimetres_;  // millimetres per program unit
   bool placesKnown_;
   std::optional<Example> firstMisplaced_;
   FindingList otherMisplaced_;
@@ -86,6 +94,7 @@ class MeaningCheck {
   std::size_t extra_ = 0;
   std::size_t missing_ = 0;
   std::size_t wrongTool_ = 0;
+  std::size_t lastLine_ = 0;  // the last line the conversion reads
 };
 
 }  // namespace kaltrovin::check

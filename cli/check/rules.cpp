@@ -1,6 +1,12 @@
 #include "cli/check/rules.h"
 
+#include <algorithm>
+
 namespace kaltrovin::check {
+
+bool IsCommonNote(const Kind& kind) {
+  return std::ranges::find(kCommonNotes, kind.code) != std::end(kCommonNotes);
+}
 
 std::string_view SeverityText(Severity severity) {
   return severity == Severity::Warning ? "warning" : "note";

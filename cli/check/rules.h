@@ -48,7 +48,12 @@ inline constexpr Kind kRules[] = {
      "the file does not state its digit format: what the reader takes it for, and from what"},
     {"prepare-advice", Severity::Note, Finder::Meaning,
      "holes that no profile value mends, and the `kaltrovin prepare` call that does"},
+    {"prepared-profile", Severity::Warning, Finder::Meaning,
+     "a file that `kaltrovin prepare` wrote for another `unit` or `drillCoordFix` than the "
+     "profile's"},
     // The drill file as a whole.
+    {"no-holes", Severity::Warning, Finder::DrillFile,
+     "the drill file gives no hole: the program would drill nothing"},
     {"extent", Severity::Warning, Finder::DrillFile,
      "the holes span more than 1 m, or every hole lies on one point"},
     // Tools of a drill file.
@@ -101,6 +106,9 @@ inline constexpr Kind kRules[] = {
      "the same tool defined twice with different diameters; the later line wins"},
     {"table-index-column", Severity::Warning, Finder::ToolTable,
      "the diameters count 1, 2, 3 and on: an index column is read as the diameter"},
+    {"table-inch", Severity::Warning, Finder::ToolTable,
+     "inch diameters under a `ddmUnit` that keeps them: for a machine in millimetres every radius "
+     "is 25.4 times too small"},
     // The profile.
     {"no-profile", Severity::Note, Finder::Profile,
      "no profile named with `-s`: every format is \"Formatangabe fehlt!\""},
@@ -143,6 +151,10 @@ consteval Kind KindOf(std::string_view code) {
   }
   throw "unknown finding code";
 }
+
+// Notes that hold for nearly every file: the text report shows them with --verbose only.
+inline constexpr std::string_view kCommonNotes[] = {"header-tool-lines", "repeated-tool-line"};
+bool IsCommonNote(const Kind& kind);
 
 std::string_view SeverityText(Severity severity);
 std::string_view FinderText(Finder finder);

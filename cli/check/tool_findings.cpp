@@ -6,6 +6,7 @@
 
 #include "cli/check/line_findings.h"
 #include "cli/check/literal_words.h"
+#include "cli/check/meaning.h"
 #include "cli/check/rules.h"
 #include "cli/check/silent_platform.h"
 #include "cli/check/text_util.h"
@@ -164,6 +165,38 @@ void CheckIndexColumn(const ToolTableFacts& facts, FindingList& findings) {
                              "conversion reads it as each tool's diameter"));
 }
 
+// A table of inch sizes under a ddmUnit that keeps them: drills run from about 0.2 to 6 mm, or
+// 0.008 to 0.25 inch, so a middle diameter below this is inches.
+void CheckInchTable(const ToolTableFacts& facts, excellon::Units programUnits,
+                    FindingList& findings) {
+  constexpr double kLargestInchMiddle = 0.3;
+  std::vector<double> diameters;
+  for (const std::int32_t toolNo : facts.defined) {
+    if (facts.radius[toolNo] > 0) {
+      diameters.push_back(2 * facts.radius[toolNo]);
+    }
+  }
+  // A unit written behind the diameters has its own finding.
+  if (programUnits == excellon::Units::Inch || diameters.empty() || facts.written.empty() ||
+      findings.Has(KindOf("table-unit"))) {
+    return;
+  }
+  std::nth_element(diameters.begin(), diameters.begin() + diameters.size() / 2, diameters.end());
+  const double middle = diameters[diameters.size() / 2];
+  if (middle >= kLargestInchMiddle) {
+    return;
+  }
+  const double inch = excellon::MillimetresPer(excellon::Units::Inch);
+  Finding finding = FindingAt(
+      KindOf("table-inch"), facts.written.begin()->second.mark,
+      "the tool table's diameters are inch sizes (the middle one is " + NumberText(middle) +
+          " after ddmUnit " + NumberText(facts.ddmUnit) +
+          "): for a machine in millimetres every radius is 25.4 times too small; ddmUnit " +
+          NumberText(facts.ddmUnit * inch) + " gives millimetres");
+  finding.advice.push_back({"ddmUnit", NumberText(facts.ddmUnit * inch)});
+  findings.Add(std::move(finding));
+}
+
 struct DiameterMismatch {
   std::int32_t toolNo;
   excellon::Units units;
@@ -209,6 +242,7 @@ std::vector<DiameterMismatch> DiameterMismatches(
     const excellon::Drill& meant, std::size_t& compared) {
   const excellon::Units units = meant.reading.units.value;
   const double perUnit = excellon::MillimetresPer(units);
+  const double programMillimetres = ProgramMillimetres(meant);
   std::vector<DiameterMismatch> mismatches;
   for (const auto& [toolNo, here] : definitions) {
     auto written = table.written.find(toolNo);
@@ -221,11 +255,12 @@ std::vector<DiameterMismatch> DiameterMismatches(
     }
     ++compared;
     double millimetres = tool->diameter;
-    double program = 2 * table.radius[toolNo];
+    double program = 2 * table.radius[toolNo] * programMillimetres;
     // Two writings of one diameter differ by at most the coarser of their roundings.
-    double tolerance = std::max(RoundingOf(here.text) * perUnit,
-                                RoundingOf(written->second.text) * std::abs(table.ddmUnit)) +
-                       1e-9;
+    double tolerance =
+        std::max(RoundingOf(here.text) * perUnit,
+                 RoundingOf(written->second.text) * std::abs(table.ddmUnit) * programMillimetres) +
+        1e-9;
     if (std::abs(millimetres - program) > tolerance) {
       mismatches.push_back({toolNo, units, &here, &written->second, millimetres, program});
     }
@@ -247,7 +282,8 @@ void TellDiameterMismatch(const DiameterMismatch& m, double ddmUnit, FindingList
 
 }  // namespace
 
-ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList& findings) {
+ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, excellon::Units programUnits,
+                                  FindingList& findings) {
   ToolTableFacts facts;
   facts.ddmUnit = ddmUnit;
   ForEachLine(table, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
@@ -259,6 +295,7 @@ ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList&
   SilentPlatform platform;
   DefinedTools defined(facts.defined);
   ReadToolTable(reader, ddmUnit, facts.radius, platform, &defined);
+  CheckInchTable(facts, programUnits, findings);
   if (facts.defined.empty()) {
     findings.Add(FileFinding(KindOf("table-empty"),
                              "the tool table defines no tool: every tool change carries the radius "
@@ -279,7 +316,8 @@ void DrillTools::Hole(const SourceLine& line, FindingList& findings) {
       findings.Add(FindingAt(KindOf("tool-number-range"), *changedAt_,
                              ToolText(tool_) +
                                  " is beyond the module's limit of 100: its holes are drilled "
-                                 "with the radius 0"));
+                                 "with the radius 0; kaltrovin prepare renumbers tools above "
+                                 "100 into free numbers of the table"));
       outOfRangeTold_ = true;
     }
     return;

@@ -29,8 +29,10 @@ struct ToolTableFacts {
   std::map<std::int32_t, WrittenDiameter> written;  // the last line with a diameter, per tool
 };
 
-// Reads the tool table from the start of the stream and adds the findings about it.
-ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, FindingList& findings);
+// Reads the tool table from the start of the stream and adds the findings about it, for a
+// program in programUnits.
+ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, excellon::Units programUnits,
+                                  FindingList& findings);
 
 // The tools of one drill file.
 class DrillTools {

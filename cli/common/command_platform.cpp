@@ -10,6 +10,7 @@
 
 #include "cli/common/decimal_text.h"
 #include "cli/common/text_output.h"
+#include "cli/common/words.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile_reader.h"

@@ -15,10 +15,8 @@
 
 namespace kaltrovin {
 
-// What every error line of the commands starts with, and the note that follows a German message
-// of the module to say it in English.
+// What every error line of the commands starts with.
 inline constexpr std::string_view kErrorPrefix = "kaltrovin: error: ";
-inline constexpr std::string_view kNotePrefix = "kaltrovin: note: ";
 
 // Sets a standard stream to binary mode, so that on Windows the bytes read and the CR LF line
 // ends written pass unchanged; elsewhere every stream is binary already.

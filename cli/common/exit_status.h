@@ -1,11 +1,12 @@
-// The exit statuses of `kaltrovin`, `kaltrovin check` and `kaltrovin prepare`.
+// The exit statuses of `kaltrovin`, `kaltrovin check` and `kaltrovin prepare`; exit_policy.h
+// says which situation gives which.
 #pragma once
 
 namespace kaltrovin {
 
-inline constexpr int kExitDone = 0;          // converted, prepared or checked, with no message
-inline constexpr int kExitMessageShown = 1;  // done, but a message or warning was shown
-inline constexpr int kExitFileFailed = 2;    // a file could not be read or written
+inline constexpr int kExitDone = 0;          // every hole right; at most notes of fact
+inline constexpr int kExitMessageShown = 1;  // written, but a warning says what to look at
+inline constexpr int kExitFileFailed = 2;    // nothing usable written
 inline constexpr int kExitUsage = 64;        // the command line is wrong
 
 }  // namespace kaltrovin

@@ -10,6 +10,8 @@ namespace kaltrovin {
 
 // What every warning line of the command starts with.
 inline constexpr std::string_view kWarningPrefix = "kaltrovin: warning: ";
+// What every note line, a statement of fact, starts with.
+inline constexpr std::string_view kNotePrefix = "kaltrovin: note: ";
 
 // "1 hole", "2 holes".
 std::string Counted(std::size_t count, std::string_view noun);

@@ -12,10 +12,11 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/early_end.h"
+#include "cli/common/exit_policy.h"
 #include "cli/common/progress.h"
 #include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
-#include "cli/common/words.h"
+#include "cli/convert/conversion_checks.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
@@ -88,31 +89,6 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
   return true;
 }
 
-// The warning, once per run, where the profile leaves format keys unset: the program then holds
-// the module's German text in their place, which a machine cannot read.
-std::string MissingFormatsWarning(const Options& options, CommandPlatform& platform) {
-  const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
-  std::shared_ptr<Profile> profile = platform.OpenProfile(kDrillSection, settingsFile);
-  std::string missing;
-  std::size_t count = 0;
-  for (const SettingKey& key : kDrillKeys) {
-    if (key.defaultText == kMissingFormat &&
-        profile->ReadString(key.name.data(), kMissingFormat, key.maxCharacters) == kMissingFormat) {
-      missing += (missing.empty() ? "" : ", ") + std::string(key.name);
-      ++count;
-    }
-  }
-  if (count == 0) {
-    return {};
-  }
-  const std::string where = options.settingsFile
-                                ? "the profile '" + *options.settingsFile + "' does not set "
-                                : std::string("no profile is given (-s FILE), so nothing sets ");
-  return std::string(kWarningPrefix) + where + missing +
-         ": the program holds the module's text \"" + kMissingFormat + "\" (format missing) in " +
-         std::string(Agreeing(count, "its", "their")) + " place\n";
-}
-
 // The unit of the program's lengths: the machine's, for a drill file prepared for it; else as
 // the program's holes measure against the drill file's, where it can be read again.
 LengthUnit PreviewUnit(const PlannedConversion& conversion, const Options& options,
@@ -146,6 +122,82 @@ bool WritePreviewFile(const PlannedConversion& conversion, const Options& option
   return written;
 }
 
+// Copies what the stream holds to the target ("-": standard output); whether all arrived.
+bool CopyToTarget(std::FILE* from, const std::string& target) {
+  std::rewind(from);
+  File opened(target == kStandardOutput ? nullptr : OpenForWriting(target.c_str()));
+  std::FILE* to = target == kStandardOutput ? stdout : opened.get();
+  if (to == nullptr) {
+    return false;
+  }
+  char buffer[1 << 16];
+  bool copied = true;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+    copied = std::fwrite(buffer, 1, got, to) == got && copied;
+  }
+  copied = std::fflush(to) == 0 && !std::ferror(from) && copied;
+  if (opened) {
+    copied = std::fclose(opened.release()) == 0 && copied;
+  }
+  return copied;
+}
+
+// How warnings name the profile.
+std::string SettingsName(const Options& options) {
+  return options.settingsFile ? *options.settingsFile : "the defaults (no -s)";
+}
+
+// What a prepared drill file tells before the run: whether it was written for another profile.
+// Whether the run may go on.
+bool TellBeforeRun(const PlannedConversion& conversion, const Options& options,
+                   const DrillSettings& settings, StatusTally& tally) {
+  if (options.prepare) {
+    return true;  // the copy in memory is prepared for this profile
+  }
+  const std::optional<excellon::PreparedFor> mark = PreparedMarkOf(conversion.drillFile);
+  if (!mark) {
+    return true;
+  }
+  std::optional<std::string> warning =
+      MismatchWarning(*mark, settings, conversion.drillFile, SettingsName(options), options.force);
+  if (!warning) {
+    return true;
+  }
+  WriteText(stderr, *warning);
+  tally.Add(options.force ? Situation::ForcedMismatch : Situation::ProfileMismatch);
+  return options.force;
+}
+
+// The warnings about what the program says: tools without radius, letters without numbers, an
+// extent no board has, an early end.
+void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
+                  const std::optional<EarlyEnd>& earlyEnd, const ProgramNames& names,
+                  StatusTally& tally) {
+  const std::string warnings = FormatWarnings(record, earlyEnd, names);
+  WriteText(stderr, warnings);
+  if (!warnings.empty() || outcome.toolTableFailures > 0) {
+    tally.Add(Situation::MustLook);
+  }
+  if (HasToolOutsideTable(record)) {
+    tally.Add(Situation::RadiusZero);
+  }
+}
+
+// What the program lacks for the profile's format keys, and holes it has not: the warnings that
+// the module has no message for.
+void TellWhatIsLacking(const DrillRecord& record, const ProgramNames& names, const Options& options,
+                       const DrillSettings& settings, StatusTally& tally) {
+  for (const std::string& warning : FormatKeyWarnings(settings, SettingsName(options))) {
+    WriteText(stderr, warning);
+    tally.Add(Situation::FormatMissing);
+  }
+  // A prepared copy without holes is told among the preparation's warnings.
+  if (record.HoleCount() == 0 && !options.prepare) {
+    WriteText(stderr, EmptyWarning(names));
+    tally.Add(Situation::EmptyInput);
+  }
+}
+
 // Where the drill file ends early; only a file the run read, which can be read again, tells.
 std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile, bool prepared) {
   if (prepared) {
@@ -164,6 +216,11 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
                CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
   const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
+  StatusTally tally(options.strict);
+  const DrillSettings settings = ReadDrillSettings(platform, settingsFile);
+  if (!TellBeforeRun(conversion, options, settings, tally) || (options.strict && tally.Warned())) {
+    return tally.Status();
+  }
   std::optional<prepare::ConversionInput> prepared;
   if (options.prepare) {
     prepared.emplace(conversion.drillFile, settingsFile, options.preparation, platform);
@@ -171,6 +228,13 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
       WriteText(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
       return kExitFileFailed;
     }
+  }
+  // Under --strict the program waits in a temporary file until no warning keeps it back.
+  File held(options.strict ? std::tmpfile() : nullptr);
+  if (options.strict && !held) {
+    platform.ShowError(
+        {"No temporary file for the program to %s", conversion.targetFile, Failure::FileAccess});
+    return kExitFileFailed;
   }
   // With --prepare and no -t, the tool table is the drill file's own tools.
   const bool ownTools = prepared && options.toolTableFile.empty();
@@ -187,7 +251,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
                  conversion.targetFile.c_str(),
                  toolTableName.c_str(),
                  settingsFile,
-                 toStandardOutput ? stdout : nullptr,
+                 held               ? held.get()
+                 : toStandardOutput ? stdout
+                                    : nullptr,
                  drillStream,
                  ownTools ? prepared->ToolTableStream() : toolTable};
   Progress progress(TerminalOrNull(stderr), conversion.drillFile);
@@ -208,26 +274,38 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
     WriteText(stderr, FormatSummary(record, names.target));
   }
   const std::optional<EarlyEnd> earlyEnd = EarlyEndOf(conversion.drillFile, prepared.has_value());
-  WriteText(stderr, FormatWarnings(record, earlyEnd, names));
+  TellAfterRun(record, outcome, earlyEnd, names, tally);
+  TellWhatIsLacking(record, names, options, settings, tally);
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     WriteText(stderr, warning);
+    tally.Add(Situation::MustLook);
+  }
+  if (held) {
+    if (tally.Warned()) {
+      WriteText(stderr, std::string(kErrorPrefix) + "--strict: nothing is written to " +
+                            std::string(names.target) + ", for the warnings above\n");
+      return tally.Status();
+    }
+    if (!CopyToTarget(held.get(), conversion.targetFile)) {
+      platform.ShowError({kOutputIncomplete, std::string(names.target), Failure::FileAccess});
+      return kExitFileFailed;
+    }
   }
   const std::vector<SlotShape> slots =
       prepared ? ProgramSlots(prepared->Slots(), record) : std::vector<SlotShape>();
   if (options.previewFile && !WritePreviewFile(conversion, options, record, slots, platform)) {
     return kExitFileFailed;
   }
-  const bool toldLeftOut = prepared && !prepared->Warnings().empty();
-  return outcome.toolTableFailures > 0 || toldLeftOut ? kExitMessageShown : kExitDone;
+  return tally.Status();
 }
 
 int Convert(Options& options, CommandPlatform& platform) {
   if (!MayStart(options, platform)) {
     return kExitFileFailed;
   }
-  if (std::optional<std::string> error = prepare::ReadReport(options.preparation)) {
-    WriteText(stderr, std::string(kErrorPrefix) + *error + "\n");
-    return kExitFileFailed;
+  if (std::optional<prepare::ReportFailure> failure = prepare::ReadReport(options.preparation)) {
+    WriteText(stderr, std::string(kErrorPrefix) + failure->text + "\n");
+    return StatusOf(failure->situation);
   }
   // Every conversion reads the tool table: standard input is kept to be read again.
   std::optional<Input> toolTable;
@@ -244,9 +322,6 @@ int Convert(Options& options, CommandPlatform& platform) {
   for (const PlannedConversion& conversion : options.conversions) {
     std::FILE* table = toolTable ? toolTable->get() : nullptr;
     status = std::max(status, ConvertOne(conversion, options, table, platform, state));
-  }
-  if (status != kExitFileFailed) {  // where a program failed, its message is what matters
-    WriteText(stderr, MissingFormatsWarning(options, platform));
   }
   return status;
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/common/arguments.h"
+#include "cli/common/exit_policy.h"
 #include "cli/common/standard_input.h"
 #include "platform/files.h"
 #include "settings/drill_settings.h"
@@ -24,6 +25,8 @@ struct Given {
   std::optional<std::string> preview;
   bool quiet = false;
   bool prepare = false;
+  bool force = false;
+  bool strict = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
@@ -45,6 +48,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--preview", kFileName, StoreValue(given.preview)},
       {"-q", "--quiet", {}, SetFlag(given.quiet)},
       {"", "--prepare", {}, SetFlag(given.prepare)},
+      {"", "--force", {}, SetFlag(given.force)},
+      {"", "--strict", {}, SetFlag(given.strict)},
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
@@ -128,6 +133,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   line.options.quiet = given.quiet;
   line.options.prepare = given.prepare;
   line.options.preparation = std::move(given.preparation);
+  line.options.force = given.force;
+  line.options.strict = given.strict;
   return line;
 }
 
@@ -190,6 +197,9 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
                        --units, --zeros, --machine-units, --mirror, --rotate,
                        --origin, --slots, --slot-cusp, --optimise
                        (kaltrovin prepare --help)
+      --force          converts a file that prepare wrote for another profile, with
+                       a warning; without it nothing is converted (status 2)
+      --strict         every warning is an error (status 2): its program is not written
   -h, --help           shows this help
   -V, --version        prints the version of the command and its module, and the build
 
@@ -202,8 +212,8 @@ Short options bundle (-qt FILE) and take their value attached (-tFILE); a long
 option may be shortened where no other begins alike (--prev). Where an option is
 given twice, the last one wins. "--" ends the options.
 
-Exit status: 0 converted; 1 converted, but a message was shown; 2 a file could
-not be read or written; 64 the command line is wrong.
+)" + ExitStatusHelp() +
+         R"(
 See the manual page kaltrovin(1) for the profile's keys and examples.
 )";
 }

@@ -26,6 +26,8 @@ struct Options {
   bool prepare = false;  // each drill file is read by meaning and prepared in memory first
   // With prepare: how each drill file is read, placed and ordered (prepare's reading options).
   prepare::PrepareOptions preparation;
+  bool force = false;   // a prepared drill file converts under another profile, with a warning
+  bool strict = false;  // every warning is an error: its program is not written
   std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 

@@ -59,11 +59,13 @@ constexpr double kWidestBoard = 1000;
 std::string ToolWithoutRadius(std::int32_t toolNo, const ToolUse& use, std::string_view toolTable) {
   std::string text = "tool " + std::to_string(toolNo) + " drills " + Counted(use.holes, "hole");
   if (!InRadiusTable(toolNo)) {
+    const bool above = toolNo > kMaxToolNo;
     return text + ", but " +
-           (toolNo > kMaxToolNo
-                ? "it is beyond the tool table's limit of " + std::to_string(kMaxToolNo)
-                : std::string("it is below the tool table's first number, 0")) +
-           ": the module cannot give it a radius";
+           (above ? "it is beyond the tool table's limit of " + std::to_string(kMaxToolNo)
+                  : std::string("it is below the tool table's first number, 0")) +
+           ": the module cannot give it a radius; kaltrovin prepare renumbers tools " +
+           (above ? "above " + std::to_string(kMaxToolNo) : std::string("into the table's range")) +
+           " (--prepare converts a renumbered copy)";
   }
   text += " but is not in the tool table '" + std::string(toolTable) + "': ";
   return text + (use.radius == 0 ? "its radius is 0"
@@ -140,6 +142,17 @@ std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyE
            " not converted\n";
   }
   return out;
+}
+
+bool HasToolOutsideTable(const DrillRecord& record) {
+  return std::ranges::any_of(record.Tools(), [](const auto& entry) {
+    return entry.first && !InRadiusTable(*entry.first) && entry.second.holes > 0;
+  });
+}
+
+std::string EmptyWarning(const ProgramNames& names) {
+  return std::string(kWarningPrefix) + std::string(names.target) + ": the drill file '" +
+         std::string(names.drillFile) + "' gives no hole: the program drills nothing\n";
 }
 
 }  // namespace kaltrovin

@@ -26,4 +26,11 @@ struct ProgramNames {
 std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyEnd>& earlyEnd,
                            const ProgramNames& names);
 
+// Whether a tool outside the tool table's range drills holes: they get radius 0 whatever the
+// table says.
+bool HasToolOutsideTable(const DrillRecord& record);
+
+// The warning about a program that holds no hole.
+std::string EmptyWarning(const ProgramNames& names);
+
 }  // namespace kaltrovin

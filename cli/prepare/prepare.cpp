@@ -5,6 +5,7 @@
 
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
+#include "cli/common/exit_policy.h"
 #include "cli/common/progress.h"
 #include "cli/common/text_output.h"
 #include "cli/prepare/prepare_options.h"
@@ -52,15 +53,21 @@ bool WriteFile(const std::string& file, const std::string& text) {
   return written;
 }
 
+// Why an input stops the preparation, and the situation that gives its status.
+struct InputFailure {
+  std::string text;
+  Situation situation = Situation::FileFailed;
+};
+
 // Reads the profile into the platform, the report into the reading's options and the drill file
 // into drill; returns why not.
-std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& platform,
-                                      std::optional<excellon::Drill>& drill) {
+std::optional<InputFailure> ReadInputs(PrepareOptions& options, CommandPlatform& platform,
+                                       std::optional<excellon::Drill>& drill) {
   if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
-    return "settings file '" + *options.settingsFile + "' cannot be read";
+    return InputFailure{"settings file '" + *options.settingsFile + "' cannot be read"};
   }
-  if (std::optional<std::string> error = ReadReport(options)) {
-    return error;
+  if (std::optional<ReportFailure> failure = ReadReport(options)) {
+    return InputFailure{failure->text, failure->situation};
   }
   Progress progress(TerminalOrNull(stderr), options.drillFile);
   excellon::ReadOptions reading = options.reading;
@@ -70,7 +77,7 @@ std::optional<std::string> ReadInputs(PrepareOptions& options, CommandPlatform& 
   drill = ReadDrillFile(options.drillFile, reading);
   progress.End();
   if (!drill) {
-    return "drill file '" + options.drillFile + "' cannot be read";
+    return InputFailure{"drill file '" + options.drillFile + "' cannot be read"};
   }
   return std::nullopt;
 }
@@ -106,26 +113,28 @@ std::string_view ShownName(const std::string& file) {
   return file == kStandardStream ? std::string_view("standard output") : std::string_view(file);
 }
 
-// Prints the summary (unless quiet) and the warnings; returns the exit status.
-int Tell(const PrepareOptions& options, const PrepareReport& report) {
+// Prints the summary (unless quiet), the notes and the warnings.
+void Tell(const PrepareOptions& options, const PrepareReport& report,
+          const std::vector<std::string>& warnings) {
   if (!options.quiet) {
     WriteText(stderr, FormatPrepareSummary(report, ShownName(options.drillOut),
                                            ShownName(options.toolsOut)));
   }
-  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
+  for (const std::string& note : PrepareNotes(report, options.drillFile)) {
+    Print(stderr, note);
+  }
   for (const std::string& warning : warnings) {
     WriteText(stderr, warning);
   }
-  return warnings.empty() ? kExitDone : kExitMessageShown;
 }
 
 // Reads the inputs, prepares, and writes the two files; returns the exit status.
 int Prepare(PrepareOptions& options) {
   CommandPlatform platform(stderr);
   std::optional<excellon::Drill> drill;
-  if (std::optional<std::string> error = ReadInputs(options, platform, drill)) {
-    PrintError(*error);
-    return kExitFileFailed;
+  if (std::optional<InputFailure> failure = ReadInputs(options, platform, drill)) {
+    PrintError(failure->text);
+    return StatusOf(failure->situation);
   }
   const MachineProfile profile =
       ReadMachineProfile(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr,
@@ -134,18 +143,34 @@ int Prepare(PrepareOptions& options) {
                                         options.optimise, options.drillFile);
   if (!prepared.preparation.files) {
     PrintError(prepared.preparation.failure);
-    return kExitFileFailed;
+    return StatusOf(prepared.drill.reading.undecided ? Situation::Undecided
+                                                     : Situation::FileFailed);
   }
   const PreparedFiles& files = *prepared.preparation.files;
+  const PrepareReport report{prepared.drill, files, profile, prepared.travel};
+  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
+  StatusTally status(options.strict);
+  status.Add(warnings.empty() ? Situation::AllRight : Situation::MustLook);
+  if (report.drill.holes.empty()) {
+    status.Add(Situation::EmptyInput);
+  }
+  if (options.strict && status.Warned()) {
+    PrepareOptions unwritten = options;
+    unwritten.quiet = true;  // no summary of files that are not written
+    Tell(unwritten, report, warnings);
+    PrintError("--strict: nothing is written, for the warnings above");
+    return status.Status();
+  }
   std::optional<std::string> error = OutputsClash(options);
   if (!error) {
     error = WriteOutputs(options, files);
   }
   if (error) {
     PrintError(*error);
-    return kExitFileFailed;
+    return StatusOf(Situation::FileFailed);
   }
-  return Tell(options, {prepared.drill, files, profile, prepared.travel});
+  Tell(options, report, warnings);
+  return status.Status();
 }
 
 // The help on standard output, which is flushed to learn whether it arrived.
@@ -173,12 +198,20 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
   return prepared;
 }
 
-std::optional<std::string> ReadReport(PrepareOptions& options) {
-  if (options.reportFile) {
-    options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
-    if (!options.reading.reportText) {
-      return "report '" + *options.reportFile + "' cannot be read";
-    }
+std::optional<ReportFailure> ReadReport(PrepareOptions& options) {
+  if (!options.reportFile) {
+    return std::nullopt;
+  }
+  options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
+  if (!options.reading.reportText) {
+    return ReportFailure{"report '" + *options.reportFile + "' cannot be read"};
+  }
+  // A report that gives nothing would be ignored without a word: it is refused instead.
+  if (!excellon::IsKnownReport(*options.reading.reportText)) {
+    return ReportFailure{"report '" + *options.reportFile +
+                             "' is none of the reports the reader knows (" +
+                             std::string(excellon::kKnownReports) + "): nothing is prepared",
+                         Situation::UnknownReport};
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/common/exit_policy.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/placement.h"
 #include "cli/prepare/prepare_options.h"
@@ -34,8 +35,15 @@ PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
                                   excellon::Units machineUnits);
 
-// Reads the report, where one is named, into the reading's options; returns why not.
-std::optional<std::string> ReadReport(PrepareOptions& options);
+// Why the report named stops the reading, and the situation that gives its status.
+struct ReportFailure {
+  std::string text;
+  Situation situation = Situation::FileFailed;
+};
+
+// Reads the report, where one is named, into the reading's options; returns why not: it cannot
+// be read, or it is none of the reports the reader knows.
+std::optional<ReportFailure> ReadReport(PrepareOptions& options);
 
 // Reads the drill file ("-": standard input); none if it cannot be opened.
 std::optional<excellon::Drill> ReadDrillFile(const std::string& file,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "cli/common/exit_policy.h"
 #include "platform/files.h"
 #include "text/digits.h"
 
@@ -97,11 +98,12 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"-s", "--settings", kFileName, StoreValue(options.settingsFile)},
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
       {"", "--tools-out", kFileName, StoreValue(given.toolsOut)},
+      {"", "--strict", {}, SetFlag(options.strict)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
   };
   std::vector<OptionSpec> reading = ReadingOptionSpecs(options);
-  specs.insert(specs.begin() + 3, reading.begin(), reading.end());
+  specs.insert(specs.begin() + 4, reading.begin(), reading.end());
   return ScanArguments(args, specs,
                        [&](std::string_view file) { given.drillFiles.emplace_back(file); });
 }
@@ -210,7 +212,9 @@ table that the conversion, with the same profile, turns into the right program.
       --tools-out FILE   the tool table to write ("-": standard output).
                          Default: NAME.prepared-tools.txt beside the drill file
       --report FILE      the EDA tool's drill report (Eagle .dri, Allegro nc_param or
-                         log, Altium .DRR): digit format, units, tool diameters
+                         log, Altium .DRR): digit format, units, tool diameters; any
+                         other file is refused
+      --strict           every warning is an error (status 2): nothing is written
       --format I.D       digits before and after the point, such as 2.4
       --units mm|inch    the drill file's units
       --zeros lz|tz      lz: leading zeros kept; tz: trailing zeros kept
@@ -237,10 +241,7 @@ A DRILLFILE "-" reads standard input; it then needs -o and --tools-out.
 Where the drill file states neither units nor digit format, the holes choose them; where
 they fit two readings alike, nothing is written until --units and --format decide.
 
-Exit status: 0 prepared; 1 prepared, but something was left out or inferred; 2 a file
-could not be read or written, the profile cannot carry the holes, or the holes fit two
-readings alike; 64 the command line is wrong.
-)";
+)" + ExitStatusHelp();
 }
 
 }  // namespace kaltrovin::prepare

@@ -28,6 +28,7 @@ struct PrepareOptions {
   Placement placement;
   bool optimise = false;
   bool quiet = false;
+  bool strict = false;  // every warning is an error: nothing is written
 };
 
 enum class PrepareAction { Prepare, Help, UsageError };

@@ -105,6 +105,7 @@ struct ReadingPart {
   Basis basis;
   std::string text;  // value and basis, as DecidedText gives them
   std::string_view option;
+  bool changesNothing = false;  // either value gives the same holes
 };
 
 // The parts of the reading that the holes depend on: the units, and for coordinates without a
@@ -118,7 +119,8 @@ std::vector<ReadingPart> ReadingParts(const excellon::Reading& reading) {
     const std::string zeros = ZerosName(reading.zeros.value);
     parts.push_back(
         {"format", reading.format.basis, DecidedText(format, reading.format), "--format"});
-    parts.push_back({"zeros", reading.zeros.basis, DecidedText(zeros, reading.zeros), "--zeros"});
+    parts.push_back({"zeros", reading.zeros.basis, DecidedText(zeros, reading.zeros), "--zeros",
+                     reading.zerosChangeNothing});
   }
   return parts;
 }
@@ -252,14 +254,22 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
     warnings.push_back(Warning(drillName, 0, ChosenReadingText(report.drill.reading)));
   } else if (!report.drill.holes.empty()) {
     for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
-      if (part.basis == Basis::Inferred || part.basis == Basis::Default ||
-          part.basis == Basis::Report) {
+      if ((part.basis == Basis::Inferred || part.basis == Basis::Default) && !part.changesNothing) {
         warnings.push_back(Warning(drillName, 0,
                                    part.name + " " + part.text +
                                        ", not stated in the drill file; kaltrovin prepare " +
                                        std::string(part.option) + " sets it"));
       }
     }
+  }
+  for (const excellon::ReportDisagreement& disagreement : report.drill.reportDisagreements) {
+    warnings.push_back(Warning(drillName, 0,
+                               "the report gives the " + disagreement.part + " as " +
+                                   disagreement.reportText + ", the drill file states " +
+                                   disagreement.fileText + ": the drill file's is used"));
+  }
+  if (report.drill.holes.empty()) {
+    warnings.push_back(Warning(drillName, 0, "gives no hole: the prepared file drills nothing"));
   }
   for (const excellon::Finding& finding : report.drill.findings) {
     if (std::string text = LeftOutText(finding.kind); !text.empty()) {
@@ -280,6 +290,23 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::strin
     }
   }
   return warnings;
+}
+
+std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName) {
+  std::vector<std::string> notes;
+  if (report.drill.holes.empty()) {
+    return notes;
+  }
+  for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
+    if (part.basis == Basis::Report) {
+      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
+                      part.text + ": not stated in the drill file\n");
+    } else if (part.changesNothing) {
+      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
+                      part.text + ": either reading gives the same holes\n");
+    }
+  }
+  return notes;
 }
 
 }  // namespace kaltrovin::prepare

@@ -32,8 +32,13 @@ struct PrepareReport {
 std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
                                  std::string_view toolsOutName);
 
-// One line for each construct left out, each part of the reading that is not stated in the
-// file, and each tool without a diameter.
+// One line for each construct left out, each part of the reading that is inferred or assumed,
+// each tool without a diameter, each disagreement of the report with the file, and a file
+// without holes.
 std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName);
+
+// One note for each part of the reading taken from the named report, and for kept zeros that
+// change no hole: facts, not warnings.
+std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName);
 
 }  // namespace kaltrovin::prepare

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/common/decimal_text.h"
+#include "excellon/prepared_mark.h"
 #include "translate/line_reader.h"
 #include "translate/module_state.h"
 
@@ -61,6 +62,17 @@ std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   return uses;
 }
 
+// The lines that say what the file is: the units, where the profile's are a power of ten of
+// millimetres or inches, and the mark of the profile values it is written for.
+std::string MarkLines(const MachineProfile& profile) {
+  const excellon::PreparedFor mark{profile.unit, profile.drillCoordFix, profile.machineUnits};
+  std::string lines(excellon::PreparedUnitsLine(mark));
+  if (!lines.empty()) {
+    lines += kLineEnd;
+  }
+  return lines + excellon::PreparedMarkLine(mark) + std::string(kLineEnd);
+}
+
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
                         std::string_view drillName) {
@@ -77,6 +89,7 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
                        const MachineProfile& profile, std::string_view drillName) {
   const CoordinateWriter writer(profile);
   PreparedFiles files;
+  files.drill = MarkLines(profile);
   std::string failure;
   std::size_t faults = 0;
   bool decimalsWouldCarry = false;

@@ -1,5 +1,6 @@
-// The two files of a preparation, in memory: the drill file in the literal form (one line per
-// hole with X and Y, a tool line where the tool changes, nothing else) and the tool table.
+// The two files of a preparation, in memory: the drill file in the literal form (the lines that
+// mark it, then one line per hole with X and Y and a tool line where the tool changes) and the
+// tool table.
 #pragma once
 
 #include <cstddef>

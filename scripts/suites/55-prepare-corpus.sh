@@ -1,8 +1,12 @@
 # `kaltrovin prepare` on every real drill file of ../shared/corpus, under ASan and UBSan: the
 # command prepares each file and the conversion converts the result, with no crash and a summary
-# for every file; then each file is prepared for five profiles and converted with the module's
-# run, and every program written must drill the reader's holes to 0.001 mm. A clone need not have
-# the corpus: then this suite skips.
+# for every file; the prepared file, checked with the profile it was prepared for, draws no
+# warning but those prepare gave (a tool without diameter, no hole), converts with status 0
+# (1 where prepare told of those), and under another profile converts nothing, with status 2.
+# Then each file is prepared for five profiles and converted with the module's run: every
+# program written must drill the reader's holes to 0.001 mm, the marks of the prepared file must
+# change no byte of it, and the reader must read the prepared file back to its holes. A clone
+# need not have the corpus: then this suite skips.
 set -euo pipefail
 source scripts/lib/common.sh
 need_corpus_or_skip
@@ -12,6 +16,64 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 command=build/asan/cli/kaltrovin
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+formats='fmtLineIni0=
+fmtLineIni1=
+fmtLineIni2=
+fmtTool=T%d R%.3f%c
+fmtLine=X%.3f Y%.3f%c'
+printf '[Drill]\nunit=0.001\ndrillCoordFix=0\n%s\n' "$formats" >"$scratch/same.ini"
+printf '[Drill]\nunit=0.0254\ndrillCoordFix=0\n%s\n' "$formats" >"$scratch/other.ini"
+printf '[Drill]\nunit=1\nddmUnit=1\n%s\n' "$formats" >"$scratch/inch.ini"
+
+# Whether check, on the prepared files NAME.drl and NAME.txt with the profile PROFILE.ini they
+# were written for, warns of nothing but what prepare told of too (a tool without diameter, no
+# hole).   checked_clean FILE PROFILE NAME
+checked_clean() {
+  "$command" check -s "$scratch/$2.ini" -t "$scratch/$3.txt" "$scratch/$3.drl" >"$scratch/check" \
+    2>&1 || true
+  if grep ': warning: ' "$scratch/check" |
+    grep -vE '\[(tool-not-in-table|no-holes|table-empty)\]$' | grep -q .; then
+    echo "FAIL $1: check of the file prepared with $2.ini warns with that profile"
+    cat "$scratch/check"
+    return 1
+  fi
+}
+
+# The round trip of the command: prepare for one profile, check and convert with it, and
+# convert with another. Prints what failed; returns 1 then.
+round_trip() {
+  local file=$1 ok=0 status=0 expected=0
+  "$command" prepare -q -s "$scratch/same.ini" -o "$scratch/r.drl" --tools-out "$scratch/r.txt" \
+    "$corpus/$file" 2>"$scratch/rerr" || status=$?
+  [ "$status" -le 1 ] || { echo "FAIL $file: prepare for the round trip: status $status"; return 1; }
+  # What prepare told of, the check and the conversion tell again: a tool without diameter, no hole.
+  if grep -qE 'gives no diameter|gives no hole' "$scratch/rerr"; then expected=1; fi
+  checked_clean "$file" same r || ok=1
+  # For a machine in inches, the same.
+  "$command" prepare -q --machine-units inch -s "$scratch/inch.ini" -o "$scratch/i.drl" \
+    --tools-out "$scratch/i.txt" "$corpus/$file" 2>/dev/null || true
+  checked_clean "$file" inch i || ok=1
+  status=0
+  "$command" -q -s "$scratch/same.ini" -t "$scratch/r.txt" -o "$scratch/same.plv" \
+    "$scratch/r.drl" 2>"$scratch/same" || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL $file: the prepared file converts with status $status, not $expected"
+    cat "$scratch/same"
+    ok=1
+  fi
+  status=0
+  rm -f "$scratch/other.plv"
+  "$command" -q -s "$scratch/other.ini" -t "$scratch/r.txt" -o "$scratch/other.plv" \
+    "$scratch/r.drl" 2>"$scratch/other" || status=$?
+  if [ "$status" -ne 2 ] || ! grep -q 'prepared for unit=0.001 drillCoordFix=0' "$scratch/other" ||
+    [ -e "$scratch/other.plv" ]; then
+    echo "FAIL $file: under another profile the prepared file converts with status $status"
+    cat "$scratch/other"
+    ok=1
+  fi
+  return "$ok"
+}
 
 failed=0
 while IFS=$'\t' read -r file _ _ _ _ kind _; do
@@ -28,13 +90,15 @@ while IFS=$'\t' read -r file _ _ _ _ kind _; do
     continue
   fi
   convert=0
+  # Without -s every format is missing, which the conversion warns of: status 1 at most.
   "$command" -q -t "$scratch/p.txt" -o /dev/null "$scratch/p.drl" 2>"$scratch/convert" ||
     convert=$?
-  if [ "$convert" -ne 0 ]; then
+  if [ "$convert" -gt 1 ]; then
     echo "FAIL $file: the conversion of the prepared file ended with status $convert"
     cat "$scratch/convert"
     failed=1
   fi
+  round_trip "$file" || failed=1
   echo "$file: status $status, ${summary#*: }, $warnings warnings"
 done < <(tail -n +2 "$corpus/MANIFEST.tsv")
 

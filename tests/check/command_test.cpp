@@ -19,10 +19,28 @@ TEST(CheckCommand, ExitStatusTellsTheGravestFinding) {
   EXPECT_EQ(RunCheckCommand({dir.Write("clean.drl", "INCH,TZ\n;FILE_FORMAT=3:3\nT1\nX1000Y1000\n")})
                 .status,
             0);
-  CheckOutput notes = RunCheckCommand({dir.Write("notes.drl", "M48\nMETRIC\n%\n")});
+  CheckOutput notes =
+      RunCheckCommand({dir.Write("notes.drl", "M48\nMETRIC\n%\nT1\nX0.0Y0.0\n"), "--verbose"});
   EXPECT_EQ(notes.status, 0);
   EXPECT_NE(notes.out.find(": note: "), std::string::npos);
   EXPECT_EQ(RunCheckCommand({dir.Write("slot.drl", "T1\nX1Y1G85X2Y1\n")}).status, 1);
+}
+
+// The notes that hold for nearly every file show in the text report with --verbose only; the
+// JSON output has them always.
+TEST(CheckCommand, CommonNotesShowWithVerbose) {
+  TempDir dir;
+  const std::string drill = dir.Write("d.drl", "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0\n");
+  const CheckOutput text = RunCheckCommand({drill});
+  const CheckOutput verbose = RunCheckCommand({"-v", drill});
+  const CheckOutput json = RunCheckCommand({"--format=json", drill});
+  for (const std::string code : {"[header-tool-lines]", "[repeated-tool-line]"}) {
+    EXPECT_EQ(text.out.find(code), std::string::npos) << text.out;
+    EXPECT_NE(verbose.out.find(code), std::string::npos) << verbose.out;
+  }
+  EXPECT_EQ(json.Of("header-tool-lines").size(), 1u) << json.out;
+  EXPECT_EQ(json.Of("repeated-tool-line").size(), 1u) << json.out;
+  EXPECT_EQ(text.status, verbose.status);
 }
 
 TEST(CheckCommand, AFileThatCannotBeReadGivesTwo) {

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "check/check_harness.h"
+#include "excellon/excellon.h"
+#include "run/run.h"
+#include "support/recording_platform.h"
+#include "support/test_files.h"
+#include "translate/module_state.h"
 
 namespace kaltrovin::test {
 namespace {
@@ -26,7 +32,8 @@ struct PositionCase {
 TEST(CheckMeaning, TellsHolesThatLandElsewhereAndTheValuesThatMendIt) {
   const PositionCase cases[] = {
       {"trailing zeros kept, four inch decimals, read with the default unit", kTzInch24, "", 7,
-       "every hole lands 10 times too far from the origin: this hole is drilled at X 429.514 Y "
+       "every hole lands 10 times too far from the origin (the digit format is off by 1 digit): "
+       "this hole is drilled at X 429.514 Y "
        "274.574, where the file means X 42.9514 Y 27.4574; set unit=0.00254 and drillCoordFix=0",
        R"({"setting":"unit","suggested":"0.00254"},{"setting":"drillCoordFix","suggested":"0"})"},
       {"leading zeros kept, read whole", kLzInch24, "", 4, "2 of 2 holes land elsewhere",
@@ -84,6 +91,85 @@ TEST(CheckMeaning, SaysWhatTheReaderTookAnUnstatedDigitFormatFor) {
   EXPECT_TRUE(CheckFiles({kTzInch24, std::nullopt, kFormats}).Of("digit-format").empty());
 }
 
+// A factor shared by every hole speaks of what it likely is: inches read as millimetres, the
+// other way round, or digits off.
+TEST(CheckMeaning, AScaleSpeaksOfUnitsAndDigits) {
+  const struct {
+    std::string drill;
+    std::string profile;
+    std::string scale;
+  } cases[] = {
+      {"INCH\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=1\n",
+       "every hole lands 25.4 times too close to the origin: is the file in inch? the profile "
+       "reads "
+       "it as millimetres"},
+      {"METRIC\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=25.4\n",
+       "every hole lands 25.4 times too far from the origin: is the file in millimetres? the "
+       "profile reads it as inches"},
+      {"METRIC\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=0.00254\n",
+       "393.701 times too close to the origin (25.4 and a power of ten: inches against "
+       "millimetres)"},
+      {"METRIC\nT1\nX1.5Y2.5\nX2.0Y3.0\n", "unit=0.01\n",
+       "100 times too close to the origin (the digit format is off by 2 digits)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    const CheckOutput output = CheckFiles({c.drill, std::nullopt, kFormats + c.profile});
+    ASSERT_EQ(output.Of("hole-position").size(), 1u) << output.out;
+    EXPECT_NE(output.Of("hole-position")[0].message.find(c.scale), std::string::npos)
+        << output.Of("hole-position")[0].message;
+  }
+}
+
+// The values the digit-format note gives, followed: the module's conversion with them drills the
+// reader's holes. Where no values can, the note names the prepare call instead.
+TEST(CheckMeaning, TheDigitFormatNoteGivesValuesThatConvertRight) {
+  const struct {
+    std::string what;
+    std::string drill;
+    bool profileCan;
+  } cases[] = {
+      {"signed, every digit written", "INCH,LZ\nT1\nX+025623Y-012000\nX+030000Y+012500\n", true},
+      {"unsigned, trailing zeros left out", "INCH,LZ\nT1\nX025623Y0120\nX03Y0125\n", true},
+      {"leading zeros left out", "INCH,TZ\nT1\nX25623Y12000\nX3Y125\n", true},
+      {"signed, trailing zeros left out", "INCH,LZ\nT1\nX+025623Y-0120\nX+03Y+0125\n", false},
+  };
+  static const std::regex kValues(R"(that is unit=([0-9.e+-]+) with drillCoordFix=(\d+))");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckOutput output = CheckFiles({c.drill, std::nullopt, kFormats + "unit=1\n"});
+    ASSERT_EQ(output.Of("digit-format").size(), 1u) << output.out;
+    const std::string note = output.Of("digit-format")[0].message;
+    std::smatch values;
+    ASSERT_EQ(std::regex_search(note, values, kValues), c.profileCan) << note;
+    if (!c.profileCan) {
+      EXPECT_NE(note.find("kaltrovin prepare"), std::string::npos) << note;
+      continue;
+    }
+    TempDir dir;
+    const std::string drillFile = dir.Write("d.drl", c.drill);
+    const std::string settingsFile = dir.Write(
+        "p.ini", "[Drill]\nunit=" + values[1].str() + "\ndrillCoordFix=" + values[2].str() +
+                     "\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\n"
+                     "fmtLineIni2=\nfmtTool=\nfmtLine=%.6f %.6f%c\n");
+    const std::string tools = dir.Write("t.txt", "T1 1\n");
+    const std::string target = dir.File("d.plv");
+    RecordingPlatform platform;
+    ModuleState state;
+    kaltrovin::Run({drillFile.c_str(), target.c_str(), tools.c_str(), settingsFile.c_str()},
+                   platform, state);
+    std::istringstream program(ReadBytes(target));
+    const excellon::Drill meant = excellon::ReadExcellon(c.drill);
+    for (const excellon::Hole& hole : meant.holes) {
+      double x = 0;
+      double y = 0;
+      ASSERT_TRUE(program >> x >> y);
+      EXPECT_NEAR(x, hole.x, 0.001);
+      EXPECT_NEAR(y, hole.y, 0.001);
+    }
+  }
+}
+
 // Where nothing states the units, the reader's places are a guess: they are not held against
 // each hole, but a profile that reads the file otherwise than the guess is a warning.
 TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
@@ -96,7 +182,7 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
                 "(inch 2.4 with leading zeros kept; next comes inch 3.3 with leading zeros kept), "
                 "3 of 3 holes land elsewhere than this profile puts them; if "
                 "the board's drill report confirms the guess, set unit=0.00254 and "
-                "drillCoordFix=6 together, or run kaltrovin prepare ",
+                "drillCoordFix=0 together, or run kaltrovin prepare ",
                 0),
             0u)
       << warning.message;
@@ -104,9 +190,10 @@ TEST(CheckMeaning, WarnsWhereTheProfileReadsOtherwiseThanTheGuess) {
       << warning.message;
   EXPECT_TRUE(defaults.Of("hole-position").empty()) << defaults.out;
   EXPECT_EQ(defaults.status, 1);
-  // The profile that the guess asks for draws no warning.
+  // The profile that the guess asks for draws no warning; the values were tried on the holes,
+  // and keep the profile's own drillCoordFix where that can.
   CheckOutput guessed =
-      CheckFiles({drill, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=6\n"});
+      CheckFiles({drill, std::nullopt, kFormats + "unit=0.00254\ndrillCoordFix=0\n"});
   EXPECT_TRUE(guessed.Of("guessed-units").empty()) << guessed.out;
   EXPECT_TRUE(guessed.Of("hole-position").empty()) << guessed.out;
 }

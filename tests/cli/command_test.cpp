@@ -128,7 +128,7 @@ TEST_F(CommandTest, ReadsTheCommandLineAsGnuToolsDo) {
       {{"chek", "drill.drl"}, 64, "", "kaltrovin: unknown command 'chek'; did you mean check?\n"},
       {{"check", "--output-f=json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
       {{"check", "--form", "json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
-      {{"prepare", "-qssettings.ini", "-o-", "--tools-o", "t.out", "drill.drl"}, 1, "T1", ""},
+      {{"prepare", "-qssettings.ini", "-o-", "--tools-o", "t.out", "drill.drl"}, 1, "M71", ""},
       {{"prepare", "--opt", "-q", "drill.drl", "--", "-x"},
        64,
        "",
@@ -160,7 +160,7 @@ TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
   dir.Write("early.drl", "T1\nX1Y2\n\x1AX3\n");
   r = RunCommand({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "early.plv", "-"},
                  dir.path(), {}, {}, dir.File("early.drl"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // a warning
   EXPECT_NE(r.err.find("kaltrovin: warning: early.plv: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Ctrl-Z"), std::string::npos) << r.err;
 
@@ -395,7 +395,9 @@ TEST_F(CommandTest, PreviewDrawsTheProgramsHoles) {
 // puts them (the profile's ofs moves both).
 TEST_F(CommandTest, PreparedPreviewDrawsSlotsWhereTheirHitsAre) {
   dir.Write("slot.drl", "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0G85X3.0Y1.0\nM30\n");
-  dir.Write("ofs.ini", "[Drill]\nunit=1\nofs=10 20\nfmtTool=T%d%c\nfmtLine=X%.3f Y%.3f%c\n");
+  dir.Write("ofs.ini",
+            "[Drill]\nunit=1\nofs=10 20\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\nfmtTool=T%d%c\n"
+            "fmtLine=X%.3f Y%.3f%c\n");
   CommandResult r =
       Run({"--prepare", "-s", "ofs.ini", "-o", "-", "--preview", "map.svg", "slot.drl"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -448,7 +450,7 @@ TEST_F(CommandTest, SeveralProgramsFollowOneAnotherOnStandardOutput) {
 TEST_F(CommandTest, ToolsTheTableDoesNotDefineAreWarnedOf) {
   dir.Write("tools.txt", "T1 0.5\n");
   CommandResult r = Convert();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(
       r.err.ends_with("kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in "
                       "the tool table 'tools.txt': its radius is 0\n"))
@@ -461,7 +463,7 @@ TEST_F(CommandTest, RadiiCarryOverFromOneConversionToTheNext) {
   dir.Write("second.drl", "T2\nX5\n");
   CommandResult r = Run({"-q", "-t", "/dev/stdin", "-s", "settings.ini", "drill.drl", "second.drl"},
                         "T1 0.5\nT2 1\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Read("drill.plv"), Program());
   EXPECT_EQ(Read("second.plv"), "H second.drl\r\nT2 R0.50\r\nX5.00 Y0.00\r\n");
   EXPECT_EQ(r.err,
@@ -480,25 +482,20 @@ TEST_F(CommandTest, SettingsThatCannotBeReadGive2AndNothingIsWritten) {
     EXPECT_EQ(Read("drill.plv"), "a good program");
   }
 
-  // Without -s the defaults are what was asked for: the program holds the module's text for
-  // each format, which a warning says once, in English, with the status of success.
+  // Without -s the defaults are what was asked for, but the program lacks every format: each
+  // missing key is warned, and so is a drill file without holes.
   dir.Write("drill.drl", "");
   CommandResult r = Run({"-q", "-t", "tools.txt", "drill.drl"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "kaltrovin: warning: no profile is given (-s FILE), so nothing sets fmtLineIni0, "
-            "fmtLineIni1, fmtLineIni2, fmtTool, fmtLine: the program holds the module's text "
-            "\"Formatangabe fehlt!\" (format missing) in their place\n");
+  EXPECT_EQ(r.status, 1);
+  for (std::string_view key : {"fmtLineIni0", "fmtLineIni1", "fmtLineIni2", "fmtTool", "fmtLine"}) {
+    EXPECT_NE(r.err.find("the defaults (no -s): " + std::string(key) + " is missing"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_NE(r.err.find("drill.plv: the drill file 'drill.drl' gives no hole"), std::string::npos);
   EXPECT_EQ(Read("drill.plv"),
             "/* Bohrprogramm zum EXCELLON-Original 'drill.drl' (Kaltrovin 20.0) */\r\n\r\n"
             "Formatangabe fehlt!Formatangabe fehlt!Formatangabe fehlt!");
-
-  dir.Write("part.ini", kProfile.substr(0, kProfile.find("fmtLine=")));
-  dir.Write("second.drl", "T1\nX1Y2\n");
-  r = Run({"-q", "-t", "tools.txt", "-s", "part.ini", "drill.drl", "second.drl"});
-  EXPECT_EQ(r.err,
-            "kaltrovin: warning: the profile 'part.ini' does not set fmtLine: the program holds "
-            "the module's text \"Formatangabe fehlt!\" (format missing) in its place\n");
 }
 
 TEST_F(CommandTest, SummaryWarnsOfWhatTheDrillFileDidNotMean) {
@@ -519,12 +516,13 @@ TEST_F(CommandTest, SummaryWarnsOfWhatTheDrillFileDidNotMean) {
        "(0x1A) on line 3: the rest of that line and the 2 lines after it are not converted\n"},
       {"T101\nX1Y2\n",
        "kaltrovin: warning: drill.plv: tool 101 drills 1 hole, but it is beyond the tool table's "
-       "limit of 100: the module cannot give it a radius\n"},
+       "limit of 100: the module cannot give it a radius; kaltrovin prepare renumbers tools "
+       "above 100 (--prepare converts a renumbered copy)\n"},
   };
   for (const auto& c : cases) {
     dir.Write("drill.drl", c.drill);
     CommandResult r = Convert({"-q"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.warning);
   }
 }
@@ -567,12 +565,12 @@ TEST_F(CommandTest, SettingsWhoseReadFailsAreToldAsUnreadable) {
 
 TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {
   dir.Write("check", "T1\nX1Y2\n");
-  CommandResult r = Run({"-q", "-t", "tools.txt", "check"});
+  CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "settings.ini", "check"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(Read("check.plv"), "<missing>");
   // A drill file that is there converts, whatever subcommand its name is close to.
   dir.Write("chek", "T1\nX1Y2\n");
-  EXPECT_EQ(Run({"chek", "-q", "-t", "tools.txt"}).status, 0);
+  EXPECT_EQ(Run({"chek", "-q", "-t", "tools.txt", "-s", "settings.ini"}).status, 0);
   EXPECT_NE(Read("chek.plv"), "<missing>");
 
   // The subcommand only reads: whatever it says of arguments that would convert, it neither

@@ -61,7 +61,9 @@ expect '' kaltrovin prepare --format ''
 for subcommand in '' check prepare; do
   words=(kaltrovin ${subcommand:+"$subcommand"})
   help=$("$command" ${subcommand:+"$subcommand"} --help)
-  for option in $(grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' <<<"$help" | tr -d ' ,' | sort -u); do
+  # The options its lines of options name; other lines may name another subcommand's.
+  for option in $(grep -E '^ +-' <<<"$help" | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*([ ,=]|$)' |
+    tr -d ' ,=' | sort -u); do
     got=$(offers "${words[@]}" "$option")
     [[ " $got " == *" $option "* || " $got " == *" $option= "* ]] || {
       echo "the help of '${words[*]}' names $option, the completion does not offer it"

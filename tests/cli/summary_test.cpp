@@ -89,13 +89,15 @@ TEST(FormatWarnings, NameEveryDrillingToolWithoutARadiusFromTheTable) {
   record.CoordinateLine(2, 2, false);
   EXPECT_EQ(FormatWarnings(record, std::nullopt, kNames),
             "kaltrovin: warning: b.plv: tool -3 drills 2 holes, but it is below the tool table's "
-            "first number, 0: the module cannot give it a radius\n"
+            "first number, 0: the module cannot give it a radius; kaltrovin prepare renumbers "
+            "tools into the table's range (--prepare converts a renumbered copy)\n"
             "kaltrovin: warning: b.plv: tool 2 drills 1 hole but is not in the tool table "
             "'tools.txt': its radius is 0\n"
             "kaltrovin: warning: b.plv: tool 5 drills 1 hole but is not in the tool table "
             "'tools.txt': its radius 0.650 is left from an earlier conversion\n"
             "kaltrovin: warning: b.plv: tool 101 drills 1 hole, but it is beyond the tool "
-            "table's limit of 100: the module cannot give it a radius\n");
+            "table's limit of 100: the module cannot give it a radius; kaltrovin prepare renumbers "
+            "tools above 100 (--prepare converts a renumbered copy)\n");
 }
 
 // A Ctrl-Z on the given line, with so many lines after it.

@@ -606,3 +606,27 @@ TEST(StreamTest, ReadsAStreamAsItsText) {
 
 }  // namespace
 }  // namespace kaltrovin::excellon
+
+namespace kaltrovin::excellon {
+namespace {
+
+// Which zeros a file keeps is no question where either reading places every hole alike: all
+// digits written. Where a number is short, it is.
+TEST(ReaderZeros, TellsWhereTheKeptZerosChangeNoHole) {
+  const struct {
+    const char* drill;
+    bool changesNothing;
+  } cases[] = {
+      {"INCH\nT1C0.03\nX010000Y020000\nX012500Y022500\n", true},
+      {"INCH\nT1C0.03\nX010000Y020000\nX0125Y0225\n", false},
+      {"INCH,LZ\nT1C0.03\nX010000Y020000\nX012500Y022500\n", false},  // stated: not asked
+      {"METRIC\nT1C0.8\nX1.5Y2.5\n", false},                          // decimal points
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadExcellon(std::string_view(c.drill)).reading.zerosChangeNothing, c.changesNothing)
+        << c.drill;
+  }
+}
+
+}  // namespace
+}  // namespace kaltrovin::excellon

@@ -24,7 +24,9 @@ constexpr char kStated[] =
     "X15000Y22500\n"
     "M30\n";
 
-constexpr char kPreparedDefault[] = "T1\r\nX1000Y2000\r\nX1250Y2000\r\nT2\r\nX1500Y2250\r\n";
+constexpr char kPreparedDefault[] =
+    "M72\r\n;kaltrovin prepare unit=0.0254 drillCoordFix=0 machine=mm\r\n"
+    "T1\r\nX1000Y2000\r\nX1250Y2000\r\nT2\r\nX1500Y2250\r\n";
 constexpr char kToolsDefault[] = "T1 0.8128\r\nT2 1.016\r\n";
 
 class PrepareCommandTest : public ::testing::Test {
@@ -66,7 +68,9 @@ TEST_F(PrepareCommandTest, ConvertsToTheTrueHolesWithTheSameProfile) {
             "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\ndrillCoordFix=6\n");
   ASSERT_EQ(
       Run({"-q", "-s", "plova.ini", "-o", "p.drl", "--tools-out", "p.txt", "board.drl"}).status, 0);
-  EXPECT_EQ(Read("p.drl"), "T1\r\nX025400Y050800\r\nX031750Y050800\r\nT2\r\nX038100Y057150\r\n");
+  EXPECT_EQ(Read("p.drl"),
+            "M71\r\n;kaltrovin prepare unit=0.001 drillCoordFix=6 machine=mm\r\n"
+            "T1\r\nX025400Y050800\r\nX031750Y050800\r\nT2\r\nX038100Y057150\r\n");
   CommandResult program =
       RunCommand({"-q", "-t", "p.txt", "-s", "plova.ini", "-o", "-", "p.drl"}, dir.path());
   EXPECT_EQ(program.status, 0) << program.err;
@@ -96,7 +100,9 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   EXPECT_NE(result.err.find("  T2  0.500 mm  1 hole  (T101 in the drill file)\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(Read("slots.prepared.drl"), "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
+  EXPECT_EQ(Read("slots.prepared.drl"),
+            "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
 
   // Without a header, a row of pins on 2.54 mm tells millimetres.
   dir.Write("bare.drl", "T1\nX10160Y20320\nX12700Y20320\nX15240Y20320\nX17780Y20320\n");
@@ -138,6 +144,7 @@ TEST_F(PrepareCommandTest, DrillsSlotsAsHitsAndCountsThem) {
       << result.err;
   EXPECT_EQ(Read("slots.prepared-tools.txt"), "T1 1\r\nT2 1\r\n");
   EXPECT_EQ(Read("slots.prepared.drl"),
+            "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
             "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.2Y1\r\nX2.4Y1\r\nX2.6Y1\r\nX2.8Y1\r\nX3Y1\r\n"
             "X5Y1\r\nX5Y1.2\r\nX5Y1.4\r\nX5Y1.6\r\nX5Y1.8\r\nX5Y2\r\n");
 
@@ -145,7 +152,9 @@ TEST_F(PrepareCommandTest, DrillsSlotsAsHitsAndCountsThem) {
   result = Run(
       {"-q", "-s", "mm.ini", "--slot-cusp", "0.2", "-o", "-", "--tools-out", "t.txt", "slots.drl"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.5Y1\r\nX3Y1\r\nX5Y1\r\nX5Y1.5\r\nX5Y2\r\n");
+  EXPECT_EQ(result.out,
+            "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX1Y1\r\nT2\r\nX2Y1\r\nX2.5Y1\r\nX3Y1\r\nX5Y1\r\nX5Y1.5\r\nX5Y2\r\n");
 
   for (const char* wrong : {"0", "-1", "x"}) {
     result = Run({"--slot-cusp", wrong, "slots.drl"});
@@ -167,10 +176,13 @@ TEST_F(PrepareCommandTest, TheReportGivesWhatTheDrillFileLeavesOut) {
             "     T01    1.  12.0000    0.0000/  0.0000      PLATED        241\n"
             "     T02    2.  30.0000    0.0000/  0.0000      PLATED          3\n");
   CommandResult result = Run({"-s", "mm.ini", "--report", "ncdrill.log", "allegro.drl"});
-  EXPECT_EQ(result.status, 1) << result.err;
+  // What the report the user named gives is a fact, told as a note.
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Read("allegro.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\n");
-  EXPECT_EQ(Read("allegro.prepared.drl"), "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
-  EXPECT_NE(result.err.find("kaltrovin: warning: allegro.drl: units inch (from the report"),
+  EXPECT_EQ(Read("allegro.prepared.drl"),
+            "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX11.303Y0.508\r\nT2\r\nX25.07996Y5.14604\r\n");
+  EXPECT_NE(result.err.find("kaltrovin: note: allegro.drl: units inch (from the report"),
             std::string::npos)
       << result.err;
 }
@@ -180,7 +192,9 @@ TEST_F(PrepareCommandTest, OptimiseTellsTheTravel) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("  travel 15.330 mm before, 15.330 mm after\n"), std::string::npos)
       << result.err;
-  EXPECT_EQ(Read("board.prepared.drl"), "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
+  EXPECT_EQ(Read("board.prepared.drl"),
+            "M72\r\n;kaltrovin prepare unit=0.0254 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
 }
 
 // Status 2: nothing is written where an input cannot be read, an output would be an input, or
@@ -253,10 +267,14 @@ TEST_F(PrepareCommandTest, StopsWhereTheHolesFitTwoReadingsAlike) {
   result =
       Run({"-q", "-s", "mm.ini", "--units", "mm", "--format", "3.3", "--zeros", "lz", "row.drl"});
   EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(Read("row.prepared.drl").substr(0, 20), "T1\r\nX5Y3\r\nX6Y3\r\nX7Y3") << result.err;
+  const std::string kMark = "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n";
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, kMark.size() + 20),
+            kMark + "T1\r\nX5Y3\r\nX6Y3\r\nX7Y3")
+      << result.err;
   result = Run({"-q", "-s", "mm.ini", "--units", "inch", "row.drl"});
   EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(Read("row.prepared.drl").substr(0, 16), "T1\r\nX12.7Y7.62\r\n") << result.err;
+  EXPECT_EQ(Read("row.prepared.drl").substr(0, kMark.size() + 16), kMark + "T1\r\nX12.7Y7.62\r\n")
+      << result.err;
 }
 
 TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
@@ -307,7 +325,7 @@ TEST_F(PrepareCommandTest, TheConversionTakesPreparesReadingOptions) {
       {"--format", "3.3", "--units=mm", "--zeros", "tz"},
       {"--mirror=x", "--rotate", "90", "--origin", "min"},
       {"--optimise", "--machine-units", "inch", "--form=2.4", "--zer=lz"},
-      {"--report", "bare.rep", "--origin=1,-2"},
+      {"--zeros=lz", "--origin=1,-2"},
   };
   std::set<std::string> programs;  // each reading its own, so that none is left unread
   for (const auto& reading : readings) {
@@ -327,6 +345,14 @@ TEST_F(PrepareCommandTest, TheConversionTakesPreparesReadingOptions) {
     programs.insert(oneStep.out.substr(oneStep.out.find("\r\n")));
   }
   EXPECT_EQ(programs.size(), std::size(readings));
+  // The report is read for --prepare as for prepare: one the reader does not know stops both.
+  CommandResult unknownReport =
+      RunCommand({"-q", "--prepare", "-s", "plova.ini", "--rep", "bare.rep", "-o", "-", "bare.drl"},
+                 dir.path());
+  EXPECT_EQ(unknownReport.status, 2);
+  EXPECT_NE(unknownReport.err.find("report 'bare.rep' is none of the reports the reader knows"),
+            std::string::npos)
+      << unknownReport.err;
   CommandResult alone = RunCommand({"-t", "t.txt", "--rotate", "90", "bare.drl"}, dir.path());
   EXPECT_EQ(alone.status, 64);
   EXPECT_TRUE(alone.err.starts_with(

@@ -36,6 +36,26 @@ RoundTrip PrepareAndConvert(const excellon::Drill& drill, const std::string& pro
   DrillRecord record(true);
   Run({drillFile.c_str(), target.c_str(), toolsFile.c_str(), settingsFile.c_str()}, platform, state,
       &record);
+  const std::string unmarkedFile =
+      dir.Write("unmarked.drl", WithoutMark(prepared.preparation.files->drill));
+  const std::string unmarkedTarget = dir.File("unmarked.plv");
+  ModuleState unmarkedState;
+  Run({unmarkedFile.c_str(), unmarkedTarget.c_str(), toolsFile.c_str(), settingsFile.c_str()},
+      platform, unmarkedState);
+  // The header names the drill file: the same name for both, so that only the lines differ.
+  std::string unmarkedProgram = ReadBytes(unmarkedTarget);
+  const std::size_t name = unmarkedProgram.find("unmarked.drl");
+  if (name != std::string::npos) {
+    unmarkedProgram.replace(name, 12, "prepared.drl");
+  }
+  result.sameWithoutMark = unmarkedProgram == ReadBytes(target);
+  const excellon::Drill reread = excellon::ReadExcellon(prepared.preparation.files->drill);
+  result.worstReread = reread.holes.size() == prepared.drill.holes.size() ? 0 : INFINITY;
+  for (std::size_t i = 0; i < reread.holes.size() && std::isfinite(result.worstReread); ++i) {
+    result.worstReread =
+        std::max({result.worstReread, std::abs(reread.holes[i].x - prepared.drill.holes[i].x),
+                  std::abs(reread.holes[i].y - prepared.drill.holes[i].y)});
+  }
   result.messages = platform.boxes.size();
   result.programHoles = record.Holes().size();
   if (result.programHoles != result.holes) {
@@ -64,6 +84,21 @@ RoundTrip PrepareAndConvert(const excellon::Drill& drill, const std::string& pro
         std::max(result.worstDiameter, std::abs(2 * radius * millimetresPer - diameter->second));
   }
   return result;
+}
+
+std::string WithoutMark(const std::string& preparedDrill) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < preparedDrill.size()) {
+    std::size_t end = preparedDrill.find('\n', start);
+    end = end == std::string::npos ? preparedDrill.size() : end + 1;
+    const std::string_view line(preparedDrill.data() + start, end - start);
+    if (!line.starts_with("M71") && !line.starts_with("M72") && !line.starts_with(";kaltrovin")) {
+      out += line;
+    }
+    start = end;
+  }
+  return out;
 }
 
 }  // namespace kaltrovin::test

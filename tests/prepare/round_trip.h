@@ -18,7 +18,16 @@ struct RoundTrip {
   double worstDiameter = 0;      // the largest difference of a tool diameter, mm
   std::size_t holesWithoutDiameter = 0;
   std::size_t messages = 0;  // error boxes of the conversion
+  // The program of the prepared file with its mark lines taken out: the marks must change no
+  // byte of it.
+  bool sameWithoutMark = false;
+  // The largest distance of a hole the reader reads from the prepared file from its hole, mm:
+  // the reader reads a prepared file as the conversion does. Infinite where the counts differ.
+  double worstReread = 0;
 };
+
+// The prepared text without the lines that mark it: the units line and the mark.
+std::string WithoutMark(const std::string& preparedDrill);
 
 // Prepares the drill for the profile (a profile file's text), converts the prepared files, and
 // compares: each coordinate line, less the profile's ofs, with its hole, and each tool line's

@@ -94,6 +94,10 @@ TEST_P(RoundTripTest, TheProgramDrillsTheReadersHoles) {
   EXPECT_LE(trip.worstDiameter, prepare::kCarryToleranceMm);
   EXPECT_EQ(trip.holesWithoutDiameter, 0u);
   EXPECT_EQ(trip.messages, 0u);
+  // The lines that mark the file change nothing the conversion writes, and the reader reads the
+  // marked file as the conversion does.
+  EXPECT_TRUE(trip.sameWithoutMark);
+  EXPECT_LE(trip.worstReread, prepare::kCarryToleranceMm);
 }
 
 const Placement kAtMinimum = {Mirror::None, 0, {true, 0, 0}};

@@ -126,9 +126,11 @@ console=$(cd "$work/windows" &&
 grep -qxF "kaltrovin: error: Datei 'Nöne.drl' für Bohrdaten kann nicht geöffnet werden!" \
   <<<"$console" || fail "console: the message is: $(od -c <<<"$console" | head -8)"
 
-for i in 0 1 5 6 9 10; do
+for i in 0 1 6 9 10; do
   [ "$(status $i)" = 0 ] || fail "run '${runs[$i]}': status $(status $i): $(errors $i)"
 done
+# Without -s every format key is missing, which the conversion warns of: status 1.
+[ "$(status 5)" = 1 ] || fail "no -s: status $(status 5), expected 1: $(errors 5)"
 
 # The version resource: the fixed part (signature, structure version, file version 20.0.0.0) and
 # the strings, which are UTF-16.
