@@ -42,7 +42,7 @@ cp "$repo/examples/plova.ini" "$work/windows/$long_settings"
   cd "$work/linux"
   "$linux_command" -q -t board-tools.txt -s plova.ini board.drl
   "$linux_command" -q -t board-tools.txt -s plova.ini "$umlaut.drl"
-  "$linux_command" -q -t board-tools.txt -o no-settings.plv board.drl 2>/dev/null
+  "$linux_command" -q -t board-tools.txt -o no-settings.plv board.drl 2>/dev/null || true
   "$linux_command" prepare -q -s plova.ini --format 2.4 board.drl
   "$linux_command" -q --prepare -s plova.ini -o prepared.plv board.drl 2>/dev/null || true
   "$linux_command" check -s plova.ini board.drl >check.txt || true
