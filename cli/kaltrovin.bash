@@ -12,12 +12,12 @@ _kaltrovin() {
 
   # How prepare reads a drill file; the conversion's --prepare takes the same options.
   local reading='--report --format --units --zeros --machine-units --mirror --rotate --origin
-                 --slots --slot-cusp --optimise'
+                 --slots --slot-cusp --max-holes --optimise'
   local options
   case $subcommand in
     check)
       options='-t --tools -s --settings --output-format= --format= --list -v --verbose --strict
-               -h --help' ;;
+               --max-holes -h --help' ;;
     prepare) options="-s --settings -o --output --tools-out $reading --strict -q --quiet -h --help" ;;
     *)
       options="-t --tools -s --settings -o --output --preview --prepare $reading --force --strict
@@ -46,6 +46,7 @@ _kaltrovin() {
     *:--slots) values='drill leave' ;;
     *:--slot-cusp) return 0 ;;  # a length: nothing to offer
     *:--format) return 0 ;;  # I.D: nothing to offer
+    *:--max-holes) return 0 ;;    # a count: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report)
       _kaltrovin_files "$value" "$prefix"

@@ -2,6 +2,7 @@
 // drill file for the conversion, everything else converts.
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "cli/check/check.h"
 #include "cli/common/arguments.h"
+#include "cli/common/command_platform.h"
 #include "cli/common/exit_status.h"
 #include "cli/common/text_output.h"
 #include "cli/convert/command.h"
@@ -46,9 +48,8 @@ std::optional<std::string_view> MisspeltSubcommand(std::string_view first) {
   return nearest ? std::optional(names[*nearest]) : std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the subcommand that the first argument names, or the conversion.
+int RunSubcommand(int argc, char** argv) {
   if (argc < 2) {
     return kaltrovin::CommandMain(argc, argv);
   }
@@ -66,4 +67,20 @@ int main(int argc, char** argv) {
     return kaltrovin::kExitUsage;
   }
   return kaltrovin::CommandMain(argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Memory runs out only on a hostile or broken input: an error, with every output left as it
+  // was (they are put in place only when whole).
+  try {
+    return RunSubcommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    kaltrovin::WriteText(
+        stderr,
+        "kaltrovin: error: out of memory: nothing is written (--max-holes bounds the holes a "
+        "drill file may expand to)\n");
+    return kaltrovin::kExitFileFailed;
+  }
 }

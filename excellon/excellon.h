@@ -178,7 +178,13 @@ struct Drill {
   // stays bounded whatever the file's size.
   std::vector<Finding> findings;
   std::size_t lines = 0;  // lines read
+  // The holes would be more than ReadOptions::maxHoles: none are placed.
+  bool holeLimitExceeded = false;
 };
+
+// The most holes a drill file may expand to by default: far above any real board, and a bound
+// on what repeats, patterns and slots of a hostile file can make the reader hold.
+inline constexpr std::size_t kDefaultMaxHoles = 10'000'000;
 
 // What the user says on the command line, ahead of everything the file states.
 struct ReadOptions {
@@ -192,8 +198,9 @@ struct ReadOptions {
   SlotMode slots = SlotMode::Drill;
   // The ridge that neighbouring hits of a slot may leave on its wall (millimetres).
   double slotCusp = kDefaultSlotCusp;
-  // Told after each chunk of a stream read, with the lines and holes read so far, for a progress
-  // display; none: nothing is told.
+  std::size_t maxHoles = kDefaultMaxHoles;
+  // Told after each chunk of a stream read (each few thousand lines of a text), with the lines
+  // and holes read so far, for a progress display; none: nothing is told.
   std::function<void(std::size_t lines, std::size_t holes)> progress;
 };
 
@@ -202,6 +209,9 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
 // The same for a text in memory.
 Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
 
+// Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes
+// ...".
+std::string HoleLimitText(std::size_t maxHoles);
 // Whether a text is one of the reports the reader takes facts from: it states units, zeros, a
 // digit format or tool sizes as one of them does.
 bool IsKnownReport(std::string_view text);

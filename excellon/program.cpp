@@ -31,6 +31,8 @@ double Coordinate(double current, const Number& number, bool incremental, double
   return incremental ? current + value : value;
 }
 
+}  // namespace
+
 std::size_t HoleCount(const Motions& motions) {
   std::size_t count = 0;
   for (const Motion& motion : motions) {
@@ -40,8 +42,6 @@ std::size_t HoleCount(const Motions& motions) {
   }
   return count;
 }
-
-}  // namespace
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
   if (reading.unitsOverride || stated == StatedUnits::None) {

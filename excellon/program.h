@@ -71,6 +71,9 @@ struct NumberReading {
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading);
 
+// The holes that the drills and repeats of the motions make, without placing them.
+std::size_t HoleCount(const Motions& motions);
+
 // How slots are drilled: as hits of their tool, spaced for the cusp, or not at all.
 struct SlotDrilling {
   SlotMode mode = SlotMode::Leave;

@@ -1,6 +1,7 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -406,6 +407,10 @@ class Reader {
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
   Drill FinishPrepared(Drill drill);
+  // The holes, slots and hits under reading, or none, with drill's limit marked, where they would
+  // be more than the options allow.
+  PlacedDrill PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
+                               Drill& drill) const;
   std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
   void FinishTools(Drill& drill, const std::map<int, double>& diameters);
   // Where neither the command line, the file nor a report gives the units: the reading the holes
@@ -725,19 +730,20 @@ Drill Reader::Finish() {
     TellChoice(*chosen_, drill.reading);
   }
   const SlotDrilling drilling{options_.slots, options_.slotCusp, diameters};
-  PlacedDrill placed = PlaceDrill(motions_, arcs_, reading, drilling);
+  PlacedDrill placed = PlaceWithinLimit(reading, drilling, drill);
   drill.holes = std::move(placed.holes);
   drill.slots = std::move(placed.slots);
   for (std::size_t line : placed.undrilledSlots) {
     findings_.Add(FindingKind::Slot, line,
                   "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
   }
-  if (digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+  if (!drill.holeLimitExceeded && digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
       drill.reading.zeros.basis != Basis::Override) {
     NumberReading other = reading;
     other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
-    drill.reading.zerosChangeNothing =
-        SameHoles(PlaceDrill(motions_, arcs_, other, drilling).holes, drill.holes);
+    // Bounded as the holes are: the other reading may make more slot hits.
+    drill.reading.zerosChangeNothing = SameHoles(
+        PlaceDrill(motions_, arcs_, other, drilling, options_.maxHoles).holes, drill.holes);
   }
   if (report) {
     drill.reportDisagreements = Disagreements(*report);
@@ -777,6 +783,22 @@ std::vector<ReportDisagreement> Reader::Disagreements(const ReportFacts& report)
   return found;
 }
 
+PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
+                                     Drill& drill) const {
+  // Counted before any is placed, so that a hostile file costs no memory; one hole placed beyond
+  // the limit shows what the count does not hold (slot hits).
+  const std::size_t limit = options_.maxHoles;
+  PlacedDrill placed;
+  if (HoleCount(motions_) <= limit) {
+    placed = PlaceDrill(motions_, arcs_, reading, drilling, limit == SIZE_MAX ? limit : limit + 1);
+  }
+  if (HoleCount(motions_) > limit || placed.holes.size() > limit) {
+    drill.holeLimitExceeded = true;
+    placed = {};
+  }
+  return placed;
+}
+
 // A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
 // states all, and no report or inference has a say.
 Drill Reader::FinishPrepared(Drill drill) {
@@ -792,7 +814,7 @@ Drill Reader::FinishPrepared(Drill drill) {
   drill.reading.digitsOnly = digitsOnly_;
   NumberReading reading;
   reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
-  drill.holes = PlaceHoles(motions_, reading);
+  drill.holes = PlaceWithinLimit(reading, {}, drill).holes;
   FinishTools(drill, Diameters(units, std::nullopt));
   return drill;
 }
@@ -861,12 +883,22 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
 
 Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
   Reader reader(options);
+  // Progress is told once per this many lines, as the stream's reading tells it per chunk.
+  constexpr std::size_t kLinesPerProgress = 4096;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     reader.Read(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (options.progress && reader.Lines() % kLinesPerProgress == 0) {
+      options.progress(reader.Lines(), reader.MotionsRead());
+    }
   }
   return reader.Finish();
+}
+
+std::string HoleLimitText(std::size_t maxHoles) {
+  return "it expands to more than " + std::to_string(maxHoles) +
+         " holes (each repeat, pattern and slot hit counts), the limit that --max-holes sets";
 }
 
 bool IsKnownReport(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,15 +136,33 @@ bool ValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char chunk[4096];
-  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) {
-    text.append(chunk, n);
+// A stream that writes into memory: no file for each input.
+class MemoryStream {
+ public:
+  MemoryStream() : stream_(open_memstream(&text_, &size_)) {
+    if (!stream_) {
+      std::perror("open_memstream");
+      __builtin_trap();
+    }
   }
-  return text;
-}
+  ~MemoryStream() {
+    std::fclose(stream_);
+    std::free(text_);
+  }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+
+  std::FILE* get() const { return stream_; }
+  std::string_view Text() {
+    std::fflush(stream_);
+    return {text_, size_};
+  }
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* stream_;
+};
 
 }  // namespace
 }  // namespace kaltrovin::fuzz
@@ -159,16 +178,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table.Set(TakePart(input, kPartEnd));
   drill.Set(input);
 
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  MemoryStream out;
+  MemoryStream err;
   const std::vector<std::string_view> args = {"--format=json", "-s",        profile.path(), "-t",
                                               table.path(),    drill.path()};
-  const int status = check::RunCheck(args, out, err);
+  const int status = check::RunCheck(args, out.get(), err.get());
   if (status != kExitDone && status != kExitMessageShown) {
-    std::fprintf(stderr, "status %d: %s\n", status, ReadAll(err).c_str());
+    const std::string_view message = err.Text();
+    std::fprintf(stderr, "status %d: %.*s\n", status, static_cast<int>(message.size()),
+                 message.data());
     __builtin_trap();
   }
-  const std::string report = ReadAll(out);
+  const std::string_view report = out.Text();
   for (std::size_t begin = 0; begin < report.size();) {
     const std::size_t end = report.find('\n', begin);
     if (end == std::string::npos) {
@@ -182,7 +203,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     begin = end + 1;
   }
-  std::fclose(out);
-  std::fclose(err);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/prepare/prepare.h"
 #include "excellon/excellon.h"
@@ -134,11 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   placement.mirror = static_cast<Mirror>((data[2] >> 1) % 3);
   placement.rotation = 90 * ((data[2] >> 3) % 4);
   placement.origin.atMinimum = (data[2] & 0x20) != 0;
-  const bool optimise = (data[3] & 1) != 0;
-
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
-  PreparedDrill prepared =
-      PrepareDrill(excellon::ReadExcellon(text), profile, placement, optimise, "fuzz.drl");
+  excellon::Drill drill = excellon::ReadExcellon(text);
+  // The tour on at most kMaxToured holes: every part of it is reached with fewer, and a few
+  // repeat codes that expand to thousands of holes would otherwise take most of the fuzzer's
+  // time (the tests and the bench take the tour to 10^6 holes).
+  constexpr std::size_t kMaxToured = 64;
+  const bool optimise = (data[3] & 1) != 0 && drill.holes.size() <= kMaxToured;
+  PreparedDrill prepared = PrepareDrill(std::move(drill), profile, placement, optimise, "fuzz.drl");
   if (!prepared.preparation.files) {
     if (prepared.preparation.failure.empty()) {
       Fail("a refusal without a message");

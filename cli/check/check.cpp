@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "cli/check/tool_findings.h"
 #include "cli/common/arguments.h"
 #include "cli/common/exit_policy.h"
+#include "cli/common/input_file.h"
+#include "cli/common/memory_stream.h"
 #include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
 #include "excellon/prepared_mark.h"
@@ -42,6 +45,8 @@ where the conversion will not mean what a drill file means.
                        caret; json: one JSON object per finding and line
                        (--format=FORMAT, its former name, is still read)
       --list           lists every kind of finding: code, severity, input, summary
+      --max-holes N    gives up on a drill file that expands to more than N holes
+                       (repeats, patterns, slots; default 10000000)
   -v, --verbose        also the notes that hold for nearly every file (a header's tool
                        lines, a "T" without a number); JSON always has them
       --strict         every warning is an error: status 2
@@ -59,6 +64,7 @@ struct CheckOptions {
   bool list = false;
   bool verbose = false;
   bool strict = false;
+  std::size_t maxHoles = excellon::kDefaultMaxHoles;
   std::vector<std::string> drillFiles;
 };
 
@@ -88,6 +94,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
       {"", "--list", {}, SetFlag(options.list)},
       {"-v", "--verbose", {}, SetFlag(options.verbose)},
       {"", "--strict", {}, SetFlag(options.strict)},
+      {"", "--max-holes", "a value", StoreCount("--max-holes", options.maxHoles)},
   };
   if (std::optional<std::string> error = ScanArguments(
           args, specs, [&](std::string_view file) { options.drillFiles.emplace_back(file); })) {
@@ -103,8 +110,50 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
   return StandardInputTwice(inputs);
 }
 
-void CannotRead(std::FILE* err, const std::string& file) {
-  WriteText(err, "kaltrovin check: error: cannot read '" + file + "'\n");
+void PrintError(std::FILE* err, const std::string& text) {
+  WriteText(err, "kaltrovin check: error: " + text + "\n");
+}
+
+// An input read whole, once, so that a pipe gives what a file gives; the passes read it as a
+// stream over that memory. Tells why not.
+struct CheckedInput {
+  std::unique_ptr<const std::string> content;  // where the stream reads, whatever moves
+  File stream;
+  Encoding encoding = Encoding::Bytes;
+};
+std::optional<CheckedInput> ReadCheckedInput(const std::string& file, std::string_view what,
+                                             std::FILE* err) {
+  InputContent input = ReadInputBytes(file, what);
+  if (!input.text) {
+    PrintError(err, input.failure);
+    return std::nullopt;
+  }
+  const Encoding encoding = DetectEncoding(*input.text);
+  if (encoding == Encoding::Binary) {
+    PrintError(err, QuotedArgument(file) + " holds binary data: it is not a " + std::string(what));
+    return std::nullopt;
+  }
+  std::optional<CheckedInput> checked(
+      CheckedInput{std::make_unique<const std::string>(std::move(*input.text)), nullptr, encoding});
+  checked->stream = ReadingStream(*checked->content);
+  if (!checked->stream) {
+    PrintError(err, "'" + file + "' cannot be kept in memory");
+    return std::nullopt;
+  }
+  return checked;
+}
+
+// The finding for an input in UTF-16 or UTF-32, which the conversion reads byte by byte: none of
+// its lines means anything there, so nothing else is checked in it.
+FindingList WideInput(Encoding encoding, std::string_view what) {
+  FindingList findings;
+  findings.Add(FileFinding(KindOf("encoding"),
+                           "the " + std::string(what) + " is " +
+                               std::string(EncodingName(encoding)) +
+                               " text, which the conversion reads byte by byte and finds "
+                               "nothing in: save it as ASCII (kaltrovin prepare reads it as it "
+                               "is)"));
+  return findings;
 }
 
 // Appends text and blanks up to width, and at least one blank.
@@ -172,13 +221,14 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
     report.Write("", CheckDefaults());
     return ReadDrillSettings(defaults, nullptr);
   }
-  std::optional<std::string> content = ReadWholeFile(options.settings->c_str());
-  if (!content) {
-    CannotRead(err, *options.settings);
+  InputContent input = ReadInputBytes(*options.settings, "settings file");
+  if (!input.text) {
+    PrintError(err, input.failure);
     return std::nullopt;
   }
-  DrillSettings settings = SettingsOf(*options.settings, *content);
-  report.Write(*options.settings, CheckProfile(*content, settings));
+  const std::string& content = *input.text;
+  DrillSettings settings = SettingsOf(*options.settings, content);
+  report.Write(*options.settings, CheckProfile(content, settings));
   return settings;
 }
 
@@ -230,13 +280,12 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   if (options.list) {
     return Printed(out, err, RuleList());
   }
-  std::optional<Input> tableFile;
+  std::optional<CheckedInput> tableFile;
   if (options.tools) {
-    tableFile.emplace(*options.tools);
-  }
-  if (tableFile && !*tableFile) {
-    CannotRead(err, *options.tools);
-    return kExitFileFailed;
+    tableFile = ReadCheckedInput(*options.tools, "tool table", err);
+    if (!tableFile) {
+      return kExitFileFailed;
+    }
   }
   Report report(out, options.format, options.verbose);
   std::optional<DrillSettings> settings = CheckSettings(options, report, err);
@@ -244,23 +293,34 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     return Finished(report, err, kExitFileFailed);
   }
   std::optional<ToolTableFacts> table;
-  if (tableFile) {
+  if (tableFile && IsWide(tableFile->encoding)) {
+    report.Write(*options.tools, WideInput(tableFile->encoding, "tool table"));
+  } else if (tableFile) {
     FindingList findings;
-    table = ReadToolTableFacts(tableFile->get(), settings->ddmUnit,
+    table = ReadToolTableFacts(tableFile->stream.get(), settings->ddmUnit,
                                ProgramUnits(options.drillFiles), findings);
     report.Write(*options.tools, findings);
   }
   bool unreadable = false;
   for (const std::string& drillFile : options.drillFiles) {
-    Input drill(drillFile);
+    std::optional<CheckedInput> drill = ReadCheckedInput(drillFile, "drill file", err);
     if (!drill) {
-      CannotRead(err, drillFile);
       unreadable = true;
       continue;
     }
+    if (IsWide(drill->encoding)) {
+      report.Write(drillFile, WideInput(drill->encoding, "drill file"));
+      continue;
+    }
     CheckNames names{drillFile, options.settings};
-    report.Write(drillFile,
-                 CheckDrillFile(drill.get(), *settings, table ? &*table : nullptr, names));
+    std::optional<FindingList> findings = CheckDrillFile(
+        drill->stream.get(), *settings, table ? &*table : nullptr, names, options.maxHoles);
+    if (!findings) {
+      PrintError(err, drillFile + ": " + excellon::HoleLimitText(options.maxHoles));
+      unreadable = true;
+      continue;
+    }
+    report.Write(drillFile, *findings);
   }
   StatusTally status(options.strict);
   status.Add(unreadable          ? Situation::FileFailed

@@ -129,9 +129,15 @@ class DrillFileCheck {
 
 }  // namespace
 
-FindingList CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
-                           const ToolTableFacts* table, const CheckNames& names) {
-  const excellon::Drill meant = excellon::ReadExcellon(drill);
+std::optional<FindingList> CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
+                                          const ToolTableFacts* table, const CheckNames& names,
+                                          std::size_t maxHoles) {
+  excellon::ReadOptions reading;
+  reading.maxHoles = maxHoles;
+  const excellon::Drill meant = excellon::ReadExcellon(drill, reading);
+  if (meant.holeLimitExceeded) {
+    return std::nullopt;
+  }
   std::rewind(drill);
   DrillFileCheck check(drill, meant, settings, table, names);
   ForEachLine(drill, [&check](const SourceLine& line) { check.Line(line); });

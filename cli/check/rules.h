@@ -52,6 +52,8 @@ inline constexpr Kind kRules[] = {
      "a file that `kaltrovin prepare` wrote for another `unit` or `drillCoordFix` than the "
      "profile's"},
     // The drill file as a whole.
+    {"encoding", Severity::Warning, Finder::DrillFile,
+     "a drill file or tool table in UTF-16 or UTF-32, which the conversion reads byte by byte"},
     {"no-holes", Severity::Warning, Finder::DrillFile,
      "the drill file gives no hole: the program would drill nothing"},
     {"extent", Severity::Warning, Finder::DrillFile,
@@ -59,6 +61,10 @@ inline constexpr Kind kRules[] = {
     // Tools of a drill file.
     {"tool-diameter", Severity::Warning, Finder::DrillFile,
      "a tool the file defines has another diameter in the tool table (after `ddmUnit`)"},
+    {"implausible-diameter", Severity::Warning, Finder::DrillFile,
+     "a tool of the drill file or the tool table is 0 or less across, or no number"},
+    {"large-diameter", Severity::Note, Finder::DrillFile,
+     "a tool of the drill file or the tool table is more than 10 mm across: usually milled"},
     {"ddm-unit", Severity::Warning, Finder::DrillFile,
      "every tool differs from the file's definitions by the same factor: `ddmUnit` is wrong"},
     {"tool-not-in-table", Severity::Warning, Finder::DrillFile,

@@ -87,6 +87,25 @@ class DefinedTools final : public RunObserver {
   std::set<std::int32_t>& defined_;
 };
 
+// Where a diameter, in millimetres, is none a drill has, or (where its unit is known) one that is
+// usually milled.
+void CheckPlausibleDiameter(std::int32_t toolNo, const WrittenDiameter& diameter,
+                            double millimetres, bool unitKnown, FindingList& findings) {
+  constexpr double kLargestDrilled = 10;  // mm
+  const std::string size =
+      ToolText(toolNo) + " is " + diameter.text +
+      (diameter.text == NumberText(millimetres) ? std::string()
+                                                : " (" + NumberText(millimetres) + " mm)");
+  if (!(millimetres > 0) || !std::isfinite(millimetres)) {
+    findings.Add(FindingAt(KindOf("implausible-diameter"), diameter.mark,
+                           size + ": no drill has that diameter, and the program carries it "
+                                  "as it stands"));
+  } else if (unitKnown && millimetres > kLargestDrilled) {
+    findings.Add(FindingAt(KindOf("large-diameter"), diameter.mark,
+                           size + ": holes this large are usually milled, not drilled"));
+  }
+}
+
 void CheckDefinition(const SourceLine& line, const ToolTableLine& scanned, ToolTableFacts& facts,
                      FindingList& findings) {
   std::int32_t toolNo = *scanned.toolNo;
@@ -105,6 +124,7 @@ void CheckDefinition(const SourceLine& line, const ToolTableLine& scanned, ToolT
   WrittenDiameter diameter{*scanned.diameter,
                            std::string(line.text.substr(numberAt, scanned.diameterEnd - numberAt)),
                            MarkOf(line, numberAt)};
+  CheckPlausibleDiameter(toolNo, diameter, diameter.value * facts.ddmUnit, true, findings);
   if (auto earlier = facts.written.find(toolNo);
       earlier != facts.written.end() && earlier->second.value != diameter.value) {
     findings.Add(FindingAt(KindOf("table-duplicate"), line, numberAt,
@@ -363,6 +383,11 @@ void DrillTools::TellToolsNotInTable(const ToolTableFacts& table, FindingList& f
 
 void DrillTools::Finish(const ToolTableFacts* table, const excellon::Drill& meant,
                         FindingList& findings) const {
+  const double scale = excellon::MillimetresPer(meant.reading.units.value);
+  const bool unitKnown = meant.reading.units.basis != excellon::Basis::Default;
+  for (const auto& [toolNo, diameter] : definitions_) {
+    CheckPlausibleDiameter(toolNo, diameter, diameter.value * scale, unitKnown, findings);
+  }
   if (!table || table->defined.empty()) {
     return;  // without a tool table there is nothing to compare; an empty one has its finding
   }

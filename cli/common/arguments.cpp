@@ -1,6 +1,7 @@
 #include "cli/common/arguments.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 namespace kaltrovin {
@@ -206,6 +207,18 @@ OptionAction SetFlag(bool& flag) {
   return [&flag](std::string_view /*value*/) {
     flag = true;
     return std::optional<std::string>();
+  };
+}
+
+OptionAction StoreCount(std::string_view option, std::size_t& target) {
+  return [option, &target](std::string_view value) -> std::optional<std::string> {
+    std::size_t count = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (error != std::errc() || end != value.data() + value.size() || count == 0) {
+      return std::string(option) + " takes a whole number above 0, not " + QuotedArgument(value);
+    }
+    target = count;
+    return std::nullopt;
   };
 }
 

@@ -37,6 +37,8 @@ std::optional<std::string> ScanArguments(const std::vector<std::string_view>& ar
 // The actions that keep the value, or set the flag.
 OptionAction StoreValue(std::optional<std::string>& target);
 OptionAction SetFlag(bool& flag);
+// The action that keeps a whole number above 0; option names it in the usage error.
+OptionAction StoreCount(std::string_view option, std::size_t& target);
 
 // The fewest single-character insertions, deletions and replacements that turn a into b: how far
 // a mistyped name lies from the one meant.

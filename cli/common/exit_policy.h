@@ -23,7 +23,8 @@ enum class Situation {
   ProfileMismatch,  // a prepared file under another profile: nothing is converted
   UnknownReport,    // --report names a file that is none of the reports the reader knows
   Undecided,        // the holes fit two readings alike: prepare waits for --units and --format
-  FileFailed,       // a file that cannot be read or written, a profile that cannot carry the holes
+  FileFailed,       // a file that cannot be read or written (or is no text, or too many holes),
+                    // a profile that cannot carry the holes
   Usage,            // the command line is wrong
 };
 
@@ -57,7 +58,9 @@ inline constexpr StatusRule kStatusPolicy[] = {
      "the holes fit two readings alike (prepare writes nothing until the units and the digit "
      "format are given)"},
     {Situation::FileFailed, kExitFileFailed,
-     "a file cannot be read or written, or the profile cannot carry the holes"},
+     "a file cannot be read or written, is binary data or expands to more holes than "
+     "--max-holes, a tool that drills has no plausible diameter, memory runs out, or the "
+     "profile cannot carry the holes"},
     {Situation::Usage, kExitUsage, "the command line is wrong"},
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +12,12 @@
 #include "cli/common/command_platform.h"
 #include "cli/common/early_end.h"
 #include "cli/common/exit_policy.h"
+#include "cli/common/input_file.h"
 #include "cli/common/progress.h"
+#include "cli/common/same_file.h"
 #include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
+#include "cli/common/whole_file.h"
 #include "cli/convert/conversion_checks.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
@@ -37,17 +39,28 @@ namespace {
 constexpr char kPreviewNotWritten[] = "Preview '%s' cannot be written";
 constexpr char kSettingsNotRead[] = "Settings file '%s' cannot be read: nothing is converted";
 constexpr char kOutputIncomplete[] = "Output to %s could not be written completely";
+constexpr char kTargetIsInput[] =
+    "Output '%s' is one of the inputs of this run: it is not written over, nothing is converted";
 
-// Whether two names are one file: an existing file under either name, or the same place.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::optional<FileIdentity> identity = IdentifyFile(a.c_str());
-  if (identity && identity == IdentifyFile(b.c_str())) {
-    return true;
+// The command's platform for a run that writes its program under a temporary name: the messages
+// name the target the user gave.
+class TargetNamed final : public Platform {
+ public:
+  TargetNamed(CommandPlatform& platform, std::string_view temporary, std::string_view target)
+      : platform_(platform), temporary_(temporary), target_(target) {}
+  std::shared_ptr<Profile> OpenProfile(const char* section, const char* file) override {
+    return platform_.OpenProfile(section, file);
   }
-  std::error_code ignored;
-  return std::filesystem::absolute(a, ignored).lexically_normal() ==
-         std::filesystem::absolute(b, ignored).lexically_normal();
-}
+  void ShowError(const ErrorMessage& message) override {
+    platform_.ShowError({message.text, message.argument == temporary_ ? target_ : message.argument,
+                         message.failure});
+  }
+
+ private:
+  CommandPlatform& platform_;
+  std::string_view temporary_;
+  std::string_view target_;
+};
 
 // What the preview would overwrite, if it names an input or a program of the run.
 std::optional<std::string_view> PreviewOverwrites(const Options& options) {
@@ -69,12 +82,32 @@ std::optional<std::string_view> PreviewOverwrites(const Options& options) {
   return std::nullopt;
 }
 
-// The files a run may not start with: a settings file it cannot read, a preview that would
-// overwrite one of its files. Shows why; whether the run may start.
+// The input of the run that a program would overwrite, if any.
+const std::string* ProgramOverwrites(const Options& options) {
+  for (const PlannedConversion& conversion : options.conversions) {
+    if (conversion.targetFile == kStandardOutput) {
+      continue;
+    }
+    const std::string* inputs[] = {&conversion.drillFile,
+                                   options.toolTableFile.empty() ? nullptr : &options.toolTableFile,
+                                   options.settingsFile ? &*options.settingsFile : nullptr};
+    if (SameFileAmong(conversion.targetFile, inputs)) {
+      return &conversion.targetFile;
+    }
+  }
+  return nullptr;
+}
+
+// The files a run may not start with: a settings file it cannot read, a program or a preview
+// that would overwrite one of its files. Shows why; whether the run may start.
 bool MayStart(const Options& options, CommandPlatform& platform) {
   // Read once for all conversions: a pipe can be read only once.
   if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     platform.ShowError({kSettingsNotRead, *options.settingsFile, Failure::FileAccess});
+    return false;
+  }
+  if (const std::string* target = ProgramOverwrites(options)) {
+    platform.ShowError({kTargetIsInput, *target, Failure::FileAccess});
     return false;
   }
   if (!options.previewFile) {
@@ -105,41 +138,33 @@ LengthUnit PreviewUnit(const PlannedConversion& conversion, const Options& optio
                : LengthUnit::Unknown;
 }
 
-// Whether the preview was written; a message says where not.
+// Whether the preview was written whole; a message says where not.
 bool WritePreviewFile(const PlannedConversion& conversion, const Options& options,
                       const DrillRecord& record, std::span<const SlotShape> slots,
                       CommandPlatform& platform) {
   const std::string& file = *options.previewFile;
-  File f(OpenForWriting(file.c_str()));
   const PreviewLabels labels{conversion.drillFile, PreviewUnit(conversion, options, record)};
-  bool written = f && WritePreview(record, labels, f.get(), slots);
-  if (f) {
-    written = std::fclose(f.release()) == 0 && written;
-  }
+  const bool written = WriteWhole(
+      file, [&](std::FILE* stream) { return WritePreview(record, labels, stream, slots); });
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});
   }
   return written;
 }
 
-// Copies what the stream holds to the target ("-": standard output); whether all arrived.
+// Copies what the stream holds to the target ("-": standard output), a file whole; whether all
+// arrived.
 bool CopyToTarget(std::FILE* from, const std::string& target) {
   std::rewind(from);
-  File opened(target == kStandardOutput ? nullptr : OpenForWriting(target.c_str()));
-  std::FILE* to = target == kStandardOutput ? stdout : opened.get();
-  if (to == nullptr) {
-    return false;
-  }
-  char buffer[1 << 16];
-  bool copied = true;
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
-    copied = std::fwrite(buffer, 1, got, to) == got && copied;
-  }
-  copied = std::fflush(to) == 0 && !std::ferror(from) && copied;
-  if (opened) {
-    copied = std::fclose(opened.release()) == 0 && copied;
-  }
-  return copied;
+  const auto copy = [from](std::FILE* to) {
+    char buffer[1 << 16];
+    bool copied = true;
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+      copied = std::fwrite(buffer, 1, got, to) == got && copied;
+    }
+    return std::fflush(to) == 0 && !std::ferror(from) && copied;
+  };
+  return target == kStandardOutput ? copy(stdout) : WriteWhole(target, copy);
 }
 
 // How warnings name the profile.
@@ -198,11 +223,9 @@ void TellWhatIsLacking(const DrillRecord& record, const ProgramNames& names, con
   }
 }
 
-// Where the drill file ends early; only a file the run read, which can be read again, tells.
-std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile, bool prepared) {
-  if (prepared) {
-    return std::nullopt;  // a prepared copy holds no Ctrl-Z
-  }
+// Where the drill file that a Ctrl-Z ended early ends: the file read again, for the byte's line
+// and the lines after it; none where it cannot be read again.
+std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile) {
   if (drillFile == kStandardInput) {
     // A pipe's rest is gone; a file given as standard input is read again from its start.
     return StandardInputIsAFile() ? FindEarlyEnd(stdin) : std::nullopt;
@@ -239,6 +262,16 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
   // With --prepare and no -t, the tool table is the drill file's own tools.
   const bool ownTools = prepared && options.toolTableFile.empty();
   const std::string& toolTableName = ownTools ? conversion.drillFile : options.toolTableFile;
+  // The program is written under a temporary name beside the target and put in place whole;
+  // one held for --strict is copied there whole once nothing keeps it back.
+  const bool direct = toStandardOutput || held;
+  std::optional<PendingFile> program =
+      direct ? std::nullopt : PendingFile::Open(conversion.targetFile);
+  if (!direct && !program) {
+    platform.ShowError({kTargetNotOpened, conversion.targetFile, Failure::FileAccess});
+    return kExitFileFailed;
+  }
+  const std::string& written = program ? program->CloseForWriter() : conversion.targetFile;
   std::FILE* drillStream = prepared ? prepared->DrillStream() : nullptr;
   if (!prepared && conversion.drillFile == kStandardInput) {
     UseBinaryMode(stdin);
@@ -248,7 +281,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
     std::rewind(toolTable);
   }
   RunPaths paths{conversion.drillFile.c_str(),
-                 conversion.targetFile.c_str(),
+                 written.c_str(),
                  toolTableName.c_str(),
                  settingsFile,
                  held               ? held.get()
@@ -258,14 +291,19 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
                  ownTools ? prepared->ToolTableStream() : toolTable};
   Progress progress(TerminalOrNull(stderr), conversion.drillFile);
   DrillRecord record(options.previewFile.has_value(), &progress);
+  TargetNamed named(platform, written, conversion.targetFile);
   platform.ClearBeforeMessages(&progress);
   errno = 0;  // a failure's message tells the reason the system gives, none of an earlier call
-  const RunOutcome outcome = Run(paths, platform, state, &record);
+  const RunOutcome outcome = Run(paths, named, state, &record);
   platform.ClearBeforeMessages(nullptr);
   progress.End();
   platform.EndRepeats();
   if (!outcome.programComplete) {
     return kExitFileFailed;  // the program is missing or incomplete: there is nothing to tell
+  }
+  if (program && !program->Commit()) {
+    platform.ShowError({kTargetIncomplete, conversion.targetFile, Failure::FileAccess});
+    return kExitFileFailed;
   }
   ProgramNames names{toStandardOutput ? std::string_view("standard output")
                                       : std::string_view(conversion.targetFile),
@@ -273,9 +311,26 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
   if (!options.quiet) {
     WriteText(stderr, FormatSummary(record, names.target));
   }
-  const std::optional<EarlyEnd> earlyEnd = EarlyEndOf(conversion.drillFile, prepared.has_value());
+  // The run tells whether a Ctrl-Z ended the drill file (a prepared copy holds none); only then
+  // is the file read again, for the byte's line and the lines after it.
+  const std::optional<EarlyEnd> earlyEnd =
+      outcome.drillEndedAtCtrlZ && !prepared ? EarlyEndOf(conversion.drillFile) : std::nullopt;
   TellAfterRun(record, outcome, earlyEnd, names, tally);
   TellWhatIsLacking(record, names, options, settings, tally);
+  // Standard input cannot be read again to see.
+  const bool sniffed = !prepared && conversion.drillFile != kStandardInput;
+  if (const Encoding encoding = sniffed ? SniffEncoding(conversion.drillFile) : Encoding::Bytes;
+      IsWide(encoding)) {
+    WriteText(stderr, std::string(kWarningPrefix) + std::string(names.target) +
+                          ": the drill file '" + conversion.drillFile + "' is " +
+                          std::string(EncodingName(encoding)) +
+                          " text, which the conversion reads byte by byte: save it as ASCII, or "
+                          "convert with --prepare\n");
+    tally.Add(Situation::MustLook);
+  }
+  for (const std::string& note : prepared ? prepared->Notes() : std::vector<std::string>()) {
+    WriteText(stderr, note);
+  }
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
     WriteText(stderr, warning);
     tally.Add(Situation::MustLook);

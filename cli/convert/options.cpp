@@ -200,6 +200,8 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
       --force          converts a file that prepare wrote for another profile, with
                        a warning; without it nothing is converted (status 2)
       --strict         every warning is an error (status 2): its program is not written
+      --max-holes N    with --prepare: refuses a drill file that expands to more than N
+                       holes (repeats, patterns, slots; default 10000000)
   -h, --help           shows this help
   -V, --version        prints the version of the command and its module, and the build
 

@@ -1,6 +1,7 @@
 // The command line of `kaltrovin`: its options, the drill files, and the target of each.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,9 +1,11 @@
 #include "cli/convert/summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "cli/common/decimal_text.h"
+#include "cli/prepare/literal_form.h"
 #include "translate/module_state.h"
 
 namespace kaltrovin {
@@ -74,6 +76,25 @@ std::string ToolWithoutRadius(std::int32_t toolNo, const ToolUse& use, std::stri
 }
 
 // The warning about an extent that no board has: wider than a metre, or every hole on one point.
+// The line about a radius from the tool table that no drill has (0 or less, or no number), a
+// warning, or one of a hole that is usually milled, a note; empty if it is plausible.
+std::string ImplausibleRadius(std::int32_t toolNo, const ToolUse& use, const ProgramNames& names) {
+  constexpr double kLargestDrilledRadius = 5;  // 10 mm across, if the program is in millimetres
+  const std::string tool = std::string(names.target) + ": tool " + std::to_string(toolNo) +
+                           " drills " + Counted(use.holes, "hole") + " with the radius " +
+                           prepare::ShortestText(use.radius) + " from the tool table '" +
+                           std::string(names.toolTable) + "'";
+  if (!(use.radius > 0) || !std::isfinite(use.radius)) {
+    return std::string(kWarningPrefix) + tool + ": no drill has that size\n";
+  }
+  if (use.radius > kLargestDrilledRadius) {
+    return std::string(kNotePrefix) + tool +
+           ": more than 10 across (10 mm, if the program is in millimetres); holes this large "
+           "are usually milled, not drilled\n";
+  }
+  return {};
+}
+
 std::optional<std::string> ImplausibleExtent(const DrillRecord& record) {
   const std::optional<Extent>& e = record.HoleExtent();
   if (!e) {
@@ -120,6 +141,8 @@ std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyE
   for (const auto& [tool, use] : record.Tools()) {
     if (tool && !record.IsDefined(*tool)) {
       out += start + ToolWithoutRadius(*tool, use, names.toolTable) + "\n";
+    } else if (tool) {
+      out += ImplausibleRadius(*tool, use, names);
     }
   }
   if (std::size_t holes = record.HolesFromLettersWithoutNumber()) {

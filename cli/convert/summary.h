@@ -21,8 +21,8 @@ struct ProgramNames {
 };
 
 // The warning lines about a program: every tool that drills holes without a radius from the tool
-// table; holes from lines whose X or Y has no number; an extent that no board has; a drill file
-// whose input ends early.
+// table, or with one no drill has (and a note for one usually milled); holes from lines whose X
+// or Y has no number; an extent that no board has; a drill file whose input ends early.
 std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyEnd>& earlyEnd,
                            const ProgramNames& names);
 

@@ -1,6 +1,8 @@
 #include "cli/prepare/conversion_input.h"
 
+#include "cli/common/input_file.h"
 #include "cli/common/memory_stream.h"
+#include "cli/common/words.h"
 #include "cli/prepare/prepare.h"
 
 namespace kaltrovin::prepare {
@@ -24,11 +26,12 @@ std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  const PrepareOptions& how, Platform& platform) {
-  std::optional<excellon::Drill> drill = ReadDrillFile(drillFile, how.reading);
-  if (!drill) {
-    failure_ = "drill file '" + drillFile + "' cannot be read";
+  DrillInput input = ReadDrillFile(drillFile, how.reading);
+  if (!input.drill) {
+    failure_ = std::move(input.failure);
     return;
   }
+  std::optional<excellon::Drill>& drill = input.drill;
   const MachineProfile profile = ReadMachineProfile(platform, settingsFile, how.machineUnits);
   PreparedDrill prepared =
       PrepareDrill(std::move(*drill), profile, how.placement, how.optimise, drillFile);
@@ -37,7 +40,13 @@ ConversionInput::ConversionInput(const std::string& drillFile, const char* setti
     return;
   }
   PreparedFiles& files = *prepared.preparation.files;
-  warnings_ = PrepareWarnings({prepared.drill, files, profile, std::nullopt}, drillFile);
+  const PrepareReport report{prepared.drill, files, profile, std::nullopt};
+  warnings_ = PrepareWarnings(report, drillFile);
+  notes_ = PrepareNotes(report, drillFile);
+  if (IsWide(input.encoding)) {
+    notes_.insert(notes_.begin(),
+                  std::string(kNotePrefix) + DecodedNote(drillFile, input.encoding) + "\n");
+  }
   slots_ = SlotsOf(prepared.drill);
   drillText_ = std::move(files.drill);
   toolTableText_ = std::move(files.toolTable);

@@ -2,6 +2,7 @@
 // for the profile, and the tool table of its own tool definitions.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,8 @@ struct PreparedSlot {
 class ConversionInput {
  public:
   // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
-  // the platform reads it, and as how's reading options say (its report read already).
+  // the platform reads it, and as how's reading options say (its report read already); a file
+  // that expands to more than how's limit of holes fails.
   ConversionInput(const std::string& drillFile, const char* settingsFile, const PrepareOptions& how,
                   Platform& platform);
   ConversionInput(const ConversionInput&) = delete;
@@ -37,6 +39,8 @@ class ConversionInput {
   std::FILE* ToolTableStream() const { return toolTable_.get(); }
   // One line for each thing left out or inferred.
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // Lines that tell without warning: the drill file's wide encoding, tools usually milled.
+  const std::vector<std::string>& Notes() const { return notes_; }
   // The slots drilled as hits, in the order of their first hits.
   const std::vector<PreparedSlot>& Slots() const { return slots_; }
 
@@ -46,6 +50,7 @@ class ConversionInput {
   File drill_;
   File toolTable_;
   std::vector<std::string> warnings_;
+  std::vector<std::string> notes_;
   std::vector<PreparedSlot> slots_;
   std::string failure_;
 };

@@ -1,5 +1,7 @@
 #include "cli/prepare/literal_form.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -26,71 +28,114 @@ double ReadBack(std::string_view text, std::int16_t drillCoordFix, double factor
   return DecodeCoord(text, drillCoordFix, digitBuf).value * factor;
 }
 
-// The text of an integer count of units of the last decimal: 1234 with 2 decimals is "12.34",
-// 5 with 3 decimals "0.005".
-std::string WithDecimals(std::int64_t units, int decimals) {
-  std::string digits = std::to_string(units < 0 ? -units : units);
-  const auto point = static_cast<std::size_t>(decimals);
-  if (point > 0) {
-    if (digits.size() <= point) {
-      digits.insert(0, point + 1 - digits.size(), '0');
-    }
-    digits.insert(digits.size() - point, ".");
+// Writes the text of an integer count of units of the last decimal at out, and moves out behind
+// it: 1234 with 2 decimals is "12.34", 5 with 3 decimals "0.005".
+void WriteWithDecimals(std::int64_t units, int decimals, char*& out) {
+  if (units < 0) {
+    *out++ = '-';
   }
-  return units < 0 ? "-" + digits : digits;
+  char digits[24];
+  const char* const begin = digits;
+  const char* end = std::to_chars(digits, digits + sizeof digits,
+                                  units < 0 ? -static_cast<std::uint64_t>(units)
+                                            : static_cast<std::uint64_t>(units))
+                        .ptr;
+  const int whole = static_cast<int>(end - begin) - decimals;  // digits before the point
+  if (whole <= 0) {
+    *out++ = '0';
+  } else {
+    out = std::copy(begin, begin + whole, out);
+  }
+  if (decimals > 0) {
+    *out++ = '.';
+    out = std::fill_n(out, std::max(0, -whole), '0');
+    out = std::copy(begin + std::max(0, whole), end, out);
+  }
 }
 
-// A decimal number that factor turns into target: the fewest decimals that read back exactly,
-// else the shortest text of the quotient, if that comes within tolerance.
-LiteralNumber DecimalFor(double target, double factor, double tolerance, double exactTolerance) {
+// Writes a decimal number that factor turns into target: the fewest decimals that read back
+// exactly, else the shortest text of the quotient, if that comes within tolerance.
+std::optional<CarryFault> WriteDecimal(double target, double factor, double tolerance,
+                                       double exactTolerance, char*& out) {
   const double quotient = target / factor;
   if (!std::isfinite(quotient)) {
-    return {{}, CarryFault::NotFinite};
+    return CarryFault::NotFinite;
   }
+  // 10^0 to 10^17 as doubles, all exact, so that no integer is converted in the loop.
+  static constexpr auto kScales = [] {
+    std::array<double, kMaxDecimals + 1> scales{};
+    for (std::size_t d = 0; d < scales.size(); ++d) {
+      scales[d] = static_cast<double>(kPowersOfTen[d]);
+    }
+    return scales;
+  }();
   for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
-    const auto scale = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+    const double scale = kScales[static_cast<std::size_t>(decimals)];
     const double units = std::nearbyint(quotient * scale);
     if (!(std::abs(units) <= kLargestExactInteger)) {
       break;
     }
-    // Integer and power of ten are exact: their quotient is what reading the text gives.
+    // Integer and power of ten are exact, and the text has at most 19 digits: the literal
+    // reading divides the same two numbers, so the text needs no reading back.
     if (std::abs(units / scale * factor - target) <= exactTolerance) {
-      std::string text = WithDecimals(static_cast<std::int64_t>(units), decimals);
-      if (std::abs(ReadBack(text, 0, factor) - target) <= exactTolerance) {
-        return {std::move(text), {}};
-      }
+      WriteWithDecimals(static_cast<std::int64_t>(units), decimals, out);
+      return std::nullopt;
     }
   }
-  std::string text = ShortestText(quotient);
-  if (std::abs(ReadBack(text, 0, factor) - target) > tolerance) {
-    return {{}, CarryFault::Imprecise};
+  char* end = std::to_chars(out, out + kMaxDecimalText, quotient).ptr;
+  if (std::abs(ReadBack(std::string_view(out, end), 0, factor) - target) > tolerance) {
+    return CarryFault::Imprecise;
   }
-  return {std::move(text), {}};
+  out = end;
+  return std::nullopt;
 }
 
-// Exactly width digits, leading zeros included, that factor turns into target within tolerance.
-LiteralNumber FixedWidthFor(double target, double factor, std::int16_t width, double tolerance) {
+// Writes exactly width digits, leading zeros included, that factor turns into target within
+// tolerance.
+std::optional<CarryFault> WriteFixedWidth(double target, double factor, std::int16_t width,
+                                          double tolerance, char*& out) {
   const double quotient = target / factor;
   if (!std::isfinite(quotient)) {
-    return {{}, CarryFault::NotFinite};
+    return CarryFault::NotFinite;
   }
   const double rounded = std::nearbyint(quotient);
   if (rounded < 0) {
-    return {{}, CarryFault::NeedsSign};
+    return CarryFault::NeedsSign;
   }
   if (rounded >= kLargestInteger) {
-    return {{}, CarryFault::TooLarge};
+    return CarryFault::TooLarge;
   }
-  const std::string digits = std::to_string(static_cast<std::uint64_t>(rounded));
+  char digits[24];
+  const char* end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(rounded)).ptr;
+  const auto count = static_cast<std::size_t>(end - static_cast<const char*>(digits));
   const auto fieldWidth = static_cast<std::size_t>(width);
-  if (digits.size() > fieldWidth) {
-    return {{}, CarryFault::TooLarge};
+  if (count > fieldWidth) {
+    return CarryFault::TooLarge;
   }
-  std::string text = std::string(fieldWidth - digits.size(), '0') + digits;
-  if (std::abs(ReadBack(text, width, factor) - target) > tolerance) {
-    return {{}, CarryFault::Imprecise};
+  // Below 20 digits the literal reading gives the integer written, which is rounded: a wider
+  // field is read back as its text.
+  char* const text = out;
+  char* const textEnd =
+      std::copy(digits, digits + count, std::fill_n(text, fieldWidth - count, '0'));
+  const double readBack = fieldWidth < kPowersOfTen.size()
+                              ? rounded * factor
+                              : ReadBack(std::string_view(text, textEnd), width, factor);
+  if (std::abs(readBack - target) > tolerance) {
+    return CarryFault::Imprecise;
   }
-  return {std::move(text), {}};
+  out = textEnd;
+  return std::nullopt;
+}
+
+// A number written by write into a text of its own.
+LiteralNumber AsLiteral(std::size_t room, const auto& write) {
+  LiteralNumber number;
+  number.text.resize(room);
+  char* end = number.text.data();
+  number.fault = write(end);
+  number.text.resize(number.fault ? 0 : static_cast<std::size_t>(end - number.text.data()));
+  return number;
 }
 
 }  // namespace
@@ -104,20 +149,31 @@ CoordinateWriter::CoordinateWriter(const MachineProfile& profile)
     : profile_(profile),
       millimetresPerMachineUnit_(excellon::MillimetresPer(profile.machineUnits)) {}
 
-LiteralNumber CoordinateWriter::Coordinate(double millimetres) const {
+std::size_t CoordinateWriter::MaxText() const {
+  return std::max(kMaxDecimalText,
+                  static_cast<std::size_t>(std::max<std::int16_t>(profile_.drillCoordFix, 0)));
+}
+
+std::optional<CarryFault> CoordinateWriter::WriteCoordinate(double millimetres, char*& out) const {
   const double target = millimetres / millimetresPerMachineUnit_;
   const double tolerance = kCarryToleranceMm / millimetresPerMachineUnit_;
   if (profile_.drillCoordFix > 0) {
-    return FixedWidthFor(target, profile_.unit, profile_.drillCoordFix, tolerance);
+    return WriteFixedWidth(target, profile_.unit, profile_.drillCoordFix, tolerance, out);
   }
-  return DecimalFor(target, profile_.unit, tolerance,
-                    kExactToleranceMm / millimetresPerMachineUnit_);
+  return WriteDecimal(target, profile_.unit, tolerance,
+                      kExactToleranceMm / millimetresPerMachineUnit_, out);
+}
+
+LiteralNumber CoordinateWriter::Coordinate(double millimetres) const {
+  return AsLiteral(MaxText(), [&](char*& out) { return WriteCoordinate(millimetres, out); });
 }
 
 LiteralNumber CoordinateWriter::Diameter(double millimetres) const {
-  return DecimalFor(millimetres / millimetresPerMachineUnit_, profile_.ddmUnit,
-                    kCarryToleranceMm / millimetresPerMachineUnit_,
-                    kExactToleranceMm / millimetresPerMachineUnit_);
+  return AsLiteral(kMaxDecimalText, [&](char*& out) {
+    return WriteDecimal(millimetres / millimetresPerMachineUnit_, profile_.ddmUnit,
+                        kCarryToleranceMm / millimetresPerMachineUnit_,
+                        kExactToleranceMm / millimetresPerMachineUnit_, out);
+  });
 }
 
 bool CoordinateWriter::FitsLine() const {

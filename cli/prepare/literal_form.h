@@ -23,6 +23,10 @@ struct MachineProfile {
 // halfway between two steps of the profile passes despite the rounding of doubles.
 inline constexpr double kCarryToleranceMm = 0.0005 + 1e-9;
 
+// The longest decimal text written: a sign, 17 digits, a point and 17 decimals, or a shortest
+// round-trip form.
+inline constexpr std::size_t kMaxDecimalText = 40;
+
 // Why a coordinate cannot be written for the profile.
 enum class CarryFault {
   NeedsSign,  // fixed-width digits carry no sign
@@ -43,6 +47,10 @@ class CoordinateWriter {
 
   // The text behind an "X" or a "Y" that the conversion reads as this position (millimetres).
   LiteralNumber Coordinate(double millimetres) const;
+  // The same text written at out, which moves behind it; out must have room for MaxText()
+  // characters. A hole's line is built on the stack, with nothing allocated for it.
+  std::optional<CarryFault> WriteCoordinate(double millimetres, char*& out) const;
+  std::size_t MaxText() const;
   // The text of a tool table diameter (millimetres) that ddmUnit turns into the machine's units.
   LiteralNumber Diameter(double millimetres) const;
   // Whether a line with both coordinates fits into the conversion's line length.

@@ -6,8 +6,12 @@
 #include "cli/common/arguments.h"
 #include "cli/common/command_platform.h"
 #include "cli/common/exit_policy.h"
+#include "cli/common/input_file.h"
 #include "cli/common/progress.h"
+#include "cli/common/same_file.h"
 #include "cli/common/text_output.h"
+#include "cli/common/whole_file.h"
+#include "cli/common/words.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/slot_tour.h"
 #include "cli/prepare/travel_order.h"
@@ -22,35 +26,15 @@ void PrintError(const std::string& text) {
   WriteText(stderr, std::string(kErrorPrefix) + text + "\n");
 }
 
-// Whether the file names the same existing file as any of the others.
-bool IsOneOf(const std::string& file, const std::vector<const std::string*>& others) {
-  if (file == kStandardStream) {
-    return false;
-  }
-  std::optional<FileIdentity> identity = IdentifyFile(file.c_str());
-  if (!identity) {
-    return false;
-  }
-  for (const std::string* other : others) {
-    if (other && *other != kStandardStream && IdentifyFile(other->c_str()) == identity) {
-      return true;
-    }
-  }
-  return false;
+// The file, or null where it is a standard stream, which is no file of its own.
+const std::string* NamedFile(const std::string* file) {
+  return file && *file != kStandardStream ? file : nullptr;
 }
 
-// Writes text to the file ("-": standard output, in binary mode); whether all of it was written.
-bool WriteFile(const std::string& file, const std::string& text) {
-  if (file == kStandardStream) {
-    UseBinaryMode(stdout);
-    return Print(stdout, text) && std::fflush(stdout) == 0;
-  }
-  File f(OpenForWriting(file.c_str()));
-  bool written = f && Print(f.get(), text);
-  if (f) {
-    written = std::fclose(f.release()) == 0 && written;
-  }
-  return written;
+// Writes text to standard output, in binary mode; whether all of it was written.
+bool WriteStandardOutput(const std::string& text) {
+  UseBinaryMode(stdout);
+  return Print(stdout, text) && std::fflush(stdout) == 0;
 }
 
 // Why an input stops the preparation, and the situation that gives its status.
@@ -74,35 +58,61 @@ std::optional<InputFailure> ReadInputs(PrepareOptions& options, CommandPlatform&
   reading.progress = [&progress](std::size_t lines, std::size_t holes) {
     progress.UpdateNow(holes, lines);
   };
-  drill = ReadDrillFile(options.drillFile, reading);
+  DrillInput input = ReadDrillFile(options.drillFile, reading);
   progress.End();
-  if (!drill) {
-    return InputFailure{"drill file '" + options.drillFile + "' cannot be read"};
+  if (!input.drill) {
+    return InputFailure{input.failure};
   }
+  if (IsWide(input.encoding)) {
+    Print(stderr, std::string(kNotePrefix) + DecodedNote(options.drillFile, input.encoding) + "\n");
+  }
+  drill = std::move(input.drill);
   return std::nullopt;
 }
 
 // Why the outputs must not be written: one is an input, or both are one file.
 std::optional<std::string> OutputsClash(const PrepareOptions& options) {
-  const std::vector<const std::string*> inputs = {
-      &options.drillFile, options.settingsFile ? &*options.settingsFile : nullptr,
-      options.reportFile ? &*options.reportFile : nullptr};
+  const std::string* inputs[] = {NamedFile(&options.drillFile),
+                                 options.settingsFile ? NamedFile(&*options.settingsFile) : nullptr,
+                                 options.reportFile ? NamedFile(&*options.reportFile) : nullptr};
   for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
-    if (IsOneOf(*out, inputs)) {
+    if (NamedFile(out) && SameFileAmong(*out, inputs)) {
       return "'" + *out + "' is an input of this run: it is not written over";
     }
   }
-  if (IsOneOf(options.toolsOut, {&options.drillOut})) {
+  if (NamedFile(&options.drillOut) && NamedFile(&options.toolsOut) &&
+      SameFile(options.drillOut, options.toolsOut)) {
     return "'" + options.drillOut + "' and '" + options.toolsOut + "' are the same file";
   }
   return std::nullopt;
 }
 
+// Writes both files or neither: each whole into a temporary file beside it, and both put in
+// place only once both are complete. Standard output, which cannot wait, is written last before
+// that.
 std::optional<std::string> WriteOutputs(const PrepareOptions& options, const PreparedFiles& files) {
-  for (const auto& [out, text] : {std::pair(&options.drillOut, &files.drill),
-                                  std::pair(&options.toolsOut, &files.toolTable)}) {
-    if (!WriteFile(*out, *text)) {
-      return "'" + *out + "' cannot be written";
+  const std::pair<const std::string*, const std::string*> outputs[] = {
+      {&options.drillOut, &files.drill}, {&options.toolsOut, &files.toolTable}};
+  const auto cannotWrite = [](const std::string& out) { return "'" + out + "' cannot be written"; };
+  std::vector<std::pair<const std::string*, PendingFile>> pending;
+  for (const auto& [out, text] : outputs) {
+    if (*out == kStandardStream) {
+      continue;
+    }
+    std::optional<PendingFile> file = PendingFile::Open(*out);
+    if (!file || !Print(file->Stream(), *text) || !file->Close()) {
+      return cannotWrite(*out);
+    }
+    pending.emplace_back(out, std::move(*file));
+  }
+  for (const auto& [out, text] : outputs) {
+    if (*out == kStandardStream && !WriteStandardOutput(*text)) {
+      return cannotWrite(*out);
+    }
+  }
+  for (auto& [out, file] : pending) {
+    if (!file.Commit()) {
+      return cannotWrite(*out);
     }
   }
   return std::nullopt;
@@ -202,17 +212,18 @@ std::optional<ReportFailure> ReadReport(PrepareOptions& options) {
   if (!options.reportFile) {
     return std::nullopt;
   }
-  options.reading.reportText = ReadWholeFile(options.reportFile->c_str());
-  if (!options.reading.reportText) {
-    return ReportFailure{"report '" + *options.reportFile + "' cannot be read"};
+  InputContent report = ReadInputText(*options.reportFile, "report");
+  if (!report.text) {
+    return ReportFailure{report.failure};
   }
   // A report that gives nothing would be ignored without a word: it is refused instead.
-  if (!excellon::IsKnownReport(*options.reading.reportText)) {
+  if (!excellon::IsKnownReport(*report.text)) {
     return ReportFailure{"report '" + *options.reportFile +
                              "' is none of the reports the reader knows (" +
                              std::string(excellon::kKnownReports) + "): nothing is prepared",
                          Situation::UnknownReport};
   }
+  options.reading.reportText = std::move(report.text);
   return std::nullopt;
 }
 
@@ -222,17 +233,19 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 
-std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
-                                             const excellon::ReadOptions& options) {
+DrillInput ReadDrillFile(const std::string& file, const excellon::ReadOptions& options) {
   if (file == kStandardStream) {
     UseBinaryMode(stdin);
-    return excellon::ReadExcellon(stdin, options);
   }
-  File f(OpenForReading(file.c_str()));
-  if (!f) {
-    return std::nullopt;
+  InputContent input = ReadInputText(file, "drill file");
+  if (!input.text) {
+    return {std::nullopt, std::move(input.failure), input.encoding};
   }
-  return excellon::ReadExcellon(f.get(), options);
+  excellon::Drill drill = excellon::ReadExcellon(*input.text, options);
+  if (drill.holeLimitExceeded) {
+    return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
+  }
+  return {std::move(drill), {}, input.encoding};
 }
 
 int PrepareMain(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/common/exit_policy.h"
+#include "cli/common/text_encoding.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/placement.h"
 #include "cli/prepare/prepare_options.h"
@@ -45,9 +46,16 @@ struct ReportFailure {
 // be read, or it is none of the reports the reader knows.
 std::optional<ReportFailure> ReadReport(PrepareOptions& options);
 
-// Reads the drill file ("-": standard input); none if it cannot be opened.
-std::optional<excellon::Drill> ReadDrillFile(const std::string& file,
-                                             const excellon::ReadOptions& options);
+// A drill file as read: its drill, or why there is none.
+struct DrillInput {
+  std::optional<excellon::Drill> drill;
+  std::string failure;  // names the file
+  Encoding encoding = Encoding::Bytes;
+};
+
+// Reads the drill file ("-": standard input) whole; fails where a read fails, where the file is
+// not text, or where its holes exceed the limit of the options.
+DrillInput ReadDrillFile(const std::string& file, const excellon::ReadOptions& options);
 
 // Runs `kaltrovin prepare` (argv[0] is "prepare"); returns the exit status.
 int PrepareMain(int argc, char** argv);

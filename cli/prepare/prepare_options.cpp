@@ -160,6 +160,7 @@ std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options) {
            options.reading.slots)},
       {"", "--slot-cusp", kValue,
        [&](std::string_view value) { return SetSlotCusp(value, options.reading); }},
+      {"", "--max-holes", kValue, StoreCount("--max-holes", options.reading.maxHoles)},
       {"", "--optimise", {}, SetFlag(options.optimise)},
   };
 }
@@ -233,6 +234,8 @@ table that the conversion, with the same profile, turns into the right program.
                          wall (default 0.0127 mm, 0.0005 inch)
       --optimise         drills each tool's holes in a short travel order, each slot's
                          hits together and in order
+      --max-holes N      refuses a drill file that expands to more than N holes
+                         (repeats, patterns, slots; default 10000000)
   -q, --quiet            no summary; warnings and errors are still shown
   -h, --help             shows this help
 

@@ -41,7 +41,7 @@ struct PrepareCommandLine {
 
 // The rows of the options that say how the drill file is read, placed and ordered (--report,
 // --format, --units, --zeros, --machine-units, --mirror, --rotate, --origin, --slots,
-// --slot-cusp, --optimise), which
+// --slot-cusp, --max-holes, --optimise), which
 // the conversion's --prepare takes as well; they set options, which must outlive them.
 std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options);
 

@@ -1,6 +1,7 @@
 #include "cli/prepare/prepare_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "cli/common/decimal_text.h"
@@ -201,6 +202,38 @@ std::string LeftOutText(FindingKind kind) {
   }
 }
 
+// The hole farthest from 0,0, if any.
+const excellon::Hole* FarthestHole(const std::vector<excellon::Hole>& holes) {
+  const excellon::Hole* farthest = nullptr;
+  double most = -1;
+  for (const excellon::Hole& hole : holes) {
+    const double distance = std::hypot(hole.x, hole.y);
+    if (distance > most) {
+      most = distance;
+      farthest = &hole;
+    }
+  }
+  return farthest;
+}
+
+// Holes farther from 0,0 than any machine's table reaches, once placed: the units, the origin or
+// incremental steps are likely wrong.
+std::optional<std::string> FarHoles(const std::vector<excellon::Hole>& holes) {
+  constexpr double kFarthestReach = 2000;  // mm
+  const auto far = std::ranges::count_if(holes, [](const excellon::Hole& hole) {
+    return std::hypot(hole.x, hole.y) > kFarthestReach;
+  });
+  if (far == 0) {
+    return std::nullopt;
+  }
+  const excellon::Hole& farthest = *FarthestHole(holes);
+  return Counted(static_cast<std::size_t>(far), "hole") + (far == 1 ? " lies" : " lie") +
+         " more than 2 m from 0,0 once placed, up to X " + MillimetreText(farthest.x) + ", Y " +
+         MillimetreText(farthest.y) +
+         " here: no machine's table reaches that (check the units, --origin and incremental "
+         "steps)";
+}
+
 std::string Warning(std::string_view drillName, std::size_t line, const std::string& text) {
   std::string where(drillName);
   if (line > 0) {
@@ -250,6 +283,9 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 
 std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName) {
   std::vector<std::string> warnings;
+  if (std::optional<std::string> far = FarHoles(report.drill.holes)) {
+    warnings.push_back(Warning(drillName, FarthestHole(report.drill.holes)->line, *far));
+  }
   if (!report.drill.holes.empty() && report.drill.reading.fromHoles) {
     warnings.push_back(Warning(drillName, 0, ChosenReadingText(report.drill.reading)));
   } else if (!report.drill.holes.empty()) {
@@ -304,6 +340,15 @@ std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_v
     } else if (part.changesNothing) {
       notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
                       part.text + ": either reading gives the same holes\n");
+    }
+  }
+  constexpr double kLargestDrilled = 10;  // mm
+  for (const ToolUse& use : report.files.tools) {
+    if (use.diameter && *use.diameter > kLargestDrilled) {
+      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ":" +
+                      std::to_string(use.firstLine) + ": tool " + std::to_string(use.fileNumber) +
+                      " is " + MillimetreText(*use.diameter) +
+                      " across: holes this large are usually milled, not drilled\n");
     }
   }
   return notes;

@@ -33,12 +33,12 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
                                  std::string_view toolsOutName);
 
 // One line for each construct left out, each part of the reading that is inferred or assumed,
-// each tool without a diameter, each disagreement of the report with the file, and a file
-// without holes.
+// each tool without a diameter, each disagreement of the report with the file, a file without
+// holes, and holes farther than 2 m from 0,0 once placed.
 std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName);
 
-// One note for each part of the reading taken from the named report, and for kept zeros that
-// change no hole: facts, not warnings.
+// One note for each part of the reading taken from the named report, for kept zeros that change
+// no hole, and for each tool above 10 mm across (usually milled): facts, not warnings.
 std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName);
 
 }  // namespace kaltrovin::prepare

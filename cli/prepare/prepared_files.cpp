@@ -1,6 +1,7 @@
 #include "cli/prepare/prepared_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -94,15 +95,20 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
   std::size_t faults = 0;
   bool decimalsWouldCarry = false;
   std::optional<int> currentTool;
+  // A hole's line: X, its digits, Y, its digits, CR LF.
+  std::string line(2 * writer.MaxText() + 4, '\0');
   for (const excellon::Hole& hole : drill.holes) {
-    const LiteralNumber x = writer.Coordinate(hole.x);
-    const LiteralNumber y = writer.Coordinate(hole.y);
-    if (x.fault || y.fault) {
+    char* end = line.data();
+    *end++ = 'X';
+    const std::optional<CarryFault> x = writer.WriteCoordinate(hole.x, end);
+    *end++ = 'Y';
+    const std::optional<CarryFault> y = writer.WriteCoordinate(hole.y, end);
+    if (x || y) {
       if (faults++ == 0) {
-        failure = HoleFailure(hole, x.fault ? *x.fault : *y.fault, profile, drillName);
+        failure = HoleFailure(hole, x ? *x : *y, profile, drillName);
       }
-      decimalsWouldCarry = decimalsWouldCarry ||
-                           (x.fault != CarryFault::NotFinite && y.fault != CarryFault::NotFinite);
+      decimalsWouldCarry =
+          decimalsWouldCarry || (x != CarryFault::NotFinite && y != CarryFault::NotFinite);
       continue;
     }
     const int tool = TableNumber(renumbering, hole.tool);
@@ -110,7 +116,8 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
       files.drill += "T" + std::to_string(tool) + std::string(kLineEnd);
       currentTool = tool;
     }
-    files.drill += "X" + x.text + "Y" + y.text + std::string(kLineEnd);
+    end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+    files.drill.append(line.data(), static_cast<std::size_t>(end - line.data()));
   }
   if (faults > 1) {
     failure += "; so are " + std::to_string(faults - 1) + " more holes";
@@ -147,10 +154,30 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
   return std::nullopt;
 }
 
+// The first tool that drills holes with a diameter no drill has (0 or less, or no number), and
+// why it fails the preparation.
+std::optional<std::string> ImpossibleDiameter(const excellon::Drill& drill,
+                                              const std::map<int, ToolUse>& uses,
+                                              std::string_view drillName) {
+  for (const excellon::Tool& tool : drill.tools) {
+    if (uses.contains(tool.number) && !(tool.diameter > 0 && std::isfinite(tool.diameter))) {
+      const std::string line = tool.line > 0 ? ":" + std::to_string(tool.line) : "";
+      return std::string(drillName) + line + ": tool " + std::to_string(tool.number) +
+             " drills holes, but its diameter " + ShortestText(tool.diameter) +
+             " mm is none a drill has";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string MillimetreText(double millimetres) {
-  return DecimalText(millimetres, 3) + " mm";
+  // Beyond any board, the digits would fill a line: 1e+308, inf.
+  constexpr double kLongest = 1e12;
+  return (std::abs(millimetres) < kLongest ? DecimalText(millimetres, 3)
+                                           : ShortestText(millimetres)) +
+         " mm";
 }
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
@@ -166,6 +193,9 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
     return {std::nullopt, std::string(drillName) + ": " + excellon::UndecidedText(drill.reading)};
   }
   std::map<int, ToolUse> uses = ToolUses(drill);
+  if (std::optional<std::string> failure = ImpossibleDiameter(drill, uses, drillName)) {
+    return {std::nullopt, std::move(*failure)};
+  }
   std::set<int> used;
   for (const auto& [number, use] : uses) {
     used.insert(number);

@@ -111,6 +111,7 @@ RunOutcome Run(const RunPaths& paths, Platform& platform, ModuleState& state,
   WritePreamble(program, settings, drillName);
   LineReader drillLines(drill);
   TranslateDrillData(drillLines, program, settings, state.toolRadius, observer);
+  outcome.drillEndedAtCtrlZ = drillLines.EndedAtCtrlZ();
   if (drillLines.ReadFailed()) {
     ErrorBox(platform, Failure::FileAccess, kDrillFileNotRead, drillName);
     DiscardTarget(ownTarget, program, targetName);

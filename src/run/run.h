@@ -31,6 +31,7 @@ struct RunOutcome {
   // run itself opened was removed again, so that no cut program is left for the machine.
   bool programComplete = false;
   std::size_t toolTableFailures = 0;  // boxes about tool numbers beyond the table
+  bool drillEndedAtCtrlZ = false;     // a Ctrl-Z byte ended the drill data before its end
 };
 
 // Every failure goes to platform.ShowError as well.

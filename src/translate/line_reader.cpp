@@ -21,7 +21,7 @@ std::string_view LineText(std::string_view raw, bool complete, bool mayHoldZero)
 }  // namespace
 
 LineReader::LineReader(std::FILE* stream)
-    : stream_(stream), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 bool LineReader::Refill() {
   if (inputEnded_) {
@@ -37,7 +37,7 @@ bool LineReader::Refill() {
   }
   if (const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, end_)) {
     end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
-    inputEnded_ = true;
+    inputEnded_ = endedAtCtrlZ_ = true;
   }
   holdsZero_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
   return end_ != 0;

@@ -24,6 +24,8 @@ class LineReader {
 
   // Whether a read of the stream failed: the lines delivered are not all of the input.
   bool ReadFailed() const { return readFailed_; }
+  // Whether a Ctrl-Z byte ended the input before the end of the stream.
+  bool EndedAtCtrlZ() const { return endedAtCtrlZ_; }
 
   // About the line last delivered: how many characters it holds in the input before any cut
   // (without its line feed and the carriage return right before it), and whether a line feed
@@ -47,6 +49,7 @@ class LineReader {
   std::size_t end_ = 0;
   bool inputEnded_ = false;
   bool readFailed_ = false;
+  bool endedAtCtrlZ_ = false;
   bool holdsZero_ = false;  // the buffer holds a zero byte somewhere
   std::string longLine_;    // a line that does not lie whole in the buffer
   std::size_t lastLength_ = 0;

@@ -49,7 +49,8 @@ TEST(CheckCommand, AFileThatCannotBeReadGivesTwo) {
   std::string missing = dir.File("missing.drl");
   CheckOutput output = RunCheckCommand({missing, drill});
   EXPECT_EQ(output.status, 2);
-  EXPECT_EQ(output.err, "kaltrovin check: error: cannot read '" + missing + "'\n");
+  EXPECT_EQ(output.err, "kaltrovin check: error: drill file '" + missing +
+                            "' cannot be read: No such file or directory\n");
   EXPECT_NE(output.out.find(drill + ":2: warning:"), std::string::npos) << output.out;
   for (const std::string option : {"-t", "-s"}) {
     CheckOutput without = RunCheckCommand({option, missing, drill});
@@ -186,6 +187,71 @@ TEST(CheckCommand, ReadsAProfileThatCanBeReadOnlyOnce) {
   EXPECT_EQ(output.status, 0) << output.out << output.err;
   EXPECT_TRUE(output.Of("format-missing").empty()) << output.out;
   EXPECT_TRUE(output.Of("hole-position").empty()) << output.out;
+}
+
+// The codes and lines of the findings, in order.
+std::vector<std::string> Found(const CheckOutput& output) {
+  std::vector<std::string> found;
+  for (const Reported& r : output.findings) {
+    found.push_back(r.code + ":" + std::to_string(r.line));
+  }
+  return found;
+}
+
+// A drill file and a tool table that can be read only once (pipes) give the findings of files.
+TEST(CheckCommand, ReadsADrillFileAndTableThatCanBeReadOnlyOnce) {
+  TempDir dir;
+  const std::string drillText = "M48\nINCH\nT1C0.5\n%\nT1\nX1Y1G85X2Y1\nX1Y1\nX1Y1\nM30\n";
+  const std::string tableText = "T1 0.8\nT1 -1\n";
+  std::string drill = dir.Write("d.drl", drillText);
+  std::string table = dir.Write("t.txt", tableText);
+  CheckOutput fromFiles = RunCheckCommand({"--format=json", "-t", table, drill});
+  ASSERT_GT(fromFiles.findings.size(), 3u) << fromFiles.out;
+
+  std::string drillFifo = dir.File("d.fifo");
+  std::string tableFifo = dir.File("t.fifo");
+  ASSERT_EQ(mkfifo(drillFifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(tableFifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream(tableFifo) << tableText;
+    std::ofstream(drillFifo) << drillText;
+  });
+  CheckOutput fromPipes = RunCheckCommand({"--format=json", "-t", tableFifo, drillFifo});
+  writer.join();
+  EXPECT_EQ(fromPipes.status, fromFiles.status) << fromPipes.err;
+  EXPECT_EQ(Found(fromPipes), Found(fromFiles)) << fromPipes.out;
+}
+
+TEST(CheckCommand, AWideTextIsToldAndBinaryDataRefused) {
+  TempDir dir;
+  std::string utf16;
+  for (char c : std::string("\xFF\xFEM48\r\nMETRIC\r\nT1C0.8\r\n%\r\nT1\r\nX1.0Y1.0\r\n")) {
+    utf16 += c;
+    utf16 += c == '\xFF' || c == '\xFE' ? "" : std::string(1, '\0');
+  }
+  CheckOutput wide = RunCheckCommand({"--format=json", dir.Write("wide.drl", utf16)});
+  EXPECT_EQ(wide.status, 1);
+  ASSERT_EQ(wide.Of("encoding").size(), 1u) << wide.out;
+  EXPECT_NE(wide.Of("encoding")[0].message.find("UTF-16LE"), std::string::npos);
+  EXPECT_EQ(wide.findings.size(), 2u) << wide.out;  // and the note that no profile is named
+
+  std::string binary = dir.Write("board.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10));
+  CheckOutput refused = RunCheckCommand({binary});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "kaltrovin check: error: '" + binary + "' holds binary data: it is not a drill file\n");
+}
+
+TEST(CheckCommand, GivesUpOnAFileThatExpandsToMoreHolesThanTheLimit) {
+  TempDir dir;
+  std::string drill = dir.Write("r.drl", "METRIC\nT1\nX1.0Y1.0\nR5X0.1\nR5X0.1\n");
+  CheckOutput over = RunCheckCommand({"--max-holes", "10", drill});
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "kaltrovin check: error: " + drill +
+                          ": it expands to more than 10 holes (each repeat, pattern and slot hit "
+                          "counts), the limit that --max-holes sets\n");
+  EXPECT_NE(RunCheckCommand({"--max-holes=11", drill}).status, 2);
+  EXPECT_EQ(RunCheckCommand({"--max-holes", "0", drill}).status, 64);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 namespace kaltrovin::test {
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kFormats =
     "fmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\nfmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\n";
 // A profile that converts millimetres with decimal points as they stand.
@@ -47,9 +49,12 @@ const std::vector<CodeFixture>& Fixtures() {
       {"prepare-advice", kMetric + "R3X1.0\n"},
       {"prepared-profile",
        "M71\n;kaltrovin prepare unit=0.001 drillCoordFix=0 machine=mm\nT1\nX1000Y1000\n"},
+      {"encoding", "\xFF\xFEM\0\x34\0\x38\0\n\0"s},
       {"no-holes", ""},
       {"extent", kMetric + "X6001.0Y1.0\n"},
       {"tool-diameter", kMetric, "T1 0.5\n"},
+      {"implausible-diameter", kMetric, "T1 -1\n"},
+      {"large-diameter", kHeader + "T2C12.5\n" + kBody + "T2\nX3.0Y1.0\n", "T1 1.0\nT2 12.5\n"},
       {"ddm-unit", kHeader + "T2C2.0\nT1\nX1.0Y1.0\nT2\nX2.0Y1.0\n", "T1 10\nT2 20\n"},
       {"tool-not-in-table", kMetric, "T2 1.0\n"},
       {"tool-number-range", "METRIC\nT101\nX1.0Y1.0\n"},

@@ -181,5 +181,54 @@ TEST(CheckTools, ToolsBeyondTheLimitAreToldWhereTheyDrill) {
   EXPECT_TRUE(listed.Of("tool-not-in-table").empty()) << listed.out;
 }
 
+TEST(CheckTools, TellsDiametersNoDrillHasAndThoseUsuallyMilled) {
+  const FindingCase cases[] = {
+      {"a negative diameter in the table",
+       {kMetricTool1, "T1 -1\n"},
+       "implausible-diameter",
+       1,
+       4,
+       "tool 1 is -1: no drill has that diameter",
+       "tools.txt"},
+      {"a diameter that overflows to infinity in the table",
+       {kMetricTool1, "T1 1e999\n"},
+       "implausible-diameter",
+       1,
+       4,
+       "no drill has that diameter",
+       "tools.txt"},
+      {"a zero diameter in the drill file's header",
+       {"M48\nMETRIC\nT1C0\n%\nT1\nX1.0Y1.0\n"},
+       "implausible-diameter",
+       3,
+       3,
+       "tool 1 is 0: no drill has that diameter"},
+      {"an inch diameter above 10 mm",
+       {"M48\nINCH\nT1C0.5\n%\nT1\nX1.0Y1.0\n"},
+       "large-diameter",
+       3,
+       3,
+       "tool 1 is 0.5 (12.7 mm): holes this large are usually milled"},
+      {"a table diameter above 10 mm after ddmUnit",
+       {kMetricTool1, "T1 125\n", "ddmUnit=0.1\n"},
+       "large-diameter",
+       1,
+       4,
+       "tool 1 is 125 (12.5 mm)",
+       "tools.txt"},
+  };
+  for (const FindingCase& c : cases) {
+    ExpectFinding(c);
+  }
+  const QuietCase quiet[] = {
+      {"a diameter whose unit nothing states", {"M48\nT1C0.5\n%\nT1\nX1Y1\n"}, "large-diameter"},
+      {"a drill of 10 mm", {"M48\nMETRIC\nT1C10.0\n%\nT1\nX1Y1\n"}, "large-diameter"},
+      {"a small positive diameter", {kMetricTool1, "T1 0.05\n"}, "implausible-diameter"},
+  };
+  for (const QuietCase& c : quiet) {
+    ExpectNoFinding(c);
+  }
+}
+
 }  // namespace
 }  // namespace kaltrovin::test

@@ -158,8 +158,10 @@ TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
 
   // A drill file given as standard input is read again for a Ctrl-Z that ended it early.
   dir.Write("early.drl", "T1\nX1Y2\n\x1AX3\n");
+  CommandSetting fromFile;
+  fromFile.standardInput = dir.File("early.drl");
   r = RunCommand({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "early.plv", "-"},
-                 dir.path(), {}, {}, dir.File("early.drl"));
+                 dir.path(), {}, {}, fromFile);
   EXPECT_EQ(r.status, 1);  // a warning
   EXPECT_NE(r.err.find("kaltrovin: warning: early.plv: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Ctrl-Z"), std::string::npos) << r.err;
@@ -280,10 +282,12 @@ TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
 
 TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   std::filesystem::create_directory(dir.File("sub"));
+  std::filesystem::create_symlink("tools.txt", dir.File("link.txt"));
   const struct {
     std::vector<std::string> args;
     std::string error;
-    std::string note;  // the module's message in English, and the system's reason
+    std::string note;  // the module's message in English, and the system's reason; "": the
+                       // command's own message, in English already
   } cases[] = {
       {{"-t", "tools.txt", "missing.drl"},
        "Datei 'missing.drl' für Bohrdaten kann nicht geöffnet werden!",
@@ -302,8 +306,17 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
        "werden!",
        "the program '/dev/full' could not be written completely: " + Reason(ENOSPC)},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
-       "Zieldatei 'drill.drl' für PLOVA-Bohrprogramm kann nicht geöffnet werden!",
-       "the program 'drill.drl' cannot be opened for writing"},
+       "Output 'drill.drl' is one of the inputs of this run: it is not written over, nothing is "
+       "converted",
+       ""},
+      {{"-t", "tools.txt", "-o", "./tools.txt", "drill.drl"},
+       "Output './tools.txt' is one of the inputs of this run: it is not written over, nothing is "
+       "converted",
+       ""},
+      {{"-t", "tools.txt", "-o", "link.txt", "drill.drl"},
+       "Output 'link.txt' is one of the inputs of this run: it is not written over, nothing is "
+       "converted",
+       ""},
       // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
       {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
        "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!",
@@ -316,7 +329,8 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
     // No summary for a failed program.
-    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\nkaltrovin: note: " + c.note + "\n");
+    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n" +
+                         (c.note.empty() ? "" : "kaltrovin: note: " + c.note + "\n"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");

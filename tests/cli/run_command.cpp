@@ -1,10 +1,17 @@
 #include "run_command.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "support/test_files.h"
+
+extern char** environ;
 
 namespace kaltrovin::test {
 namespace {
@@ -18,22 +25,63 @@ void Redirect(int fd, const std::string& file, int flags) {
   close(opened);
 }
 
-}  // namespace
+// In the child: the setting's environment and limits.
+void Apply(const CommandSetting& setting) {
+  for (const std::string& variable : setting.environment) {
+    putenv(const_cast<char*>(variable.c_str()));
+  }
+  if (setting.fileSizeLimit > 0) {
+    const rlimit limit{setting.fileSizeLimit, setting.fileSizeLimit};
+    // A write beyond the limit then fails with EFBIG instead of ending the process.
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      _exit(126);
+    }
+  }
+  if (setting.memoryLimit > 0) {
+    const rlimit limit{setting.memoryLimit, setting.memoryLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(126);
+    }
+  }
+}
 
-CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                         std::string_view input, const std::string& standardOutput,
-                         const std::string& standardInput) {
-  TempDir capture;
-  std::string out = standardOutput.empty() ? capture.File("out") : standardOutput;
-  std::string err = capture.File("err");
+// The command's argv for args: pointers into copies, which must outlive it.
+std::vector<char*> Argv(std::vector<std::string>& copies) {
   std::vector<char*> argv;
-  std::string name = KALTROVIN_COMMAND_PATH;
-  argv.push_back(name.data());
-  std::vector<std::string> copies = args;
   for (std::string& arg : copies) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+int StartCommand(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  std::vector<std::string> copies = {KALTROVIN_COMMAND_PATH};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(copies);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    child = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+CommandResult RunCommand(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                         std::string_view input, const std::string& standardOutput,
+                         const CommandSetting& setting) {
+  TempDir capture;
+  std::string out = standardOutput.empty() ? capture.File("out") : standardOutput;
+  std::string err = capture.File("err");
+  std::vector<std::string> copies = {KALTROVIN_COMMAND_PATH};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(copies);
 
   // Standard input is a pipe, as in "producer | kaltrovin": a file named /dev/stdin yields its
   // content once.
@@ -48,11 +96,12 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
     }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
-    if (!standardInput.empty()) {
-      Redirect(0, standardInput, O_RDONLY);
+    if (!setting.standardInput.empty()) {
+      Redirect(0, setting.standardInput, O_RDONLY);
     }
     Redirect(1, out, O_WRONLY | O_CREAT | O_TRUNC);
     Redirect(2, err, O_WRONLY | O_CREAT | O_TRUNC);
+    Apply(setting);
     execv(argv[0], argv.data());
     _exit(127);
   }

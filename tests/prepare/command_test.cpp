@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli/run_command.h"
 #include "support/test_files.h"
 
@@ -197,6 +199,19 @@ TEST_F(PrepareCommandTest, OptimiseTellsTheTravel) {
             "T1\r\nX0Y0\r\nX250Y0\r\nT2\r\nX500Y250\r\n");
 }
 
+// The fuzzer's file that once corrupted the heap: a hole 10^160 mm out, whose squared distance
+// is infinite. Both holes are kept in the order of the file, the travel is finite.
+TEST_F(PrepareCommandTest, OptimiseWithAHoleFarBeyondReach) {
+  dir.Write("far.drl",
+            "M48\nMETRIC\nT1C1.0\n%\nT1\nX0.0Y0.0\nX1" + std::string(160, '0') + ".0Y0.0\nM30\n");
+  CommandResult result = Run({"--optimise", "-s", "mm.ini", "far.drl"});
+  EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << result.err;
+  EXPECT_NE(Read("far.prepared.drl").find("\r\nT1\r\nX0Y0\r\nX1.0"), std::string::npos)
+      << Read("far.prepared.drl");
+  EXPECT_NE(result.err.find("  travel 1.0000000000000002e+160 mm before"), std::string::npos)
+      << result.err;
+}
+
 // Status 2: nothing is written where an input cannot be read, an output would be an input, or
 // the profile cannot carry the holes.
 TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
@@ -205,16 +220,20 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
     std::string error;
   };
   const Case cases[] = {
-      {{"missing.drl"}, "kaltrovin: error: drill file 'missing.drl' cannot be read\n"},
+      {{"missing.drl"},
+       "kaltrovin: error: drill file 'missing.drl' cannot be read: No such file or directory\n"},
       {{"-s", "missing.ini", "board.drl"},
        "kaltrovin: error: settings file 'missing.ini' cannot be read\n"},
       {{"--report", "missing.dri", "board.drl"},
-       "kaltrovin: error: report 'missing.dri' cannot be read\n"},
+       "kaltrovin: error: report 'missing.dri' cannot be read: No such file or directory\n"},
       {{"-o", "./board.drl", "board.drl"},
        "kaltrovin: error: './board.drl' is an input of this run: it is not written over\n"},
       {{"-s", "mm.ini", "--tools-out", "mm.ini", "board.drl"},
        "kaltrovin: error: 'mm.ini' is an input of this run: it is not written over\n"},
       {{"-o", "nodir/x.drl", "board.drl"}, "kaltrovin: error: 'nodir/x.drl' cannot be written\n"},
+      // Two outputs of one new name: the tool table would take the drill file's place.
+      {{"-o", "both.txt", "--tools-out", "./both.txt", "board.drl"},
+       "kaltrovin: error: 'both.txt' and './both.txt' are the same file\n"},
       {{"--mirror", "x", "-s", "fixed.ini", "board.drl"},
        "kaltrovin: error: board.drl:8: the hole at X -25.400 mm, Y 50.800 mm cannot be written "
        "for unit 0.0254 and drillCoordFix 6: fixed-width digits carry no sign (--origin min "
@@ -234,6 +253,67 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
 
 // The conversion with --prepare converts the copy that prepare would write, in memory: the same
 // program as prepare and then the conversion, with the file's own tools unless -t names a table.
+// Diameters no drill has fail the preparation; holes far beyond any machine's table and tools
+// that are usually milled are told.
+TEST_F(PrepareCommandTest, ImplausibleSizesAndPlaces) {
+  const struct {
+    std::string what;
+    std::string drill;
+    std::vector<std::string> options;
+    int status;
+    std::string told;
+  } cases[] = {
+      {"a negative diameter",
+       "M48\nMETRIC\nT1C-1.0\n%\nT1\nX1.0Y1.0\n",
+       {},
+       2,
+       "kaltrovin: error: p.drl:3: tool 1 drills holes, but its diameter -1 mm is none a drill "
+       "has\n"},
+      {"a zero diameter",
+       "M48\nMETRIC\nT1C0\n%\nT1\nX1.0Y1.0\n",
+       {},
+       2,
+       "kaltrovin: error: p.drl:3: tool 1 drills holes, but its diameter 0 mm is none a drill "
+       "has\n"},
+      {"a hole 2.5 m out",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX2500.0Y1.0\nX1.0Y1.0\n",
+       {},
+       1,
+       "kaltrovin: warning: p.drl:6: 1 hole lies more than 2 m from 0,0 once placed, up to X "
+       "2500.000 mm, Y 1.000 mm here: no machine's table reaches that (check the units, --origin "
+       "and incremental steps)\n"},
+      {"holes moved out of every number by the origin",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\n",
+       {"--origin", "1e308,-1e308"},
+       2,
+       "kaltrovin: error: p.drl:6: the hole at X -1e+308 mm, Y 1e+308 mm cannot be written for "
+       "unit 0.0254 and drillCoordFix 0: unit 0.0254 gives no number for it\n"},
+      {"holes moved out by the origin",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nX2.0Y1.0\n",
+       {"--origin", "-3000,0"},
+       1,
+       "kaltrovin: warning: p.drl:7: 2 holes lie more than 2 m from 0,0 once placed, up to X "
+       "3002.000 mm"},
+      {"a tool of 12.5 mm",
+       "M48\nMETRIC\nT1C12.5\n%\nT1\nX1.0Y1.0\n",
+       {},
+       0,
+       "kaltrovin: note: p.drl:6: tool 1 is 12.500 mm across: holes this large are usually "
+       "milled, not drilled\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("p.drl", c.drill);
+    std::vector<std::string> args = {"-q", "p.drl"};
+    args.insert(args.begin(), c.options.begin(), c.options.end());
+    CommandResult result = Run(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err.substr(0, c.told.size()), c.told);
+    EXPECT_EQ(Read("p.prepared.drl") == "<missing>", c.status == 2);
+    std::filesystem::remove(dir.File("p.prepared.drl"));
+  }
+}
+
 // Eight pins 1000 digits apart and nothing else: 0.1 inch as well as 1 mm. Rather than write a
 // program that is as likely wrong, prepare and the conversion's --prepare stop and name both.
 TEST_F(PrepareCommandTest, StopsWhereTheHolesFitTwoReadingsAlike) {

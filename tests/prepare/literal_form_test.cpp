@@ -2,7 +2,9 @@
 // gives the position or diameter in the machine's units.
 #include "cli/prepare/literal_form.h"
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,59 @@ TEST(CoordinateWriter, ReadsBackAsThePosition) {
       const double tolerance = profile.drillCoordFix == 0 ? 1e-9 : kCarryToleranceMm;
       EXPECT_NEAR(readBack, position, tolerance)
           << number.text << " unit " << profile.unit << " fix " << profile.drillCoordFix;
+    }
+  }
+}
+
+// The decimal text by its plain definition: of the integers nearest to the quotient times 10^0
+// to 10^17, the first whose text, read back as the conversion reads it, gives the target as good
+// as exactly; else the shortest text of the quotient, where that reads back within tolerance.
+std::string PlainDecimal(double target, double factor, double tolerance, double exact) {
+  std::string digitBuf;
+  auto readBack = [&](const std::string& text) {
+    return DecodeCoord(text, 0, digitBuf).value * factor;
+  };
+  const double quotient = target / factor;
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    const double units = std::nearbyint(quotient * std::pow(10.0, decimals));
+    if (!(std::abs(units) <= 9007199254740992.0)) {
+      break;
+    }
+    std::string digits = std::to_string(static_cast<std::int64_t>(std::abs(units)));
+    if (decimals > 0) {
+      const auto point = static_cast<std::size_t>(decimals);
+      digits.insert(0, digits.size() <= point ? point + 1 - digits.size() : 0, '0');
+      digits.insert(digits.size() - point, ".");
+    }
+    const std::string text = (units < 0 ? "-" : "") + digits;
+    if (std::abs(readBack(text) - target) <= exact) {
+      return text;
+    }
+  }
+  char buffer[32];
+  const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, quotient).ptr);
+  return std::abs(readBack(text) - target) <= tolerance ? text : "";
+}
+
+// The writer, which leaves out the reading back, against the plain definition on positions with
+// few and with many decimals, for units that divide them evenly and units that do not.
+TEST(CoordinateWriter, DecimalsAsThePlainDefinition) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> across(-2000, 2000);
+  std::uniform_int_distribution<int> decimals(0, 8);
+  for (double unit : {1.0, 0.0254, 0.001, 0.01, 25.4, 0.3, 3.7, -0.01, 1e-5}) {
+    for (Units machine : {Units::Millimetre, Units::Inch}) {
+      const CoordinateWriter writer(Profile(unit, 0, machine));
+      const double perUnit = excellon::MillimetresPer(machine);
+      for (int i = 0; i < 3000; ++i) {
+        const double scale = std::pow(10.0, decimals(random));
+        const double position = i % 2 ? across(random) : std::round(across(random) * scale) / scale;
+        const std::string expected =
+            PlainDecimal(position / perUnit, unit, kCarryToleranceMm / perUnit, 1e-9 / perUnit);
+        const LiteralNumber number = writer.Coordinate(position);
+        ASSERT_EQ(number.text, expected) << position << " unit " << unit;
+        ASSERT_EQ(number.fault.has_value(), expected.empty()) << position << " unit " << unit;
+      }
     }
   }
 }

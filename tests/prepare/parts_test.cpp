@@ -1,12 +1,15 @@
 // The parts of a preparation: tool numbers, placement, travel order.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "cli/prepare/placement.h"
+#include "cli/prepare/point_tree.h"
 #include "cli/prepare/tool_numbers.h"
 #include "cli/prepare/travel_order.h"
 
@@ -104,6 +107,59 @@ TEST(OptimiseTravel, TwoOptMendsWhatNearestNeighbourLeaves) {
   EXPECT_NEAR(TravelLength(holes), 3 + std::sqrt(5.0) + std::sqrt(2.0) + std::sqrt(17.0), 1e-12);
 }
 
+// On sets small enough to try every order, the search comes within 1 % of the shortest path
+// from 0,0 (over all of them together, and within 5 % on each), and keeps every hole.
+TEST(OptimiseTravel, NearTheShortestPathOnSmallSets) {
+  std::mt19937 random(21);
+  std::uniform_real_distribution<double> across(0, 50);
+  double ours = 0;
+  double shortest = 0;
+  for (int set = 0; set < 30; ++set) {
+    std::vector<Hole> holes(8);
+    for (Hole& hole : holes) {
+      hole = {across(random), across(random), 1, 0};
+    }
+    const std::vector<Hole> before = holes;
+    OptimiseTravel(holes);
+    ASSERT_TRUE(SameHoles(holes, before)) << set;
+    const double length = std::hypot(holes[0].x, holes[0].y) + TravelLength(holes);
+    std::vector<Hole> order = before;
+    std::ranges::sort(order, {}, [](const Hole& h) { return std::pair(h.x, h.y); });
+    double best = INFINITY;
+    do {
+      best = std::min(best, std::hypot(order[0].x, order[0].y) + TravelLength(order));
+    } while (std::ranges::next_permutation(order, {}, [](const Hole& h) {
+               return std::pair(h.x, h.y);
+             }).found);
+    EXPECT_LE(length, 1.05 * best) << set;
+    ours += length;
+    shortest += best;
+  }
+  EXPECT_LE(ours, 1.01 * shortest);
+}
+
+// A tool's path is chosen with the move to its first hole and from its last hole to the next
+// tool's holes counted: it need not begin at the hole nearest to where the tool before ended.
+TEST(OptimiseTravel, EachToolsPathCountsTheMovesInAndOut) {
+  std::mt19937 random(9);
+  for (int side : {-1, 1}) {
+    // From 0,5 to a line of 21 holes: in at one end (11.2 mm) and along (20 mm), not into the
+    // middle (5 mm) and out to both ends (30 mm); out at the end nearer the last tool's hole.
+    std::vector<Hole> line;
+    for (int x = -10; x <= 10; ++x) {
+      line.push_back({static_cast<double>(x), 0, 2, 0});
+    }
+    std::ranges::shuffle(line, random);
+    std::vector<Hole> holes = {{0, 5, 1, 0}};
+    holes.insert(holes.end(), line.begin(), line.end());
+    holes.push_back({10.0 * side, 0.5, 3, 0});
+    OptimiseTravel(holes);
+    ASSERT_EQ(holes.size(), 23u);
+    EXPECT_EQ(std::pair(holes[1].x, holes[21].x), std::pair(-10.0 * side, 10.0 * side)) << side;
+    EXPECT_NEAR(TravelLength(holes), std::hypot(10, 5) + 20 + 0.5, 1e-9) << side;
+  }
+}
+
 TEST(OptimiseTravel, GathersEachToolsHolesInTheOrderOfTheirFirstHole) {
   std::mt19937 random(3);
   std::vector<Hole> holes;
@@ -130,11 +186,117 @@ TEST(OptimiseTravel, HolesInOnePlaceAndBeyondMeasure) {
   EXPECT_EQ(TravelLength(same), 0);
   std::vector<Hole> wild = {{1e308, 0, 1, 1}, {-1e308, 1, 1, 2}, {NAN, 0, 1, 3}, {0, 0, 1, 4}};
   OptimiseTravel(wild);  // must not crash; the writing refuses such positions
-  EXPECT_EQ(wild.size(), 4u);
-  // The second tool starts from a place far outside its own holes' grid.
-  std::vector<Hole> apart = {{1e24, 0, 1, 1}, {0.2, 0, 2, 2}, {0, 0, 2, 3}, {0.1, 0, 2, 4}};
+  ASSERT_EQ(wild.size(), 4u);
+  // The one hole within reach first, the others after it in their order.
+  EXPECT_EQ(std::tuple(wild[0].line, wild[1].line, wild[2].line, wild[3].line),
+            std::tuple(4u, 1u, 2u, 3u));
+  // The second tool starts from a place far outside its own holes' extent.
+  std::vector<Hole> apart = {{1e8, 0, 1, 1}, {0.2, 0, 2, 2}, {0, 0, 2, 3}, {0.1, 0, 2, 4}};
   OptimiseTravel(apart);
   EXPECT_EQ(std::pair(apart[1].x, apart[3].x), std::pair(0.2, 0.0));
+  // A tool beyond reach leaves the start where it was: 0,0.
+  apart[0].x = 1e24;
+  OptimiseTravel(apart);
+  EXPECT_EQ(std::pair(apart[1].x, apart[3].x), std::pair(0.0, 0.2));
+}
+
+// The fuzzer's input that once corrupted the heap: two holes, one 10^160 mm out, where the
+// squared distance is infinite. Run under the sanitizers with the other tests.
+TEST(OptimiseTravel, AHoleFarBeyondReach) {
+  for (double far : {1e160, -1e160, 1e154, 1e9 + 1}) {
+    std::vector<Hole> holes = {{0, 0, 1, 1}, {far, 0, 1, 2}, {0, far, 1, 3}, {1, 1, 1, 4}};
+    OptimiseTravel(holes);
+    ASSERT_EQ(holes.size(), 4u) << far;
+    EXPECT_EQ(std::tuple(holes[0].line, holes[1].line, holes[2].line, holes[3].line),
+              std::tuple(1u, 4u, 2u, 3u))
+        << far;
+  }
+}
+
+// Places in the layouts where a grid of fixed cells fails: one cluster, one line, many holes at
+// a few places. Every hole is kept, holes at one place follow each other in their order, and
+// the path is no longer than going to and fro along a sorted line would be.
+TEST(OptimiseTravel, ClustersLinesAndHolesAtOnePlace) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  struct Layout {
+    const char* name;
+    std::vector<Hole> holes;
+  };
+  std::vector<Layout> layouts(3);
+  layouts[0].name = "cluster of 1e-6 mm inside a board of 100 mm";
+  layouts[1].name = "one line of holes";
+  layouts[2].name = "2000 holes at 40 places";
+  for (std::size_t i = 0; i < 2000; ++i) {
+    const double spread = i < 1500 ? 1e-6 : 100;
+    layouts[0].holes.push_back({50 + spread * unit(random), 50 + spread * unit(random), 1, i});
+    layouts[1].holes.push_back({unit(random) * 300, 7, 1, i});
+    layouts[2].holes.push_back({std::floor(unit(random) * 40) * 2.54, 3, 1, i});
+  }
+  for (Layout& layout : layouts) {
+    const std::vector<Hole> before = layout.holes;
+    OptimiseTravel(layout.holes);
+    EXPECT_TRUE(SameHoles(layout.holes, before)) << layout.name;
+    std::set<std::pair<double, double>> done;
+    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
+      const Hole& h = layout.holes[i];
+      const bool samePlaceAsBefore =
+          i > 0 && h.x == layout.holes[i - 1].x && h.y == layout.holes[i - 1].y;
+      if (samePlaceAsBefore) {
+        EXPECT_LT(layout.holes[i - 1].line, h.line) << layout.name;
+      } else {
+        EXPECT_TRUE(done.insert({h.x, h.y}).second) << layout.name << ": a place visited twice";
+      }
+    }
+  }
+  // Along one line, the shortest path from 0,0 starts at the nearest end.
+  auto [low, high] = std::ranges::minmax(layouts[1].holes, {}, &Hole::x);
+  EXPECT_NEAR(TravelLength(layouts[1].holes), high.x - low.x, 1e-9);
+}
+
+// The tree's answers against looking at every point, on scattered points, on a cluster, and on
+// points that share their X, before and after taking points out.
+TEST(PointTree, NearestAsLookingAtEveryPoint) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<std::vector<Point>> layouts(3);
+  for (int i = 0; i < 600; ++i) {
+    layouts[0].push_back({unit(random) * 100, unit(random) * 100});
+    layouts[1].push_back({i < 500 ? unit(random) * 1e-6 : unit(random) * 1e6, unit(random)});
+    layouts[2].push_back({static_cast<double>(i % 3), static_cast<double>(i)});
+  }
+  for (const std::vector<Point>& points : layouts) {
+    PointTree tree(points);
+    std::vector<std::uint32_t> byDistance(points.size());
+    std::vector<std::uint32_t> nearest;
+    for (std::uint32_t i = 0; i < points.size(); i += 7) {
+      std::iota(byDistance.begin(), byDistance.end(), 0u);
+      std::ranges::stable_sort(byDistance, {}, [&](std::uint32_t j) {
+        return std::pair(j == i, Distance(points[i], points[j]));
+      });
+      tree.Nearest(i, 6, nearest);
+      ASSERT_EQ(nearest.size(), 6u);
+      for (std::size_t k = 0; k < nearest.size(); ++k) {
+        EXPECT_EQ(Distance(points[i], points[nearest[k]]),
+                  Distance(points[i], points[byDistance[k]]));
+      }
+    }
+    std::vector<bool> removed(points.size(), false);
+    for (std::uint32_t step = 0; step < points.size(); ++step) {
+      const Point place{unit(random) * 100, unit(random) * 100};
+      const std::uint32_t found = tree.NearestRemaining(place);
+      ASSERT_FALSE(removed[found]);
+      for (std::uint32_t j = 0; j < points.size(); ++j) {
+        if (!removed[j]) {
+          ASSERT_LE(Distance(place, points[found]), Distance(place, points[j]));
+        }
+      }
+      tree.Remove(found);
+      tree.Remove(found);  // a second removal changes nothing
+      removed[found] = true;
+      EXPECT_EQ(tree.Remaining(), points.size() - step - 1);
+    }
+  }
 }
 
 }  // namespace

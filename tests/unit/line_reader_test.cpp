@@ -50,6 +50,27 @@ TEST(ReadLine, AppliesTheTextModeRules) {
   }
 }
 
+// What the command asks before it reads a drill file again for the details of its early end.
+TEST(ReadLine, TellsWhetherACtrlZEndedTheInput) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {"a\nb\n", false},
+      {"a\nb\x1A", true},
+      {"\x1A", true},
+      {std::string(100000, 'x') + "\n\x1A\n", true},  // in the second buffer's worth
+  };
+  for (const auto& [bytes, endedAtCtrlZ] : cases) {
+    test::TempDir dir;
+    std::FILE* f = std::fopen(dir.Write("input", bytes).c_str(), "rb");
+    LineReader reader(f);
+    std::string_view line;
+    while (reader.ReadLine(line)) {
+    }
+    EXPECT_EQ(reader.EndedAtCtrlZ(), endedAtCtrlZ) << bytes.size();
+    std::fclose(f);
+  }
+}
+
 TEST(ReadLine, KeepsTheFirst199CharactersOfALongLine) {
   std::string l199(199, 'a'), l200(200, 'b'), huge(200000, 'c');
   EXPECT_EQ(LinesOf(l199 + "\n" + l200 + "\nnext\n"), (Lines{l199, l200.substr(0, 199), "next"}));

@@ -1,0 +1,68 @@
+// One `kaltrovin prepare` of one generated input in a process of its own, for the measurements
+// taken from outside: instruction counts under callgrind, and peak resident memory.
+//   prepare_driver decimal|fixed HOLES DIR [optimise]
+// reads DIR's generated drill file (bench_driver generate writes it), prepares it for the
+// generated profile and writes both files into DIR; prints the peak resident memory in KiB.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "bench/drill_generator.h"
+#include "cli/common/command_platform.h"
+#include "cli/prepare/prepare.h"
+
+namespace kaltrovin::bench {
+namespace {
+
+void WriteText(const std::string& file, const std::string& text) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+    std::perror(file.c_str());
+    std::exit(2);
+  }
+}
+
+// Reads, prepares and writes. Never inlined: callgrind counts the instructions of this call.
+[[gnu::noinline]] void Prepare(const DrillFiles& files, bool optimise) {
+  CommandPlatform platform(stderr);
+  if (!platform.ReadSettingsOnce(files.profile.c_str())) {
+    std::exit(2);
+  }
+  const prepare::MachineProfile profile =
+      prepare::ReadMachineProfile(platform, files.profile.c_str(), excellon::Units::Millimetre);
+  prepare::DrillInput input = prepare::ReadDrillFile(files.drill, {});
+  if (!input.drill) {
+    std::fprintf(stderr, "%s\n", input.failure.c_str());
+    std::exit(2);
+  }
+  const prepare::PreparedDrill prepared =
+      prepare::PrepareDrill(std::move(*input.drill), profile, {}, optimise, files.drill);
+  if (!prepared.preparation.files) {
+    std::fprintf(stderr, "%s\n", prepared.preparation.failure.c_str());
+    std::exit(2);
+  }
+  WriteText(files.drill + ".prepared.drl", prepared.preparation.files->drill);
+  WriteText(files.drill + ".prepared-tools.txt", prepared.preparation.files->toolTable);
+}
+
+}  // namespace
+}  // namespace kaltrovin::bench
+
+int main(int argc, char** argv) {
+  using namespace kaltrovin::bench;
+  const std::string_view flavourName = argc > 1 ? argv[1] : "";
+  if ((argc != 4 && argc != 5) || (flavourName != "decimal" && flavourName != "fixed") ||
+      (argc == 5 && std::string_view(argv[4]) != "optimise")) {
+    std::fputs("usage: prepare_driver decimal|fixed HOLES DIR [optimise]\n", stderr);
+    return 2;
+  }
+  const Flavour flavour = flavourName == "decimal" ? Flavour::Decimal : Flavour::FixedWidth;
+  Prepare(FilesFor(flavour, std::strtoull(argv[2], nullptr, 10), argv[3]), argc == 5);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}

@@ -1,0 +1,133 @@
+#include "cli/common/input_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "cli/common/arguments.h"
+#include "platform/files.h"
+
+namespace kaltrovin {
+namespace {
+
+constexpr std::string_view kStandardInput = "-";
+
+std::string Unreadable(std::string_view what, const std::string& file, std::string_view reason) {
+  return std::string(what) + " " + QuotedArgument(file) + " cannot be read: " + std::string(reason);
+}
+
+std::string ReadFault(std::string_view what, const std::string& file, std::size_t offset,
+                      int error) {
+  return Unreadable(what, file, "at byte " + std::to_string(offset) + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+  const bool standard = file == kStandardInput;
+  std::FILE* stream = standard ? stdin : std::fopen(file.c_str(), "rb");
+  if (!stream) {
+    return {std::nullopt, Unreadable(what, file, std::strerror(errno))};
+  }
+  std::string content;
+  char chunk[64 * 1024];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+    content.append(chunk, got);
+  }
+  const int error = errno;
+  const bool failed = std::ferror(stream) != 0;
+  if (!standard) {
+    std::fclose(stream);
+  }
+  if (failed) {
+    return {std::nullopt, ReadFault(what, file, content.size(), error ? error : EIO)};
+  }
+  return {std::move(content), {}};
+}
+
+#else
+
+// Reads with read(2) itself, so that each failure of the system comes back with its reason.
+InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+  const bool standard = file == kStandardInput;
+  const int fd = standard ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return {std::nullopt, Unreadable(what, file, std::strerror(errno))};
+  }
+  std::string content;
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return {std::nullopt, Unreadable(what, file, "it is a directory")};
+  }
+  if (known && S_ISREG(st.st_mode)) {
+    content.reserve(static_cast<std::size_t>(st.st_size));  // held once, not grown
+  }
+  char chunk[64 * 1024];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      error = errno;
+    }
+    if (got <= 0) {
+      break;
+    }
+    content.append(chunk, static_cast<std::size_t>(got));
+  }
+  if (!standard) {
+    ::close(fd);
+  }
+  if (error != 0) {
+    return {std::nullopt, ReadFault(what, file, content.size(), error)};
+  }
+  return {std::move(content), {}};
+}
+
+#endif
+
+InputContent ReadInputText(const std::string& file, std::string_view what) {
+  InputContent input = ReadInputBytes(file, what);
+  if (!input.text) {
+    return input;
+  }
+  input.encoding = DetectEncoding(*input.text);
+  if (input.encoding == Encoding::Binary) {
+    return {std::nullopt,
+            QuotedArgument(file) + " holds binary data: it is not a " + std::string(what)};
+  }
+  if (IsWide(input.encoding)) {
+    input.text = DecodeWide(*input.text, input.encoding);
+  }
+  return input;
+}
+
+Encoding SniffEncoding(const std::string& file) {
+  File stream(OpenForReading(file.c_str()));
+  if (!stream) {
+    return Encoding::Bytes;
+  }
+  char start[4096];
+  const std::size_t got = std::fread(start, 1, sizeof start, stream.get());
+  return DetectEncoding(std::string_view(start, got));
+}
+
+std::string DecodedNote(const std::string& file, Encoding encoding) {
+  return QuotedArgument(file) + " is " + std::string(EncodingName(encoding)) +
+         " text: read as such";
+}
+
+}  // namespace kaltrovin
