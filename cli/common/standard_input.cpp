@@ -4,33 +4,16 @@
 
 #include <algorithm>
 
-#include "cli/common/command_platform.h"
+#include "cli/common/input_file.h"
 #include "cli/common/memory_stream.h"
 
 namespace kaltrovin {
-namespace {
-
-// The rest of standard input, read in binary mode; none where a read fails.
-std::optional<std::string> ReadStandardInput() {
-  UseBinaryMode(stdin);
-  std::string text;
-  char chunk[1 << 16];
-  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin)) {
-    text.append(chunk, n);
-  }
-  if (std::ferror(stdin)) {
-    return std::nullopt;
-  }
-  return text;
-}
-
-}  // namespace
 
 Input::Input(const std::string& name) {
   if (name != kStandardInput) {
     stream_.reset(OpenForReading(name.c_str()));
-  } else if (std::optional<std::string> text = ReadStandardInput()) {
-    text_ = std::move(*text);
+  } else if (InputContent content = ReadInputBytes(name, "input"); content.text) {
+    text_ = std::move(*content.text);
     stream_ = ReadingStream(text_);
   }
 }
