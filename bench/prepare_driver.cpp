@@ -33,13 +33,13 @@ void WriteText(const std::string& file, const std::string& text) {
   }
   const prepare::MachineProfile profile =
       prepare::ReadMachineProfile(platform, files.profile.c_str(), excellon::Units::Millimetre);
-  prepare::DrillInput input = prepare::ReadDrillFile(files.drill, {});
-  if (!input.drill) {
+  prepare::BoardInput input = prepare::ReadBoardFile(files.drill, {});
+  if (!input.file) {
     std::fprintf(stderr, "%s\n", input.failure.c_str());
     std::exit(2);
   }
   const prepare::PreparedDrill prepared =
-      prepare::PrepareDrill(std::move(*input.drill), profile, {}, optimise, files.drill);
+      prepare::PrepareDrill(std::move(input.file->drill), profile, {}, optimise, files.drill);
   if (!prepared.preparation.files) {
     std::fprintf(stderr, "%s\n", prepared.preparation.failure.c_str());
     std::exit(2);

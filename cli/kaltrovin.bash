@@ -11,14 +11,17 @@ _kaltrovin() {
   fi
 
   # How prepare reads a drill file; the conversion's --prepare takes the same options.
-  local reading='--report --format --units --zeros --machine-units --mirror --rotate --origin
-                 --slots --slot-cusp --max-holes --optimise'
+  local reading='--format --units --zeros --machine-units --mirror --rotate --origin --slots
+                 --slot-cusp --max-holes --optimise'
   local options
   case $subcommand in
     check)
       options='-t --tools -s --settings --output-format= --format= --list -v --verbose --strict
                --max-holes -h --help' ;;
-    prepare) options="-s --settings -o --output --tools-out $reading --strict -q --quiet -h --help" ;;
+    prepare)
+      options="-s --settings -o --output --tools-out --report $reading --rack --undersize
+               --oversize --rack-missing --plating --merge-plating --panel --gap --pitch
+               --tool-order --strict -q --quiet -h --help" ;;
     *)
       options="-t --tools -s --settings -o --output --preview --prepare $reading --force --strict
                -q --quiet -h --help -V --version" ;;
@@ -46,9 +49,14 @@ _kaltrovin() {
     *:--slots) values='drill leave' ;;
     *:--slot-cusp) return 0 ;;  # a length: nothing to offer
     *:--format) return 0 ;;  # I.D: nothing to offer
+    prepare:--rack-missing) values='fail leave' ;;
+    prepare:--tool-order) values='size file rack' ;;
+    # lengths, CxR, DX,DY: nothing to offer
+    prepare:--undersize | prepare:--oversize | prepare:--plating | prepare:--panel | \
+      prepare:--gap | prepare:--pitch) return 0 ;;
     *:--max-holes) return 0 ;;    # a count: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
-      *:--tools-out | *:--report)
+      *:--tools-out | *:--report | *:--rack)
       _kaltrovin_files "$value" "$prefix"
       return 0
       ;;

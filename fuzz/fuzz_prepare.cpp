@@ -1,5 +1,5 @@
-// `kaltrovin prepare` on any drill file, for a profile and placement chosen by the input's first
-// four bytes:
+// `kaltrovin prepare` on any drill file, for a profile, placement and board options (a rack, a
+// panel, the order of the tools) chosen by the input's first four bytes:
 //   drillCoordFix unit placement options, then the drill data.
 // Besides what the sanitizers see: whatever prepare writes, the conversion's literal reading of it
 // (ReadDrillLine, ScanToolTableLine, times unit and ddmUnit) gives every hole, in order, to within
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/prepare/prepare.h"
 #include "excellon/excellon.h"
@@ -131,18 +132,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   profile.unit = kUnits[data[1] % std::size(kUnits)];
   profile.ddmUnit = kDdmUnits[(data[3] >> 1) % std::size(kDdmUnits)];
   profile.machineUnits = data[2] & 1 ? excellon::Units::Inch : excellon::Units::Millimetre;
-  Placement placement;
-  placement.mirror = static_cast<Mirror>((data[2] >> 1) % 3);
-  placement.rotation = 90 * ((data[2] >> 3) % 4);
-  placement.origin.atMinimum = (data[2] & 0x20) != 0;
+  BoardOptions options;
+  options.placement.mirror = static_cast<Mirror>((data[2] >> 1) % 3);
+  options.placement.rotation = 90 * ((data[2] >> 3) % 4);
+  options.placement.origin.atMinimum = (data[2] & 0x20) != 0;
+  options.rackMissing = (data[2] & 0x40) != 0 ? RackMissing::Leave : RackMissing::Fail;
+  if ((data[3] & 0x40) != 0) {
+    options.rack = ReadRack("0.3\n0.5\n0.8\n1.0\n1.5\n3.2\n", "rack.txt").rack;
+    options.tolerance = {0.2, 0.5};
+  }
+  options.order = static_cast<ToolOrder>(((data[3] >> 3) % 4) % (options.rack ? 3 : 2));
+  if ((data[3] & 0x20) != 0) {
+    options.panel.columns = 2;
+    options.panel.rows = 2;
+  }
+  options.mergePlating = (data[3] & 0x80) != 0;
+  options.platingAllowance = (data[2] & 0x80) != 0 ? 0.1 : 0;
+
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
   excellon::Drill drill = excellon::ReadExcellon(text);
   // The tour on at most kMaxToured holes: every part of it is reached with fewer, and a few
   // repeat codes that expand to thousands of holes would otherwise take most of the fuzzer's
   // time (the tests and the bench take the tour to 10^6 holes).
   constexpr std::size_t kMaxToured = 64;
-  const bool optimise = (data[3] & 1) != 0 && drill.holes.size() <= kMaxToured;
-  PreparedDrill prepared = PrepareDrill(std::move(drill), profile, placement, optimise, "fuzz.drl");
+  options.optimise =
+      (data[3] & 1) != 0 && drill.holes.size() * options.panel.Boards() <= kMaxToured;
+  std::vector<BoardFile> files;
+  FilePlating plating(text, drill.tools, "fuzz-PTH.drl");
+  files.push_back({"fuzz-PTH.drl", std::move(drill), std::move(plating)});
+  PreparedBoard board = PrepareBoard(files, profile, options);
+  const PreparedDrill prepared{std::move(board.program), std::move(board.preparation), {}};
   if (!prepared.preparation.files) {
     if (prepared.preparation.failure.empty()) {
       Fail("a refusal without a message");

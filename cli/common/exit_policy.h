@@ -23,6 +23,7 @@ enum class Situation {
   ProfileMismatch,  // a prepared file under another profile: nothing is converted
   UnknownReport,    // --report names a file that is none of the reports the reader knows
   Undecided,        // the holes fit two readings alike: prepare waits for --units and --format
+  NoDrill,          // a rack line that is no drill, or a tool of the board that no drill fits
   FileFailed,       // a file that cannot be read or written (or is no text, or too many holes),
                     // a profile that cannot carry the holes
   Usage,            // the command line is wrong
@@ -57,6 +58,9 @@ inline constexpr StatusRule kStatusPolicy[] = {
     {Situation::Undecided, kExitFileFailed,
      "the holes fit two readings alike (prepare writes nothing until the units and the digit "
      "format are given)"},
+    {Situation::NoDrill, kExitFileFailed,
+     "a line of the rack is no drill, or a tool fits no drill of the rack and may not be left "
+     "out"},
     {Situation::FileFailed, kExitFileFailed,
      "a file cannot be read or written, is binary data or expands to more holes than "
      "--max-holes, a tool that drills has no plausible diameter, memory runs out, or the "

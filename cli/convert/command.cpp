@@ -198,9 +198,12 @@ bool TellBeforeRun(const PlannedConversion& conversion, const Options& options,
 void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
                   const std::optional<EarlyEnd>& earlyEnd, const ProgramNames& names,
                   StatusTally& tally) {
-  const std::string warnings = FormatWarnings(record, earlyEnd, names);
-  WriteText(stderr, warnings);
-  if (!warnings.empty() || outcome.toolTableFailures > 0) {
+  const std::string told = FormatWarnings(record, earlyEnd, names);
+  WriteText(stderr, told);
+  // A note among them states a fact and leaves the status as it is.
+  const bool warned = told.starts_with(kWarningPrefix) ||
+                      told.find("\n" + std::string(kWarningPrefix)) != std::string::npos;
+  if (warned || outcome.toolTableFailures > 0) {
     tally.Add(Situation::MustLook);
   }
   if (HasToolOutsideTable(record)) {
@@ -328,6 +331,7 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
                           "convert with --prepare\n");
     tally.Add(Situation::MustLook);
   }
+  WriteText(stderr, FormatNotes(record, names));
   for (const std::string& note : prepared ? prepared->Notes() : std::vector<std::string>()) {
     WriteText(stderr, note);
   }
@@ -357,10 +361,6 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options, std:
 int Convert(Options& options, CommandPlatform& platform) {
   if (!MayStart(options, platform)) {
     return kExitFileFailed;
-  }
-  if (std::optional<prepare::ReportFailure> failure = prepare::ReadReport(options.preparation)) {
-    WriteText(stderr, std::string(kErrorPrefix) + failure->text + "\n");
-    return StatusOf(failure->situation);
   }
   // Every conversion reads the tool table: standard input is kept to be read again.
   std::optional<Input> toolTable;

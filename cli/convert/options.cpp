@@ -193,9 +193,9 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
   -q, --quiet          no summary; warnings and errors are still shown
       --prepare        reads each drill file as its EDA tool meant it and converts a
                        copy prepared for the profile; without -t, with the file's tools.
-                       It takes prepare's reading options: --report, --format,
-                       --units, --zeros, --machine-units, --mirror, --rotate,
-                       --origin, --slots, --slot-cusp, --optimise
+                       It takes prepare's reading options: --format, --units,
+                       --zeros, --machine-units, --mirror, --rotate, --origin,
+                       --slots, --slot-cusp, --max-holes, --optimise
                        (kaltrovin prepare --help)
       --force          converts a file that prepare wrote for another profile, with
                        a warning; without it nothing is converted (status 2)

@@ -75,26 +75,19 @@ std::string ToolWithoutRadius(std::int32_t toolNo, const ToolUse& use, std::stri
                                        " is left from an earlier conversion");
 }
 
-// The warning about an extent that no board has: wider than a metre, or every hole on one point.
-// The line about a radius from the tool table that no drill has (0 or less, or no number), a
-// warning, or one of a hole that is usually milled, a note; empty if it is plausible.
-std::string ImplausibleRadius(std::int32_t toolNo, const ToolUse& use, const ProgramNames& names) {
-  constexpr double kLargestDrilledRadius = 5;  // 10 mm across, if the program is in millimetres
-  const std::string tool = std::string(names.target) + ": tool " + std::to_string(toolNo) +
-                           " drills " + Counted(use.holes, "hole") + " with the radius " +
-                           prepare::ShortestText(use.radius) + " from the tool table '" +
-                           std::string(names.toolTable) + "'";
-  if (!(use.radius > 0) || !std::isfinite(use.radius)) {
-    return std::string(kWarningPrefix) + tool + ": no drill has that size\n";
-  }
-  if (use.radius > kLargestDrilledRadius) {
-    return std::string(kNotePrefix) + tool +
-           ": more than 10 across (10 mm, if the program is in millimetres); holes this large "
-           "are usually milled, not drilled\n";
-  }
-  return {};
+// A tool that drills with a radius from the tool table, as the lines about its radius name it.
+std::string RadiusFromTable(std::int32_t toolNo, const ToolUse& use, const ProgramNames& names) {
+  return "tool " + std::to_string(toolNo) + " drills " + Counted(use.holes, "hole") +
+         " with the radius " + prepare::ShortestText(use.radius) + " from the tool table '" +
+         std::string(names.toolTable) + "'";
 }
 
+// Whether no drill has the radius: 0 or less, or no number.
+bool ImpossibleRadius(const ToolUse& use) {
+  return !(use.radius > 0) || !std::isfinite(use.radius);
+}
+
+// The warning about an extent that no board has: wider than a metre, or every hole on one point.
 std::optional<std::string> ImplausibleExtent(const DrillRecord& record) {
   const std::optional<Extent>& e = record.HoleExtent();
   if (!e) {
@@ -141,8 +134,8 @@ std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyE
   for (const auto& [tool, use] : record.Tools()) {
     if (tool && !record.IsDefined(*tool)) {
       out += start + ToolWithoutRadius(*tool, use, names.toolTable) + "\n";
-    } else if (tool) {
-      out += ImplausibleRadius(*tool, use, names);
+    } else if (tool && ImpossibleRadius(use)) {
+      out += start + RadiusFromTable(*tool, use, names) + ": no drill has that size\n";
     }
   }
   if (std::size_t holes = record.HolesFromLettersWithoutNumber()) {
@@ -176,6 +169,21 @@ bool HasToolOutsideTable(const DrillRecord& record) {
 std::string EmptyWarning(const ProgramNames& names) {
   return std::string(kWarningPrefix) + std::string(names.target) + ": the drill file '" +
          std::string(names.drillFile) + "' gives no hole: the program drills nothing\n";
+}
+
+std::string FormatNotes(const DrillRecord& record, const ProgramNames& names) {
+  constexpr double kLargestDrilledRadius = 5;  // 10 mm across, if the program is in millimetres
+  std::string out;
+  for (const auto& [tool, use] : record.Tools()) {
+    if (tool && record.IsDefined(*tool) && use.radius > kLargestDrilledRadius &&
+        !ImpossibleRadius(use)) {
+      out += std::string(kNotePrefix) + std::string(names.target) + ": " +
+             RadiusFromTable(*tool, use, names) +
+             ": more than 10 across (10 mm, if the program is in millimetres); holes this large "
+             "are usually milled, not drilled\n";
+    }
+  }
+  return out;
 }
 
 }  // namespace kaltrovin

@@ -21,10 +21,14 @@ struct ProgramNames {
 };
 
 // The warning lines about a program: every tool that drills holes without a radius from the tool
-// table, or with one no drill has (and a note for one usually milled); holes from lines whose X
-// or Y has no number; an extent that no board has; a drill file whose input ends early.
+// table, or with one no drill has; holes from lines whose X or Y has no number; an extent that no
+// board has; a drill file whose input ends early.
 std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyEnd>& earlyEnd,
                            const ProgramNames& names);
+
+// The note lines about a program, facts that change no status: every tool whose radius from the
+// tool table is of a hole usually milled.
+std::string FormatNotes(const DrillRecord& record, const ProgramNames& names);
 
 // Whether a tool outside the tool table's range drills holes: they get radius 0 whatever the
 // table says.

@@ -26,30 +26,30 @@ std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  const PrepareOptions& how, Platform& platform) {
-  DrillInput input = ReadDrillFile(drillFile, how.reading);
-  if (!input.drill) {
+  BoardInput input = ReadBoardFile(drillFile, how.reading);
+  if (!input.file) {
     failure_ = std::move(input.failure);
     return;
   }
-  std::optional<excellon::Drill>& drill = input.drill;
   const MachineProfile profile = ReadMachineProfile(platform, settingsFile, how.machineUnits);
-  PreparedDrill prepared =
-      PrepareDrill(std::move(*drill), profile, how.placement, how.optimise, drillFile);
-  if (!prepared.preparation.files) {
-    failure_ = prepared.preparation.failure;
+  const std::vector<BoardFile> files = {std::move(*input.file)};
+  const BoardOptions& options = how.board;
+  PreparedBoard board = PrepareBoard(files, profile, options);
+  if (!board.preparation.files) {
+    failure_ = board.preparation.failure;
     return;
   }
-  PreparedFiles& files = *prepared.preparation.files;
-  const PrepareReport report{prepared.drill, files, profile, std::nullopt};
-  warnings_ = PrepareWarnings(report, drillFile);
-  notes_ = PrepareNotes(report, drillFile);
+  PreparedFiles& prepared = *board.preparation.files;
+  const PrepareReport report{files, board, prepared, profile, options};
+  warnings_ = PrepareWarnings(report);
+  notes_ = PrepareNotes(report);
   if (IsWide(input.encoding)) {
     notes_.insert(notes_.begin(),
                   std::string(kNotePrefix) + DecodedNote(drillFile, input.encoding) + "\n");
   }
-  slots_ = SlotsOf(prepared.drill);
-  drillText_ = std::move(files.drill);
-  toolTableText_ = std::move(files.toolTable);
+  slots_ = SlotsOf(board.program);
+  drillText_ = std::move(prepared.drill);
+  toolTableText_ = std::move(prepared.toolTable);
   drill_ = ReadingStream(drillText_);
   toolTable_ = ReadingStream(toolTableText_);
   if (!drill_ || !toolTable_) {

@@ -25,8 +25,8 @@ struct PreparedSlot {
 class ConversionInput {
  public:
   // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
-  // the platform reads it, and as how's reading options say (its report read already); a file
-  // that expands to more than how's limit of holes fails.
+  // the platform reads it, and as how's reading options say; a file that expands to more than
+  // how's limit of holes fails.
   ConversionInput(const std::string& drillFile, const char* settingsFile, const PrepareOptions& how,
                   Platform& platform);
   ConversionInput(const ConversionInput&) = delete;

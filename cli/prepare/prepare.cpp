@@ -1,5 +1,6 @@
 #include "cli/prepare/prepare.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -13,8 +14,6 @@
 #include "cli/common/whole_file.h"
 #include "cli/common/words.h"
 #include "cli/prepare/prepare_options.h"
-#include "cli/prepare/slot_tour.h"
-#include "cli/prepare/travel_order.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
@@ -37,44 +36,94 @@ bool WriteStandardOutput(const std::string& text) {
   return Print(stdout, text) && std::fflush(stdout) == 0;
 }
 
+// The inputs of a run, once read.
+struct Inputs {
+  std::vector<BoardFile> files;
+  std::optional<Rack> rack;
+};
+
 // Why an input stops the preparation, and the situation that gives its status.
 struct InputFailure {
   std::string text;
   Situation situation = Situation::FileFailed;
 };
 
-// Reads the profile into the platform, the report into the reading's options and the drill file
-// into drill; returns why not.
-std::optional<InputFailure> ReadInputs(PrepareOptions& options, CommandPlatform& platform,
-                                       std::optional<excellon::Drill>& drill) {
+// Reads the report into the reading's options; why not.
+std::optional<InputFailure> ReadReport(const std::string& reportFile,
+                                       excellon::ReadOptions& reading) {
+  InputContent report = ReadInputText(reportFile, "report");
+  if (!report.text) {
+    return InputFailure{report.failure};
+  }
+  // A report that gives nothing would be ignored without a word: it is refused instead.
+  if (!excellon::IsKnownReport(*report.text)) {
+    return InputFailure{"report '" + reportFile + "' is none of the reports the reader knows (" +
+                            std::string(excellon::kKnownReports) + "): nothing is prepared",
+                        Situation::UnknownReport};
+  }
+  reading.reportText = std::move(report.text);
+  return std::nullopt;
+}
+
+// Reads the rack file; why not.
+std::optional<InputFailure> ReadRackFile(const std::string& rackFile, std::optional<Rack>& rack) {
+  InputContent text = ReadInputText(rackFile, "rack");
+  if (!text.text) {
+    return InputFailure{text.failure};
+  }
+  RackReading reading = ReadRack(*text.text, rackFile);
+  if (!reading.error.empty()) {
+    return InputFailure{reading.error, Situation::NoDrill};
+  }
+  rack = std::move(reading.rack);
+  return std::nullopt;
+}
+
+// Reads the profile into the platform, the rack, and each drill file with its report; returns
+// why not.
+std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPlatform& platform,
+                                       Inputs& inputs) {
   if (!platform.ReadSettingsOnce(options.settingsFile ? options.settingsFile->c_str() : nullptr)) {
     return InputFailure{"settings file '" + *options.settingsFile + "' cannot be read"};
   }
-  if (std::optional<ReportFailure> failure = ReadReport(options)) {
-    return InputFailure{failure->text, failure->situation};
+  if (options.rackFile) {
+    if (std::optional<InputFailure> failure = ReadRackFile(*options.rackFile, inputs.rack)) {
+      return failure;
+    }
   }
-  Progress progress(TerminalOrNull(stderr), options.drillFile);
-  excellon::ReadOptions reading = options.reading;
-  reading.progress = [&progress](std::size_t lines, std::size_t holes) {
-    progress.UpdateNow(holes, lines);
-  };
-  DrillInput input = ReadDrillFile(options.drillFile, reading);
-  progress.End();
-  if (!input.drill) {
-    return InputFailure{input.failure};
+  for (const DrillArgument& input : options.drills) {
+    excellon::ReadOptions reading = options.reading;
+    if (input.reportFile) {
+      if (std::optional<InputFailure> failure = ReadReport(*input.reportFile, reading)) {
+        return failure;
+      }
+    }
+    Progress progress(TerminalOrNull(stderr), input.file);
+    reading.progress = [&progress](std::size_t lines, std::size_t holes) {
+      progress.UpdateNow(holes, lines);
+    };
+    BoardInput file = ReadBoardFile(input.file, reading);
+    progress.End();
+    if (!file.file) {
+      return InputFailure{file.failure};
+    }
+    if (IsWide(file.encoding)) {
+      WriteText(stderr, std::string(kNotePrefix) + DecodedNote(input.file, file.encoding) + "\n");
+    }
+    inputs.files.push_back(std::move(*file.file));
   }
-  if (IsWide(input.encoding)) {
-    Print(stderr, std::string(kNotePrefix) + DecodedNote(options.drillFile, input.encoding) + "\n");
-  }
-  drill = std::move(input.drill);
   return std::nullopt;
 }
 
 // Why the outputs must not be written: one is an input, or both are one file.
 std::optional<std::string> OutputsClash(const PrepareOptions& options) {
-  const std::string* inputs[] = {NamedFile(&options.drillFile),
-                                 options.settingsFile ? NamedFile(&*options.settingsFile) : nullptr,
-                                 options.reportFile ? NamedFile(&*options.reportFile) : nullptr};
+  std::vector<const std::string*> inputs = {
+      options.settingsFile ? NamedFile(&*options.settingsFile) : nullptr,
+      options.rackFile ? NamedFile(&*options.rackFile) : nullptr};
+  for (const DrillArgument& input : options.drills) {
+    inputs.push_back(NamedFile(&input.file));
+    inputs.push_back(input.reportFile ? NamedFile(&*input.reportFile) : nullptr);
+  }
   for (const std::string* out : {&options.drillOut, &options.toolsOut}) {
     if (NamedFile(out) && SameFileAmong(*out, inputs)) {
       return "'" + *out + "' is an input of this run: it is not written over";
@@ -130,40 +179,48 @@ void Tell(const PrepareOptions& options, const PrepareReport& report,
     WriteText(stderr, FormatPrepareSummary(report, ShownName(options.drillOut),
                                            ShownName(options.toolsOut)));
   }
-  for (const std::string& note : PrepareNotes(report, options.drillFile)) {
-    Print(stderr, note);
+  for (const std::string& note : PrepareNotes(report)) {
+    WriteText(stderr, note);
   }
   for (const std::string& warning : warnings) {
     WriteText(stderr, warning);
   }
 }
 
+// What the preparation found, as the status it ends with.
+StatusTally Tally(const PrepareOptions& options, const PrepareReport& report,
+                  const std::vector<std::string>& warnings) {
+  StatusTally status(options.strict);
+  status.Add(warnings.empty() ? Situation::AllRight : Situation::MustLook);
+  if (std::ranges::all_of(report.files,
+                          [](const BoardFile& file) { return file.drill.holes.empty(); })) {
+    status.Add(Situation::EmptyInput);
+  }
+  return status;
+}
+
 // Reads the inputs, prepares, and writes the two files; returns the exit status.
-int Prepare(PrepareOptions& options) {
+int Prepare(const PrepareOptions& options) {
   CommandPlatform platform(stderr);
-  std::optional<excellon::Drill> drill;
-  if (std::optional<InputFailure> failure = ReadInputs(options, platform, drill)) {
+  Inputs inputs;
+  if (std::optional<InputFailure> failure = ReadInputs(options, platform, inputs)) {
     PrintError(failure->text);
     return StatusOf(failure->situation);
   }
   const MachineProfile profile =
       ReadMachineProfile(platform, options.settingsFile ? options.settingsFile->c_str() : nullptr,
                          options.machineUnits);
-  PreparedDrill prepared = PrepareDrill(std::move(*drill), profile, options.placement,
-                                        options.optimise, options.drillFile);
-  if (!prepared.preparation.files) {
-    PrintError(prepared.preparation.failure);
-    return StatusOf(prepared.drill.reading.undecided ? Situation::Undecided
-                                                     : Situation::FileFailed);
+  BoardOptions boardOptions = options.board;
+  boardOptions.rack = std::move(inputs.rack);
+  const PreparedBoard board = PrepareBoard(inputs.files, profile, boardOptions);
+  if (!board.preparation.files) {
+    PrintError(board.preparation.failure);
+    return StatusOf(board.failedAs);
   }
-  const PreparedFiles& files = *prepared.preparation.files;
-  const PrepareReport report{prepared.drill, files, profile, prepared.travel};
-  const std::vector<std::string> warnings = PrepareWarnings(report, options.drillFile);
-  StatusTally status(options.strict);
-  status.Add(warnings.empty() ? Situation::AllRight : Situation::MustLook);
-  if (report.drill.holes.empty()) {
-    status.Add(Situation::EmptyInput);
-  }
+  const PreparedFiles& files = *board.preparation.files;
+  const PrepareReport report{inputs.files, board, files, profile, boardOptions};
+  const std::vector<std::string> warnings = PrepareWarnings(report);
+  const StatusTally status = Tally(options, report, warnings);
   if (options.strict && status.Warned()) {
     PrepareOptions unwritten = options;
     unwritten.quiet = true;  // no summary of files that are not written
@@ -196,35 +253,13 @@ int PrintHelp() {
 
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
                            const Placement& placement, bool optimise, std::string_view drillName) {
-  PreparedDrill prepared{std::move(drill), {}, {}};
-  std::vector<excellon::Hole>& holes = prepared.drill.holes;
-  Place(holes, placement);
-  if (optimise) {
-    const double before = TravelLength(holes);
-    OptimiseTravelKeepingSlots(holes, prepared.drill.slots);
-    prepared.travel = Travel{before, TravelLength(holes)};
-  }
-  prepared.preparation = WritePrepared(prepared.drill, profile, drillName);
-  return prepared;
-}
-
-std::optional<ReportFailure> ReadReport(PrepareOptions& options) {
-  if (!options.reportFile) {
-    return std::nullopt;
-  }
-  InputContent report = ReadInputText(*options.reportFile, "report");
-  if (!report.text) {
-    return ReportFailure{report.failure};
-  }
-  // A report that gives nothing would be ignored without a word: it is refused instead.
-  if (!excellon::IsKnownReport(*report.text)) {
-    return ReportFailure{"report '" + *options.reportFile +
-                             "' is none of the reports the reader knows (" +
-                             std::string(excellon::kKnownReports) + "): nothing is prepared",
-                         Situation::UnknownReport};
-  }
-  options.reading.reportText = std::move(report.text);
-  return std::nullopt;
+  BoardOptions options;
+  options.placement = placement;
+  options.optimise = optimise;
+  std::vector<BoardFile> files;
+  files.push_back({std::string(drillName), std::move(drill), {}});
+  PreparedBoard board = PrepareBoard(files, profile, options);
+  return {std::move(board.program), std::move(board.preparation), board.travel};
 }
 
 MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
@@ -233,7 +268,7 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 
-DrillInput ReadDrillFile(const std::string& file, const excellon::ReadOptions& options) {
+BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
   if (file == kStandardStream) {
     UseBinaryMode(stdin);
   }
@@ -241,11 +276,13 @@ DrillInput ReadDrillFile(const std::string& file, const excellon::ReadOptions& o
   if (!input.text) {
     return {std::nullopt, std::move(input.failure), input.encoding};
   }
-  excellon::Drill drill = excellon::ReadExcellon(*input.text, options);
+  excellon::Drill drill = excellon::ReadExcellon(std::string_view(*input.text), options);
   if (drill.holeLimitExceeded) {
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }
-  return {std::move(drill), {}, input.encoding};
+  FilePlating plating(*input.text, drill.tools,
+                      file == kStandardStream ? std::string_view() : file);
+  return {BoardFile{file, std::move(drill), std::move(plating)}, {}, input.encoding};
 }
 
 int PrepareMain(int argc, char** argv) {

@@ -1,5 +1,5 @@
-// The command line of `kaltrovin prepare`: the drill file, the profile it is prepared for, how it
-// is read, where the holes go, and the two files it writes.
+// The command line of `kaltrovin prepare`: the board's drill files, the profile they are prepared
+// for, how they are read, the rack, where the holes go, and the two files it writes.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/common/arguments.h"
-#include "cli/prepare/placement.h"
+#include "cli/prepare/board.h"
 #include "excellon/excellon.h"
 
 namespace kaltrovin::prepare {
@@ -16,17 +16,23 @@ namespace kaltrovin::prepare {
 // The file name that stands for standard input (the drill file) or standard output.
 inline constexpr std::string_view kStandardStream = "-";
 
-struct PrepareOptions {
-  std::string drillFile;                    // "-": standard input
-  std::optional<std::string> settingsFile;  // none: every key takes its default
+// A drill file of the board, and the report that belongs to it: a --report stands behind its
+// drill file (one before every drill file belongs to the first).
+struct DrillArgument {
+  std::string file;  // "-": standard input
   std::optional<std::string> reportFile;
+};
+
+struct PrepareOptions {
+  std::vector<DrillArgument> drills;
+  std::optional<std::string> settingsFile;  // none: every key takes its default
+  std::optional<std::string> rackFile;
   std::string drillOut;  // "-": standard output
   std::string toolsOut;
-  // --format, --units and --zeros; the report's text is added once it is read.
+  // --format, --units and --zeros, for every file; a report's text is added once it is read.
   excellon::ReadOptions reading;
   excellon::Units machineUnits = excellon::Units::Millimetre;
-  Placement placement;
-  bool optimise = false;
+  BoardOptions board;  // the rack is added once it is read
   bool quiet = false;
   bool strict = false;  // every warning is an error: nothing is written
 };
@@ -39,10 +45,10 @@ struct PrepareCommandLine {
   std::string error;  // for UsageError: what is wrong, in a few words
 };
 
-// The rows of the options that say how the drill file is read, placed and ordered (--report,
-// --format, --units, --zeros, --machine-units, --mirror, --rotate, --origin, --slots,
-// --slot-cusp, --max-holes, --optimise), which
-// the conversion's --prepare takes as well; they set options, which must outlive them.
+// The rows of the options that say how each drill file is read, placed and ordered (--format,
+// --units, --zeros, --machine-units, --mirror, --rotate, --origin, --slots, --slot-cusp,
+// --max-holes, --optimise), which the conversion's --prepare takes as well; they set options,
+// which must outlive them.
 std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options);
 
 // Parses the arguments that follow "prepare".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "cli/common/decimal_text.h"
 #include "cli/common/words.h"
@@ -27,9 +28,40 @@ std::string SlotsText(const ToolUse& use) {
   return ", " + Counted(use.slots, "slot") + " drilled as " + Counted(use.hits, "hit");
 }
 
-// "  T3  1.200 mm  2 holes, 1 slot drilled as 9 hits  (T101 in the drill file)", the columns
-// aligned over all rows.
-std::string ToolRows(const std::vector<ToolUse>& tools) {
+// What the rows say of a program tool's plating: with one file tool, its plating and what that
+// rests on; with several, the kinds among them ("unstated and non-plated").
+std::map<int, std::string> PlatingNotes(const std::vector<BoardTool>& tools) {
+  std::map<int, std::vector<PlatingOfTool>> platings;
+  for (const BoardTool& tool : tools) {
+    for (const ToolSource& source : tool.sources) {
+      if (!tool.leftOut) {
+        platings[tool.number].push_back(source.plating);
+      }
+    }
+  }
+  std::map<int, std::string> notes;
+  for (const auto& [number, of] : platings) {
+    if (of.size() == 1) {
+      notes[number] = PlatingText(of.front());
+      continue;
+    }
+    std::set<Plating> kinds;
+    for (const PlatingOfTool& one : of) {
+      kinds.insert(one.plating);
+    }
+    std::string note;
+    for (Plating kind : kinds) {
+      const std::string_view name = kind == Plating::Unknown ? "unstated" : PlatingName(kind);
+      note += (note.empty() ? "" : " and ") + std::string(name);
+    }
+    notes[number] = kinds == std::set<Plating>{Plating::Unknown} ? std::string() : note;
+  }
+  return notes;
+}
+
+// "  T3  1.200 mm  2 holes, 1 slot drilled as 9 hits  plated (stated on line 4)  (T101 in the
+// drill file)", the columns aligned over all rows.
+std::string ToolRows(const std::vector<ToolUse>& tools, const std::map<int, std::string>& notes) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::size_t> widths(3, 0);
   for (const ToolUse& use : tools) {
@@ -47,10 +79,63 @@ std::string ToolRows(const std::vector<ToolUse>& tools) {
     const std::vector<std::string>& row = rows[r];
     out += "  " + Padded(row[0], widths[0]) + "  " + Padded(row[1], widths[1]) + "  " +
            std::string(widths[2] - row[2].size(), ' ') + row[2] + SlotsText(tools[r]);
+    if (auto note = notes.find(tools[r].fileNumber); note != notes.end() && !note->second.empty()) {
+      out += "  " + note->second;
+    }
     if (tools[r].fileNumber != tools[r].tableNumber) {
       out += "  (" + ToolName(tools[r].fileNumber) + " in the drill file)";
     }
     out += "\n";
+  }
+  return out;
+}
+
+// "+0.010 mm", "-0.016 mm", "0.000 mm": a difference of sizes, signed where it shows.
+std::string DifferenceText(double millimetres) {
+  std::string size = MillimetreText(std::abs(millimetres));
+  if (size == MillimetreText(0)) {
+    return size;
+  }
+  return (millimetres < 0 ? "-" : "+") + size;
+}
+
+// The rack's map: per board tool its files' tools, the size to drill, the drill and how far that
+// is from the size, the holes.
+std::string RackMap(const PreparedBoard& board, const BoardOptions& options, std::size_t boards,
+                    bool severalFiles) {
+  const Rack& rack = *options.rack;
+  std::vector<std::vector<std::string>> rows = {
+      {"board tool", "diameter", "drill", "difference", "holes"}};
+  for (const BoardTool& tool : board.tools) {
+    std::string sources;
+    for (const ToolSource& source : tool.sources) {
+      sources += (sources.empty() ? "" : ", ") +
+                 (severalFiles ? SourceName(source, board.sources) : ToolName(source.number));
+    }
+    std::string diameter = tool.finished ? MillimetreText(*tool.finished) : "none";
+    if (tool.size && tool.finished && *tool.size != *tool.finished) {
+      diameter += " + " + MillimetreText(*tool.size - *tool.finished) + " plating";
+    }
+    const std::string drill = tool.drill ? ToolName(rack[*tool.drill].number) + " " +
+                                               MillimetreText(rack[*tool.drill].diameter)
+                                         : std::string("none: left out");
+    const std::string difference =
+        tool.drill ? DifferenceText(rack[*tool.drill].diameter - *tool.size) : std::string("-");
+    rows.push_back({sources, diameter, drill, difference, Counted(tool.holes * boards, "hole")});
+  }
+  std::vector<std::size_t> widths(5, 0);
+  for (const std::vector<std::string>& row : rows) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      widths[i] = std::max(widths[i], row[i].size());
+    }
+  }
+  std::string out = "  rack map:\n";
+  for (const std::vector<std::string>& row : rows) {
+    out += "   ";
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+      out += " " + Padded(row[i], widths[i]) + " ";
+    }
+    out += " " + row.back() + "\n";
   }
   return out;
 }
@@ -256,98 +341,167 @@ std::string ChosenReadingText(const excellon::Reading& reading) {
   return text + "; kaltrovin prepare --units, --format and --zeros set another";
 }
 
-}  // namespace
-
-std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
-                                 std::string_view toolsOutName) {
-  const MachineProfile& profile = report.profile;
-  std::string out = std::string(drillOutName) + ": " + Counted(report.drill.holes.size(), "hole") +
-                    " with " + Counted(report.files.tools.size(), "tool") + ", for unit " +
-                    ShortestText(profile.unit) + " and drillCoordFix " +
-                    std::to_string(profile.drillCoordFix) + ", machine units " +
-                    std::string(excellon::UnitName(profile.machineUnits)) + "\n";
-  out += ToolRows(report.files.tools);
-  out += ExtentLine(report.drill.holes);
-  out += ReadingLine(report.drill.reading);
-  out += FindingsLine(report.drill.findings);
-  if (report.travel) {
-    out += "  travel " + MillimetreText(report.travel->before) + " before, " +
-           MillimetreText(report.travel->after) + " after\n";
-  }
-  const auto tabled = std::ranges::count_if(
-      report.files.tools, [](const ToolUse& use) { return use.diameter.has_value(); });
-  out += std::string(toolsOutName) + ": " + Counted(static_cast<std::size_t>(tabled), "tool") +
-         ", diameters for ddmUnit " + ShortestText(profile.ddmUnit) + "\n";
-  return out;
-}
-
-std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName) {
-  std::vector<std::string> warnings;
-  if (std::optional<std::string> far = FarHoles(report.drill.holes)) {
-    warnings.push_back(Warning(drillName, FarthestHole(report.drill.holes)->line, *far));
-  }
-  if (!report.drill.holes.empty() && report.drill.reading.fromHoles) {
-    warnings.push_back(Warning(drillName, 0, ChosenReadingText(report.drill.reading)));
-  } else if (!report.drill.holes.empty()) {
-    for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
+// The warnings of one file: the parts of its reading it does not state, what its report says
+// otherwise, what was left out; alone on the board, that it gives no hole.
+void FileWarnings(const BoardFile& file, bool alone, std::vector<std::string>& warnings) {
+  const excellon::Drill& drill = file.drill;
+  if (!drill.holes.empty() && drill.reading.fromHoles) {
+    warnings.push_back(Warning(file.name, 0, ChosenReadingText(drill.reading)));
+  } else if (!drill.holes.empty()) {
+    for (const ReadingPart& part : ReadingParts(drill.reading)) {
       if ((part.basis == Basis::Inferred || part.basis == Basis::Default) && !part.changesNothing) {
-        warnings.push_back(Warning(drillName, 0,
+        warnings.push_back(Warning(file.name, 0,
                                    part.name + " " + part.text +
                                        ", not stated in the drill file; kaltrovin prepare " +
                                        std::string(part.option) + " sets it"));
       }
     }
   }
-  for (const excellon::ReportDisagreement& disagreement : report.drill.reportDisagreements) {
-    warnings.push_back(Warning(drillName, 0,
+  for (const excellon::ReportDisagreement& disagreement : drill.reportDisagreements) {
+    warnings.push_back(Warning(file.name, 0,
                                "the report gives the " + disagreement.part + " as " +
                                    disagreement.reportText + ", the drill file states " +
                                    disagreement.fileText + ": the drill file's is used"));
   }
-  if (report.drill.holes.empty()) {
-    warnings.push_back(Warning(drillName, 0, "gives no hole: the prepared file drills nothing"));
+  if (drill.holes.empty() && alone) {
+    warnings.push_back(Warning(file.name, 0, "gives no hole: the prepared file drills nothing"));
   }
-  for (const excellon::Finding& finding : report.drill.findings) {
+  for (const excellon::Finding& finding : drill.findings) {
     if (std::string text = LeftOutText(finding.kind); !text.empty()) {
       if (finding.count > 1) {
         text += " (" + Counted(finding.count, "line") + " like it)";
       }
-      warnings.push_back(Warning(drillName, finding.line, text + ": " + finding.text));
+      warnings.push_back(Warning(file.name, finding.line, text + ": " + finding.text));
     }
   }
-  for (const ToolUse& use : report.files.tools) {
-    if (!use.diameter) {
-      warnings.push_back(
-          Warning(drillName, use.firstLine,
-                  "tool " + std::to_string(use.fileNumber) + " drills " +
-                      Counted(use.holes + use.hits, "hole") +
-                      ", but the drill file gives no diameter for it: it is not in the tool table "
-                      "(--report names a drill report that gives it)"));
+}
+
+// Where --plating is given: per file, the tools whose plating nothing states, which it is not
+// added to.
+void UnstatedPlatingWarnings(const PrepareReport& report, std::vector<std::string>& warnings) {
+  if (report.options.platingAllowance == 0) {
+    return;
+  }
+  std::map<std::size_t, std::string> unstated;  // by file: "T1, T2"
+  for (const BoardTool& tool : report.board.tools) {
+    for (const ToolSource& source : tool.sources) {
+      if (source.plating.plating == Plating::Unknown) {
+        std::string& tools = unstated[source.file];
+        tools += (tools.empty() ? "" : ", ") + ToolName(source.number);
+      }
     }
   }
+  for (const auto& [file, tools] : unstated) {
+    warnings.push_back(Warning(report.files[file].name, 0,
+                               "neither the file nor its name states whether " + tools +
+                                   " are plated: --plating is not added to their diameters"));
+  }
+}
+
+}  // namespace
+
+std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
+                                 std::string_view toolsOutName) {
+  const MachineProfile& profile = report.profile;
+  const std::vector<excellon::Hole>& holes = report.board.program.holes;
+  std::string out = std::string(drillOutName) + ": " + Counted(holes.size(), "hole") + " with " +
+                    Counted(report.written.tools.size(), "tool") + ", for unit " +
+                    ShortestText(profile.unit) + " and drillCoordFix " +
+                    std::to_string(profile.drillCoordFix) + ", machine units " +
+                    std::string(excellon::UnitName(profile.machineUnits)) + "\n";
+  out += ToolRows(report.written.tools, PlatingNotes(report.board.tools));
+  out += ExtentLine(holes);
+  for (const BoardFile& file : report.files) {
+    // With one file, the lines need not name it.
+    const std::string name = report.files.size() > 1 ? "  " + file.name + ":" : std::string();
+    std::string read = ReadingLine(file.drill.reading);
+    std::string findings = FindingsLine(file.drill.findings);
+    out += (name.empty() ? read : name + read.substr(1));
+    out += findings.empty() || name.empty() ? findings : name + findings.substr(1);
+  }
+  const std::size_t boards = report.options.panel.Boards();
+  if (report.options.rack) {
+    out += RackMap(report.board, report.options, boards, report.files.size() > 1);
+  }
+  if (report.board.pitch) {
+    out += "  panel of " + std::to_string(report.options.panel.columns) + " x " +
+           std::to_string(report.options.panel.rows) + " boards at a pitch of X " +
+           MillimetreText(report.board.pitch->x) + ", Y " + MillimetreText(report.board.pitch->y) +
+           "\n";
+  }
+  if (report.board.travel) {
+    out += "  travel " + MillimetreText(report.board.travel->before) + " before, " +
+           MillimetreText(report.board.travel->after) + " after\n";
+  }
+  const auto tabled = std::ranges::count_if(
+      report.written.tools, [](const ToolUse& use) { return use.diameter.has_value(); });
+  out += std::string(toolsOutName) + ": " + Counted(static_cast<std::size_t>(tabled), "tool") +
+         ", diameters for ddmUnit " + ShortestText(profile.ddmUnit) + "\n";
+  return out;
+}
+
+std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
+  std::vector<std::string> warnings;
+  const std::vector<excellon::Hole>& holes = report.board.program.holes;
+  if (std::optional<std::string> far = FarHoles(holes)) {
+    warnings.push_back(Warning(report.board.sources.Where(FarthestHole(holes)->line), 0, *far));
+  }
+  for (const BoardFile& file : report.files) {
+    FileWarnings(file, report.files.size() == 1, warnings);
+  }
+  if (report.files.size() > 1 && std::ranges::all_of(report.files, [](const BoardFile& file) {
+        return file.drill.holes.empty();
+      })) {
+    warnings.push_back(
+        Warning(report.board.sources.Names(), 0, "give no hole: the prepared file drills nothing"));
+  }
+  const SourceLines& sources = report.board.sources;
+  for (const BoardTool& tool : report.board.tools) {
+    if (tool.finished || tool.leftOut) {
+      continue;
+    }
+    for (const ToolSource& source : tool.sources) {
+      warnings.push_back(Warning(
+          sources.Where(source.firstLine), 0,
+          "tool " + std::to_string(source.number) + " drills " + Counted(source.holes, "hole") +
+              ", but the drill file gives no diameter for it: it is not in the tool table "
+              "(--report names a drill report that gives it)"));
+    }
+  }
+  UnstatedPlatingWarnings(report, warnings);
+  warnings.insert(warnings.end(), report.board.warnings.begin(), report.board.warnings.end());
   return warnings;
 }
 
-std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName) {
+std::vector<std::string> PrepareNotes(const PrepareReport& report) {
   std::vector<std::string> notes;
-  if (report.drill.holes.empty()) {
-    return notes;
-  }
-  for (const ReadingPart& part : ReadingParts(report.drill.reading)) {
-    if (part.basis == Basis::Report) {
-      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
-                      part.text + ": not stated in the drill file\n");
-    } else if (part.changesNothing) {
-      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ": " + part.name + " " +
-                      part.text + ": either reading gives the same holes\n");
+  for (const BoardFile& file : report.files) {
+    const std::string prefix = std::string(kNotePrefix) + file.name + ": ";
+    if (file.drill.holes.empty()) {
+      // Of a board's several files, one may well have none: KiCad's NPTH file, say.
+      if (report.files.size() > 1) {
+        notes.push_back(prefix + "gives no hole\n");
+      }
+      continue;
+    }
+    for (const ReadingPart& part : ReadingParts(file.drill.reading)) {
+      if (part.basis == Basis::Report) {
+        notes.push_back(prefix + part.name + " " + part.text + ": not stated in the drill file\n");
+      } else if (part.changesNothing) {
+        notes.push_back(prefix + part.name + " " + part.text +
+                        ": either reading gives the same holes\n");
+      }
     }
   }
   constexpr double kLargestDrilled = 10;  // mm
-  for (const ToolUse& use : report.files.tools) {
-    if (use.diameter && *use.diameter > kLargestDrilled) {
-      notes.push_back(std::string(kNotePrefix) + std::string(drillName) + ":" +
-                      std::to_string(use.firstLine) + ": tool " + std::to_string(use.fileNumber) +
-                      " is " + MillimetreText(*use.diameter) +
+  for (const BoardTool& tool : report.board.tools) {
+    if (!tool.finished || !(*tool.finished > kLargestDrilled)) {
+      continue;
+    }
+    for (const ToolSource& source : tool.sources) {
+      notes.push_back(std::string(kNotePrefix) + report.board.sources.Where(source.firstLine) +
+                      ": tool " + std::to_string(source.number) + " is " +
+                      MillimetreText(*tool.finished) +
                       " across: holes this large are usually milled, not drilled\n");
     }
   }

@@ -7,38 +7,35 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/prepare/board.h"
 #include "cli/prepare/literal_form.h"
 #include "cli/prepare/prepared_files.h"
-#include "excellon/excellon.h"
 
 namespace kaltrovin::prepare {
 
-// The travel from hole to hole in the file's order and in the optimised one (millimetres).
-struct Travel {
-  double before = 0;
-  double after = 0;
-};
-
 // What the summary and the warnings are made from.
 struct PrepareReport {
-  const excellon::Drill& drill;  // as read, its holes placed and ordered as written
-  const PreparedFiles& files;
+  const std::vector<BoardFile>& files;  // as read
+  const PreparedBoard& board;
+  const PreparedFiles& written;
   const MachineProfile& profile;
-  std::optional<Travel> travel;
+  const BoardOptions& options;
 };
 
-// The holes and tools written, the extent, how the file was read, what was left out or
-// changed, the travel.
+// The holes and tools written, the extent, how each file was read, what was left out or
+// changed, the rack's map, the panel, the travel.
 std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
                                  std::string_view toolsOutName);
 
-// One line for each construct left out, each part of the reading that is inferred or assumed,
-// each tool without a diameter, each disagreement of the report with the file, a file without
-// holes, and holes farther than 2 m from 0,0 once placed.
-std::vector<std::string> PrepareWarnings(const PrepareReport& report, std::string_view drillName);
+// One line for each construct left out, each part of a reading that is inferred or assumed,
+// each tool without a diameter, each disagreement of a report with its file, a file (or, of
+// several, the board) without holes, holes farther than 2 m from 0,0 once placed, each pair of
+// files that drill the same holes and each tool left out for want of a drill.
+std::vector<std::string> PrepareWarnings(const PrepareReport& report);
 
-// One note for each part of the reading taken from the named report, for kept zeros that change
-// no hole, and for each tool above 10 mm across (usually milled): facts, not warnings.
-std::vector<std::string> PrepareNotes(const PrepareReport& report, std::string_view drillName);
+// One note for each part of a reading taken from its file's report, for kept zeros that change
+// no hole, for a file of several that gives no hole, and for each tool above 10 mm across
+// (usually milled): facts, not warnings.
+std::vector<std::string> PrepareNotes(const PrepareReport& report);
 
 }  // namespace kaltrovin::prepare

@@ -76,23 +76,24 @@ std::string MarkLines(const MachineProfile& profile) {
 
 // Why the first hole that the profile cannot carry fails the preparation.
 std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const MachineProfile& profile,
-                        std::string_view drillName) {
+                        const SourceLines& sources) {
   const std::string_view what = hole.slot == excellon::kNoSlot ? "the hole" : "the slot's hit";
-  return std::string(drillName) + ":" + std::to_string(hole.line) + ": " + std::string(what) +
-         " at X " + MillimetreText(hole.x) + ", Y " + MillimetreText(hole.y) +
-         " cannot be written for " + ProfileText(profile) + ": " +
+  return sources.Where(hole.line) + ": " + std::string(what) + " at X " + MillimetreText(hole.x) +
+         ", Y " + MillimetreText(hole.y) + " cannot be written for " + ProfileText(profile) + ": " +
          CoordinateFaultText(fault, profile);
 }
 
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
-// of each hole. Fails at the first hole the profile cannot carry, counting all.
+// of each hole. Fails at the hole the profile cannot carry that comes first in the sources,
+// counting all.
 Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renumbering,
-                       const MachineProfile& profile, std::string_view drillName) {
+                       const MachineProfile& profile, const SourceLines& sources) {
   const CoordinateWriter writer(profile);
   PreparedFiles files;
   files.drill = MarkLines(profile);
   std::string failure;
   std::size_t faults = 0;
+  std::size_t failedLine = 0;
   bool decimalsWouldCarry = false;
   std::optional<int> currentTool;
   // A hole's line: X, its digits, Y, its digits, CR LF.
@@ -104,8 +105,9 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
     *end++ = 'Y';
     const std::optional<CarryFault> y = writer.WriteCoordinate(hole.y, end);
     if (x || y) {
-      if (faults++ == 0) {
-        failure = HoleFailure(hole, x ? *x : *y, profile, drillName);
+      if (faults++ == 0 || hole.line < failedLine) {
+        failure = HoleFailure(hole, x ? *x : *y, profile, sources);
+        failedLine = hole.line;
       }
       decimalsWouldCarry =
           decimalsWouldCarry || (x != CarryFault::NotFinite && y != CarryFault::NotFinite);
@@ -136,7 +138,7 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
 
 // Adds the tool table: a line "T<number> <diameter>" per tool that has a diameter.
 std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfile& profile,
-                                        std::string_view drillName) {
+                                        const SourceLines& sources) {
   const CoordinateWriter writer(profile);
   for (const ToolUse& use : files.tools) {
     if (!use.diameter) {
@@ -144,28 +146,12 @@ std::optional<std::string> AddToolTable(PreparedFiles& files, const MachineProfi
     }
     const LiteralNumber diameter = writer.Diameter(*use.diameter);
     if (diameter.fault) {
-      return std::string(drillName) + ": the diameter " + MillimetreText(*use.diameter) +
-             " of tool " + std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
+      return sources.Names() + ": the diameter " + MillimetreText(*use.diameter) + " of tool " +
+             std::to_string(use.fileNumber) + " cannot be written for ddmUnit " +
              ShortestText(profile.ddmUnit);
     }
     files.toolTable +=
         "T" + std::to_string(use.tableNumber) + " " + diameter.text + std::string(kLineEnd);
-  }
-  return std::nullopt;
-}
-
-// The first tool that drills holes with a diameter no drill has (0 or less, or no number), and
-// why it fails the preparation.
-std::optional<std::string> ImpossibleDiameter(const excellon::Drill& drill,
-                                              const std::map<int, ToolUse>& uses,
-                                              std::string_view drillName) {
-  for (const excellon::Tool& tool : drill.tools) {
-    if (uses.contains(tool.number) && !(tool.diameter > 0 && std::isfinite(tool.diameter))) {
-      const std::string line = tool.line > 0 ? ":" + std::to_string(tool.line) : "";
-      return std::string(drillName) + line + ": tool " + std::to_string(tool.number) +
-             " drills holes, but its diameter " + ShortestText(tool.diameter) +
-             " mm is none a drill has";
-    }
   }
   return std::nullopt;
 }
@@ -181,32 +167,25 @@ std::string MillimetreText(double millimetres) {
 }
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
-                          std::string_view drillName) {
+                          const SourceLines& sources) {
   if (!CoordinateWriter(profile).FitsLine()) {
-    return {std::nullopt, std::string(drillName) + ": drillCoordFix " +
+    return {std::nullopt, sources.Names() + ": drillCoordFix " +
                               std::to_string(profile.drillCoordFix) +
                               " makes a hole's line longer than the " +
                               std::to_string(kMaxLineLength) + " characters the conversion reads"};
   }
-  if (drill.reading.undecided) {
-    // Either reading would be a guess: the program is not written until the user decides.
-    return {std::nullopt, std::string(drillName) + ": " + excellon::UndecidedText(drill.reading)};
-  }
   std::map<int, ToolUse> uses = ToolUses(drill);
-  if (std::optional<std::string> failure = ImpossibleDiameter(drill, uses, drillName)) {
-    return {std::nullopt, std::move(*failure)};
-  }
   std::set<int> used;
   for (const auto& [number, use] : uses) {
     used.insert(number);
   }
   std::optional<ToolRenumbering> renumbering = RenumberTools(used);
   if (!renumbering) {
-    return {std::nullopt, std::string(drillName) + ": " + std::to_string(used.size()) +
+    return {std::nullopt, sources.Names() + ": " + std::to_string(used.size()) +
                               " tools drill holes: too many for the tool table's numbers 1 to " +
                               std::to_string(kMaxToolNo)};
   }
-  Preparation preparation = WriteDrill(drill, *renumbering, profile, drillName);
+  Preparation preparation = WriteDrill(drill, *renumbering, profile, sources);
   if (!preparation.files) {
     return preparation;
   }
@@ -216,7 +195,7 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
     files.tools.push_back(use);
   }
   std::ranges::sort(files.tools, {}, &ToolUse::tableNumber);
-  if (std::optional<std::string> failure = AddToolTable(files, profile, drillName)) {
+  if (std::optional<std::string> failure = AddToolTable(files, profile, sources)) {
     return {std::nullopt, std::move(*failure)};
   }
   return preparation;

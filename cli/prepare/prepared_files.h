@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/prepare/literal_form.h"
+#include "cli/prepare/source_lines.h"
 #include "cli/prepare/tool_numbers.h"
 #include "excellon/excellon.h"
 
@@ -23,7 +24,7 @@ struct ToolUse {
   std::size_t holes = 0;           // round holes
   std::size_t slots = 0;           // slots and routed paths drilled as hits
   std::size_t hits = 0;            // the holes that drill them
-  std::size_t firstLine = 0;       // the line of its first hole
+  std::size_t firstLine = 0;       // the board line of its first hole
 };
 
 struct PreparedFiles {
@@ -41,8 +42,9 @@ struct Preparation {
 std::string MillimetreText(double millimetres);
 
 // Writes the holes in their order and the diameters of the tools that drill them, for the
-// profile. Fails where a number cannot be written for it, or where the tool table has no room.
+// profile. Fails where a number cannot be written for it, or where the tool table has no room;
+// the holes' lines are board lines of the sources.
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
-                          std::string_view drillName);
+                          const SourceLines& sources);
 
 }  // namespace kaltrovin::prepare

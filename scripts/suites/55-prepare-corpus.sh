@@ -5,8 +5,9 @@
 # (1 where prepare told of those), and under another profile converts nothing, with status 2.
 # Then each file is prepared for five profiles and converted with the module's run: every
 # program written must drill the reader's holes to 0.001 mm, the marks of the prepared file must
-# change no byte of it, and the reader must read the prepared file back to its holes. A clone
-# need not have the corpus: then this suite skips.
+# change no byte of it, and the reader must read the prepared file back to its holes. Last, all
+# the files at once make one board on a rack in a panel, whose program must drill every hole
+# prepared. A clone need not have the corpus: then this suite skips.
 set -euo pipefail
 source scripts/lib/common.sh
 need_corpus_or_skip
@@ -101,6 +102,31 @@ while IFS=$'\t' read -r file _ _ _ _ kind _; do
   round_trip "$file" || failed=1
   echo "$file: status $status, ${summary#*: }, $warnings warnings"
 done < <(tail -n +2 "$corpus/MANIFEST.tsv")
+
+# Every drill file at once as one board, on a rack of 0.1 to 6.5 mm drills, in a panel of 2 by 2:
+# files of every units and format merged, many tools left out, and the program must drill every
+# hole that prepare wrote.
+drills=()
+while IFS=$'\t' read -r file _ _ _ _ kind _; do
+  [ "$kind" = drill ] && drills+=("$corpus/$file")
+done < <(tail -n +2 "$corpus/MANIFEST.tsv")
+seq 0.1 0.1 6.5 > "$scratch/rack.txt"
+status=0
+"$command" prepare -q --rack "$scratch/rack.txt" --undersize 0.05 --oversize 0.1 \
+  --rack-missing leave --panel 2x2 --optimise -o "$scratch/board.drl" \
+  --tools-out "$scratch/board.txt" "${drills[@]}" 2>"$scratch/err" || status=$?
+holes=$(grep -c '^X' "$scratch/board.drl" || true)
+# The conversion's summary begins "TARGET: N holes with M tools"; without -s every format is
+# missing, which it warns of with status 1.
+summary=$("$command" -t "$scratch/board.txt" -o /dev/null "$scratch/board.drl" 2>&1 || true)
+drilled=$(sed -n 's/^.*: \([0-9]*\) holes\{0,1\} with .*$/\1/p' <<<"$summary" | head -n 1)
+if [ "$status" -gt 1 ] || [ "$holes" -eq 0 ] || [ "$drilled" != "$holes" ]; then
+  echo "FAIL the whole corpus as one board: prepare status $status, $holes holes, $drilled drilled"
+  tail -n 5 "$scratch/err"
+  failed=1
+else
+  echo "the whole corpus as one board: ${#drills[@]} files, $holes holes in a panel of 4 boards"
+fi
 
 build/asan/tools/prepare_corpus "$corpus" 2>/dev/null || failed=1
 exit "$failed"

@@ -130,9 +130,9 @@ TEST_F(CommandTest, ReadsTheCommandLineAsGnuToolsDo) {
       {{"check", "--form", "json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
       {{"prepare", "-qssettings.ini", "-o-", "--tools-o", "t.out", "drill.drl"}, 1, "M71", ""},
       {{"prepare", "--opt", "-q", "drill.drl", "--", "-x"},
-       64,
+       2,
        "",
-       "kaltrovin prepare: prepare takes one drill file\n"},
+       "kaltrovin: error: drill file '-x' cannot be read"},
   };
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
@@ -609,6 +609,33 @@ TEST(Example, ConvertsCleanlyIntoAReadableProgram) {
       << program;
   EXPECT_EQ(program.find("Formatangabe fehlt!"), std::string::npos);
   EXPECT_NE(ReadBytes(dir.File("board.svg")), "<missing>");
+}
+
+// A radius from the tool table that no drill has is a warning; one of a hole usually milled is a
+// note, which leaves the status as it is.
+TEST_F(CommandTest, TellsRadiiNoDrillHasAndThoseUsuallyMilled) {
+  const struct {
+    std::string table;
+    int status;
+    std::string told;
+  } cases[] = {
+      {"T1 -1\nT2 1\n", 1,
+       "kaltrovin: warning: drill.plv: tool 1 drills 2 holes with the radius -0.5 from the tool "
+       "table 'tools.txt': no drill has that size\n"},
+      {"T1 0\nT2 1\n", 1, "tool 1 drills 2 holes with the radius 0 from the tool table"},
+      {"T1 1e999\nT2 1\n", 1, "with the radius inf from the tool table 'tools.txt': no drill"},
+      {"T1 0.5\nT2 12\n", 0,
+       "kaltrovin: note: drill.plv: tool 2 drills 1 hole with the radius 6 from the tool table "
+       "'tools.txt': more than 10 across (10 mm, if the program is in millimetres); holes this "
+       "large are usually milled, not drilled\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    dir.Write("tools.txt", c.table);
+    CommandResult r = Convert({"-q"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ expect '180 270 90' kaltrovin prepare --rotate ''
 expect 'lz tz' kaltrovin prepare --zeros ''
 expect '-x.drl' kaltrovin -t board-tools.txt -- -
 expect '' kaltrovin prepare --format ''
+expect 'fail leave' kaltrovin prepare --rack-missing ''
+expect 'file rack size' kaltrovin prepare --tool-order ''
+expect '' kaltrovin prepare --panel ''
+expect 'plova.ini' kaltrovin prepare --rack pl
 
 # Every option that the help of each subcommand names is offered for it.
 for subcommand in '' check prepare; do

@@ -42,6 +42,7 @@ class StatusPolicyTest : public ::testing::Test {
   void SetUp() override {
     dir.Write("board.drl", kBoard);
     dir.Write("tools.txt", "T1 0.8\nT2 1.0\n");
+    dir.Write("big.txt", "T1 12\nT2 1.0\n");
     dir.Write("a.ini", std::string("[Drill]\nunit=1\ndrillCoordFix=0\n") + kFormats);
     dir.Write("b.ini", std::string("[Drill]\nunit=0.001\ndrillCoordFix=0\n") + kFormats);
     dir.Write("fix.ini", std::string("[Drill]\nunit=1\ndrillCoordFix=6\n") + kFormats);
@@ -167,6 +168,12 @@ TEST_F(StatusPolicyTest, EachSituationEndsWithItsStatus) {
        {"--units inch --format 2.4 --zeros lz or --units mm --format 3.3 --zeros lz decides"},
        "row.p.drl",
        false},
+      {"a note of the conversion (a hole usually milled) leaves the status 0",
+       {"-q", "-s", "a.ini", "-t", "big.txt", "board.drl", "-o", "big.plv"},
+       Situation::StatedFact,
+       {"kaltrovin: note: big.plv: tool 1 drills 2 holes with the radius 6"},
+       "",
+       true},
       // Tools outside the table's range, and empty input.
       {"a tool above 100",
        {"-q", "-s", "a.ini", "-t", "tools.txt", "t101.drl", "-o", "t.plv"},

@@ -1,5 +1,8 @@
 // `kaltrovin prepare` as a user meets it: through the built binary.
+#include <cstdio>
 #include <set>
+#include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -102,9 +105,10 @@ TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   EXPECT_NE(result.err.find("  T2  0.500 mm  1 hole  (T101 in the drill file)\n"),
             std::string::npos)
       << result.err;
+  // The smallest drill first: the 0.5 mm tool before the 1 mm one.
   EXPECT_EQ(Read("slots.prepared.drl"),
             "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 machine=mm\r\n"
-            "T1\r\nX1Y1\r\nT2\r\nX3.5Y3.5\r\n");
+            "T2\r\nX3.5Y3.5\r\nT1\r\nX1Y1\r\n");
 
   // Without a header, a row of pins on 2.54 mm tells millimetres.
   dir.Write("bare.drl", "T1\nX10160Y20320\nX12700Y20320\nX15240Y20320\nX17780Y20320\n");
@@ -400,7 +404,6 @@ TEST_F(PrepareCommandTest, TheConversionTakesPreparesReadingOptions) {
             "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
             "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\n");
   dir.Write("bare.drl", "T1C0.8\nX10000Y20000\nX-12500Y20000\nT2C1.0\nX500Y-700\n");
-  dir.Write("bare.rep", "unused\n");
   const std::vector<std::string> readings[] = {
       {"--format", "3.3", "--units=mm", "--zeros", "tz"},
       {"--mirror=x", "--rotate", "90", "--origin", "min"},
@@ -425,14 +428,6 @@ TEST_F(PrepareCommandTest, TheConversionTakesPreparesReadingOptions) {
     programs.insert(oneStep.out.substr(oneStep.out.find("\r\n")));
   }
   EXPECT_EQ(programs.size(), std::size(readings));
-  // The report is read for --prepare as for prepare: one the reader does not know stops both.
-  CommandResult unknownReport =
-      RunCommand({"-q", "--prepare", "-s", "plova.ini", "--rep", "bare.rep", "-o", "-", "bare.drl"},
-                 dir.path());
-  EXPECT_EQ(unknownReport.status, 2);
-  EXPECT_NE(unknownReport.err.find("report 'bare.rep' is none of the reports the reader knows"),
-            std::string::npos)
-      << unknownReport.err;
   CommandResult alone = RunCommand({"-t", "t.txt", "--rotate", "90", "bare.drl"}, dir.path());
   EXPECT_EQ(alone.status, 64);
   EXPECT_TRUE(alone.err.starts_with(
@@ -440,14 +435,178 @@ TEST_F(PrepareCommandTest, TheConversionTakesPreparesReadingOptions) {
       << alone.err;
 }
 
+// A board of two files in different units and formats, a rack of the machine, a panel of 2 x 3:
+// the program, converted, drills every hole of the six boards with the rack's drills.
+constexpr char kPlated[] =
+    "M48\n;TYPE=PLATED\nINCH,TZ\n;FILE_FORMAT=2:4\nT1C0.0315\nT2C0.0400\n%\n"
+    "T1\nX1000Y1000\nX5000Y1000\nT2\nX3000Y4000\nM30\n";
+constexpr char kUnplated[] =
+    "M48\nMETRIC\nT1C3.0\nT2C0.8\n%\nT1\nX2.54Y10.16\nT2\nX20.0Y20.0\nM30\n";
+
+TEST_F(PrepareCommandTest, ABoardOfTwoFilesOnARackInAPanelConvertsToEveryHole) {
+  dir.Write("board-PTH.drl", kPlated);
+  dir.Write("board-NPTH.drl", kUnplated);
+  dir.Write("rack.txt", "# the machine's rack\nT4 0.80\nT7 1.0   # 1.016 mm holes too\nT2 3.0\n");
+  dir.Write("plova.ini",
+            "[Drill]\nfmtHead=\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+            "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\ndrillCoordFix=0\n");
+  CommandResult result =
+      Run({"-s", "plova.ini", "--rack", "rack.txt", "--undersize", "0.02", "--panel", "2x3",
+           "--pitch", "30,25", "board-PTH.drl", "board-NPTH.drl"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("board-PTH.prepared.drl: 30 holes with 3 tools"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  T4  0.800 mm  18 holes  plated and non-plated\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  T7  1.000 mm   6 holes  plated (stated on line 2)\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  board-NPTH.drl: read: units mm (stated on line 2: METRIC); "
+                            "coordinates with decimal points\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  rack map:\n"
+                            "    board tool         diameter  drill        difference  holes\n"
+                            "    board-PTH.drl T1   0.800 mm  T4 0.800 mm  0.000 mm    12 holes\n"
+                            "    board-PTH.drl T2   1.016 mm  T7 1.000 mm  -0.016 mm   6 holes\n"
+                            "    board-NPTH.drl T1  3.000 mm  T2 3.000 mm  0.000 mm    6 holes\n"
+                            "    board-NPTH.drl T2  0.800 mm  T4 0.800 mm  0.000 mm    6 holes\n"
+                            "  panel of 2 x 3 boards at a pitch of X 30.000 mm, Y 25.000 mm\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("board-PTH.prepared-tools.txt"), "T2 3\r\nT4 0.8\r\nT7 1\r\n");
+
+  CommandResult program = RunCommand({"-q", "-t", "board-PTH.prepared-tools.txt", "-s", "plova.ini",
+                                      "-o", "-", "board-PTH.prepared.drl"},
+                                     dir.path());
+  ASSERT_EQ(program.status, 0) << program.err;
+  // The expected holes: each board's, at its rack drill, once per board of the panel.
+  const std::vector<std::tuple<int, double, double>> board = {
+      {4, 2.54, 2.54}, {4, 12.7, 2.54}, {7, 7.62, 10.16}, {2, 2.54, 10.16}, {4, 20, 20}};
+  std::multiset<std::tuple<int, std::string>> expected;
+  for (const auto& [tool, x, y] : board) {
+    for (int column = 0; column < 2; ++column) {
+      for (int row = 0; row < 3; ++row) {
+        char line[64];
+        std::snprintf(line, sizeof line, "X%.3f Y%.3f", x + 30 * column, y + 25 * row);
+        expected.emplace(tool, line);
+      }
+    }
+  }
+  std::multiset<std::tuple<int, std::string>> drilled;
+  std::vector<int> toolLines;
+  std::istringstream lines(program.out);
+  int tool = 0;
+  for (std::string line; std::getline(lines, line);) {
+    line.pop_back();  // CR
+    if (line[0] == 'T') {
+      tool = std::stoi(line.substr(1));
+      toolLines.push_back(tool);
+    } else {
+      drilled.emplace(tool, line);
+    }
+  }
+  EXPECT_EQ(drilled, expected);
+  EXPECT_EQ(toolLines, (std::vector<int>{4, 7, 2}));  // smallest drill first, each once
+}
+
+TEST_F(PrepareCommandTest, ThePlatingAllowanceGoesToPlatedHolesAndTellsWhereNothingStatesIt) {
+  dir.Write("board-PTH.drl", kPlated);
+  CommandResult result = Run({"-q", "--plating", "0.1", "-o", "p.drl", "--tools-out", "p.txt",
+                              "board-PTH.drl", "board.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "kaltrovin: warning: board.drl: neither the file nor its name states whether T1, T2 "
+            "are plated: --plating is not added to their diameters\n");
+  EXPECT_EQ(Read("p.txt"), "T1 0.8128\r\nT2 0.9001\r\nT3 1.016\r\nT4 1.116\r\n");
+}
+
+// KiCad writes an NPTH file without holes where a board has none: of several files, that is a
+// note; a board of files without any hole is a warning.
+TEST_F(PrepareCommandTest, AnEmptyFileOfABoardIsANote) {
+  dir.Write("board-NPTH.drl", "M48\nMETRIC\n%\nM30\n");
+  CommandResult result = Run({"-q", "board.drl", "board-NPTH.drl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "kaltrovin: note: board-NPTH.drl: gives no hole\n");
+  dir.Write("other-NPTH.drl", "M48\nMETRIC\n%\nM30\n");
+  result = Run({"-q", "-o", "e.drl", "--tools-out", "e.txt", "board-NPTH.drl", "other-NPTH.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("kaltrovin: warning: board-NPTH.drl, other-NPTH.drl: give no hole"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST_F(PrepareCommandTest, EachReportBelongsToTheDrillFileBeforeIt) {
+  dir.Write("allegro.drl", "%\nG90\nT01\nX004450Y000200\nT02\nX009874Y002026\nM30\n");
+  dir.Write("ncdrill.log",
+            " FORMAT   \t\t2.4\n OUTPUT-UNITS\t\tENGLISH\n"
+            "     T01    1.  12.0000    0.0000/  0.0000      PLATED        241\n"
+            "     T02    2.  30.0000    0.0000/  0.0000      PLATED          3\n");
+  CommandResult result =
+      Run({"-q", "-s", "mm.ini", "board.drl", "allegro.drl", "--report", "ncdrill.log"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("kaltrovin: note: allegro.drl: units inch (from the report"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("board.drl: units"), std::string::npos) << result.err;
+  // 0.3048, 0.762 (the log's), 0.8128 and 1.016 mm (the drill file's), numbered as drilled.
+  EXPECT_EQ(Read("board.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\nT3 0.8128\r\nT4 1.016\r\n");
+
+  // Before every drill file, the report is the first's.
+  result = Run({"-q", "-s", "mm.ini", "--report", "ncdrill.log", "allegro.drl"});
+  EXPECT_EQ(Read("allegro.prepared-tools.txt"), "T1 0.3048\r\nT2 0.762\r\n");
+}
+
+TEST_F(PrepareCommandTest, ARackThatCannotBeUsedOrAToolItCannotDrill) {
+  dir.Write("bad.txt", "0.8\n0.9 T2\n");
+  dir.Write("small.txt", "0.8\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--rack", "missing.txt", "board.drl"},
+       2,
+       "kaltrovin: error: rack 'missing.txt' cannot be read: No such file or directory\n"},
+      {{"--rack", "bad.txt", "board.drl"},
+       2,
+       "kaltrovin: error: bad.txt:2: the rack gives tool numbers to some drills, not to all\n"},
+      {{"--rack", "small.txt", "board.drl"},
+       2,
+       "kaltrovin: error: board.drl:8: tool T1 (0.813 mm) fits no drill of the rack from 0.813 "
+       "mm to 0.863 mm; the nearest are T1 0.800 mm below and none above; so does 1 more tool "
+       "(--rack-missing leave leaves such holes out)\n"},
+      {{"-q", "--rack", "small.txt", "--oversize", "0", "--rack-missing", "leave", "board.drl"},
+       1,
+       "kaltrovin: warning: board.drl:8: tool T1 (0.813 mm) fits no drill of the rack from 0.813 "
+       "mm to 0.813 mm; the nearest are T1 0.800 mm below and none above: its 2 holes left out\n"
+       "kaltrovin: warning: board.drl:11: tool T2 (1.016 mm) fits no drill of the rack from "
+       "1.016 mm to 1.016 mm; the nearest are T1 0.800 mm below and none above: its 1 hole left "
+       "out\n"},
+  };
+  for (const Case& c : cases) {
+    CommandResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+    EXPECT_EQ(result.err, c.error);
+  }
+  // With the undersize, the 0.8 mm drill drills the 0.813 mm holes.
+  CommandResult result = Run(
+      {"-q", "--rack", "small.txt", "--undersize", "0.02", "--rack-missing", "leave", "board.drl"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Read("board.prepared.drl"),
+            "M72\r\n;kaltrovin prepare unit=0.0254 drillCoordFix=0 machine=mm\r\n"
+            "T1\r\nX1000Y2000\r\nX1250Y2000\r\n");
+  EXPECT_EQ(Read("board.prepared-tools.txt"), "T1 0.8\r\n");
+}
+
 TEST_F(PrepareCommandTest, UsageErrors) {
   const std::string kUsage =
       "Usage: kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
-      "DRILLFILE\n"
+      "DRILLFILE...\n"
       "Run 'kaltrovin prepare --help' for the options.\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "no drill file given"},
-      {{"a.drl", "b.drl"}, "prepare takes one drill file"},
       {{"--rotate", "45", "board.drl"}, "--rotate takes 90|180|270, not '45'"},
       {{"--mirror", "z", "board.drl"}, "--mirror takes x|y, not 'z'"},
       {{"--origin", "1;2", "board.drl"},
@@ -460,6 +619,25 @@ TEST_F(PrepareCommandTest, UsageErrors) {
        "the drill file and the tool table would both be written to 'x.drl'"},
       {{"-"}, "a drill file read from standard input needs -o FILE and --tools-out FILE"},
       {{"--bogus", "board.drl"}, "unknown option '--bogus'"},
+      {{"--panel", "2", "board.drl"}, "--panel takes COLUMNSxROWS, such as 2x3, not '2'"},
+      {{"--panel", "0x3", "board.drl"}, "--panel takes COLUMNSxROWS, such as 2x3, not '0x3'"},
+      {{"--panel", "200x100", "board.drl"}, "--panel 200x100 holds more than 10000 boards"},
+      {{"--pitch", "1;2", "--panel", "2x2", "board.drl"},
+       "--pitch takes DX,DY in millimetres, such as 52,30, not '1;2'"},
+      {{"--gap", "3", "board.drl"}, "--gap needs --panel"},
+      {{"--panel", "2x2", "--gap", "3", "--pitch", "50,50", "board.drl"},
+       "--gap and --pitch both set the panel's pitch: give one"},
+      {{"--oversize", "-0.1", "board.drl"},
+       "--oversize takes a length of 0 mm or more, such as 0.1, not '-0.1'"},
+      {{"--undersize", "0.1", "board.drl"}, "--undersize needs --rack"},
+      {{"--rack-missing", "skip", "--rack", "r.txt", "board.drl"},
+       "--rack-missing takes fail|leave, not 'skip'"},
+      {{"--tool-order", "rack", "board.drl"}, "--tool-order rack needs --rack"},
+      {{"--tool-order", "big", "board.drl"}, "--tool-order takes size|file|rack, not 'big'"},
+      {{"board.drl", "--report", "a.dri", "--report", "b.dri"},
+       "two reports for one drill file: 'a.dri' and 'b.dri' (a --report stands behind its drill "
+       "file)"},
+      {{"-o", "a.drl", "--tools-out", "a.txt", "-", "-"}, "standard input can be read once"},
   };
   for (const auto& [args, error] : cases) {
     CommandResult result = Run(args);
