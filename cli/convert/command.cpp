@@ -173,12 +173,9 @@ bool TellBeforeRun(const PlannedConversion& conversion, const Options& options,
 void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
                   const std::optional<EarlyEnd>& earlyEnd, const ProgramNames& names,
                   StatusTally& tally) {
-  const std::string told = FormatWarnings(record, earlyEnd, names);
-  Print(stderr, told);
-  // A note among them states a fact and leaves the status as it is.
-  const bool warned = told.starts_with(kWarningPrefix) ||
-                      told.find("\n" + std::string(kWarningPrefix)) != std::string::npos;
-  if (warned || outcome.toolTableFailures > 0) {
+  const std::string warnings = FormatWarnings(record, earlyEnd, names);
+  Print(stderr, warnings);
+  if (!warnings.empty() || outcome.toolTableFailures > 0) {
     tally.Add(Situation::MustLook);
   }
   if (HasToolOutsideTable(record)) {
