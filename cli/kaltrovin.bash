@@ -10,18 +10,21 @@ _kaltrovin() {
     esac
   fi
 
+  # How prepare reads a drill file; the conversion's --prepare takes the same options.
+  local reading='--format --units --zeros --machine-units --mirror --rotate --origin --slots
+                 --slot-cusp --max-holes --optimise'
   local options
   case $subcommand in
-    check) options='-t --tools -s --settings --format= --list -v --verbose --strict --max-holes -h
-                    --help' ;;
+    check)
+      options='-t --tools -s --settings --output-format= --format= --list -v --verbose --strict
+               --max-holes -h --help' ;;
     prepare)
-      options='-s --settings -o --output --tools-out --report --format --units --zeros
-               --machine-units --mirror --rotate --origin --slots --slot-cusp --rack --undersize
+      options="-s --settings -o --output --tools-out --report $reading --rack --undersize
                --oversize --rack-missing --plating --merge-plating --panel --gap --pitch
-               --tool-order --optimise --strict --max-holes -q --quiet -h --help' ;;
+               --tool-order --strict -q --quiet -h --help" ;;
     *)
-      options='-t --tools -s --settings -o --output --preview --prepare --force --strict
-               --max-holes -q --quiet -h --help -V --version' ;;
+      options="-t --tools -s --settings -o --output --preview --prepare $reading --force --strict
+               -q --quiet -h --help -V --version" ;;
   esac
 
   # An option's value stands in the next word or behind "=", which bash may make a word of its own.
@@ -36,18 +39,21 @@ _kaltrovin() {
 
   local values=
   case $subcommand:$option in
-    check:--format) values='text json' ;;
-    prepare:--units | prepare:--machine-units) values='mm inch' ;;
-    prepare:--zeros) values='lz tz' ;;
-    prepare:--mirror) values='x y' ;;
-    prepare:--rotate) values='90 180 270' ;;
-    prepare:--origin) values='min' ;;
-    prepare:--slots) values='drill leave' ;;
+    check:--format | check:--output-format) values='text json' ;;
+    check:*) ;;
+    *:--units | *:--machine-units) values='mm inch' ;;
+    *:--zeros) values='lz tz' ;;
+    *:--mirror) values='x y' ;;
+    *:--rotate) values='90 180 270' ;;
+    *:--origin) values='min' ;;
+    *:--slots) values='drill leave' ;;
+    *:--slot-cusp) return 0 ;;  # a length: nothing to offer
+    *:--format) return 0 ;;  # I.D: nothing to offer
     prepare:--rack-missing) values='fail leave' ;;
     prepare:--tool-order) values='size file rack' ;;
-    # I.D, lengths, CxR, DX,DY: nothing to offer
-    prepare:--format | prepare:--slot-cusp | prepare:--undersize | prepare:--oversize | \
-      prepare:--plating | prepare:--panel | prepare:--gap | prepare:--pitch) return 0 ;;
+    # lengths, CxR, DX,DY: nothing to offer
+    prepare:--undersize | prepare:--oversize | prepare:--plating | prepare:--panel | \
+      prepare:--gap | prepare:--pitch) return 0 ;;
     *:--max-holes) return 0 ;;    # a count: nothing to offer
     *:-t | *:--tools | *:-s | *:--settings | *:-o | *:--output | *:--preview | \
       *:--tools-out | *:--report | *:--rack)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,6 +199,9 @@ struct ReadOptions {
   // The ridge that neighbouring hits of a slot may leave on its wall (millimetres).
   double slotCusp = kDefaultSlotCusp;
   std::size_t maxHoles = kDefaultMaxHoles;
+  // Told after each chunk of a stream read (each few thousand lines of a text), with the lines
+  // and holes read so far, for a progress display; none: nothing is told.
+  std::function<void(std::size_t lines, std::size_t holes)> progress;
 };
 
 // Reads the drill file from the stream to its end.

@@ -79,6 +79,10 @@ class Reader {
 
   Drill Finish();
 
+  std::size_t Lines() const { return lineNumber_; }
+  // The holes and paths read so far, before repeats are expanded.
+  std::size_t MotionsRead() const { return motions_.size(); }
+
  private:
   void ReadPart(std::string_view rawLine) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -867,6 +871,9 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
       rest.remove_prefix(end + 1);
     }
     pending.append(rest);
+    if (options.progress) {
+      options.progress(reader.Lines(), reader.MotionsRead());
+    }
   }
   if (!pending.empty()) {
     reader.Read(pending);
@@ -876,10 +883,15 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
 
 Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
   Reader reader(options);
+  // Progress is told once per this many lines, as the stream's reading tells it per chunk.
+  constexpr std::size_t kLinesPerProgress = 4096;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     reader.Read(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (options.progress && reader.Lines() % kLinesPerProgress == 0) {
+      options.progress(reader.Lines(), reader.MotionsRead());
+    }
   }
   return reader.Finish();
 }

@@ -22,7 +22,7 @@ constexpr char kPartEnd = '\xFF';
 class LineCounter : public RunObserver {
  public:
   void ToolLine(std::int32_t, double) override { ++counts.toolLines; }
-  void CoordinateLine(double, double, bool) override { ++counts.coordinateLines; }
+  void CoordinateLine(double, double, bool, std::size_t) override { ++counts.coordinateLines; }
   BodyCounts counts;
 };
 

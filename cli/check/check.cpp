@@ -18,6 +18,8 @@
 #include "cli/common/exit_policy.h"
 #include "cli/common/input_file.h"
 #include "cli/common/memory_stream.h"
+#include "cli/common/standard_input.h"
+#include "cli/common/text_output.h"
 #include "excellon/prepared_mark.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -28,7 +30,7 @@ namespace check {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "Usage: kaltrovin check [-t TOOLS] [-s SETTINGS] [--output-format=json] DRILLFILE...\n"
     "       kaltrovin check --list\n";
 
 constexpr std::string_view kHelp = R"(
@@ -38,8 +40,10 @@ where the conversion will not mean what a drill file means.
   -t, --tools FILE     the tool table: checked, and the drill files checked against it
   -s, --settings FILE  the profile whose [Drill] section the conversion would use;
                        without it every key takes its default
-      --format=FORMAT  text (the default): FILE:LINE: warning: TEXT, the line and a caret;
-                       json: one JSON object per finding and line
+      --output-format=FORMAT
+                       text (the default): FILE:LINE: warning: TEXT, the line and a
+                       caret; json: one JSON object per finding and line
+                       (--format=FORMAT, its former name, is still read)
       --list           lists every kind of finding: code, severity, input, summary
       --max-holes N    gives up on a drill file that expands to more than N holes
                        (repeats, patterns, slots; default 10000000)
@@ -47,6 +51,8 @@ where the conversion will not mean what a drill file means.
                        lines, a "T" without a number); JSON always has them
       --strict         every warning is an error: status 2
   -h, --help           shows this help
+
+"-" reads standard input, as a drill file or the tool table (one of them).
 
 )";
 
@@ -82,7 +88,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
   const OptionSpec specs[] = {
       {"-t", "--tools", kFileName, StoreValue(options.tools)},
       {"-s", "--settings", kFileName, StoreValue(options.settings)},
-      {"", "--format", "a value", setFormat},
+      {"", "--output-format", "a value", setFormat},
+      {"", "--format", "a value", setFormat},  // its former name, kept for scripts
       {"-h", "--help", {}, SetFlag(options.help)},
       {"", "--list", {}, SetFlag(options.list)},
       {"-v", "--verbose", {}, SetFlag(options.verbose)},
@@ -96,11 +103,15 @@ std::optional<std::string> ParseArguments(const std::vector<std::string_view>& a
   if (!options.help && !options.list && options.drillFiles.empty()) {
     return "no drill file given";
   }
-  return std::nullopt;
+  std::vector<std::string_view> inputs(options.drillFiles.begin(), options.drillFiles.end());
+  if (options.tools) {
+    inputs.push_back(*options.tools);
+  }
+  return StandardInputTwice(inputs);
 }
 
 void PrintError(std::FILE* err, const std::string& text) {
-  Print(err, "kaltrovin check: error: " + text + "\n");
+  WriteText(err, "kaltrovin check: error: " + text + "\n");
 }
 
 // An input read whole, once, so that a pipe gives what a file gives; the passes read it as a
@@ -177,7 +188,7 @@ class Report {
     written_ = WriteFindings(out_, file, shown, format_) && written_;
     warnings_ = warnings_ || findings.HasWarnings();
   }
-  void Write(std::string_view text) { written_ = Print(out_, text) && written_; }
+  void Write(std::string_view text) { written_ = WriteText(out_, text) && written_; }
   bool Warnings() const { return warnings_; }
   // Whether every byte of the report reached its file.
   bool Finish() { return std::fflush(out_) == 0 && !std::ferror(out_) && written_; }
@@ -242,7 +253,7 @@ excellon::Units ProgramUnits(const std::vector<std::string>& drillFiles) {
 // The exit status, once the report is finished.
 int Finished(Report& report, std::FILE* err, int status) {
   if (!report.Finish()) {
-    Print(err, "kaltrovin check: error: cannot write the report\n");
+    WriteText(err, "kaltrovin check: error: cannot write the report\n");
     return kExitFileFailed;
   }
   return status;
@@ -260,7 +271,7 @@ int Printed(std::FILE* out, std::FILE* err, std::string_view text) {
 int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err) {
   CheckOptions options;
   if (std::optional<std::string> error = ParseArguments(args, options)) {
-    Print(err, UsageMessage("kaltrovin check", kUsage, *error));
+    WriteText(err, UsageMessage("kaltrovin check", kUsage, *error));
     return kExitUsage;
   }
   if (options.help) {

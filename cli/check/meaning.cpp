@@ -6,6 +6,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/source.h"
 #include "cli/check/text_util.h"
+#include "cli/common/words.h"
 #include "excellon/prepared_mark.h"
 
 namespace kaltrovin::check {
@@ -439,9 +440,10 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
                                                                  : "digit format";
   std::string message = std::string("nothing states the file's ") + unstated +
                         ": read as the reader guesses (" + guess + "), " +
-                        std::to_string(guessMisplaced_) + " of " + std::to_string(guessCompared_) +
-                        " holes land elsewhere than this profile puts them; if the board's drill "
-                        "report confirms the guess, ";
+                        std::to_string(guessMisplaced_) + " of " + Counted(guessCompared_, "hole") +
+                        " " + std::string(Agreeing(guessMisplaced_, "lands", "land")) +
+                        " elsewhere than this profile puts them; if the board's drill report "
+                        "confirms the guess, ";
   // Values tried on the holes as the reader guesses them, as the digit-format note gives them.
   if (std::optional<Fix> fix = FindFix()) {
     message += "set unit=" + NumberText(fix->unit) +
@@ -459,12 +461,13 @@ void MeaningCheck::TellUndecided(FindingList& findings) const {
 }
 
 void MeaningCheck::TellUnmended(FindingList& findings, std::size_t missing) const {
-  findings.Add(FileFinding(KindOf("prepare-advice"),
-                           std::to_string(missing) + " holes the file means are not drilled, " +
-                               std::to_string(extra_) + " are drilled that it does not mean, and " +
-                               std::to_string(wrongTool_) +
-                               " with another tool; no profile value mends that: " + PrepareText() +
-                               " writes a drill file that converts right"));
+  findings.Add(FileFinding(
+      KindOf("prepare-advice"),
+      Counted(missing, "hole") + " the file means " + std::string(Agreeing(missing, "is", "are")) +
+          " not drilled, " + std::to_string(extra_) + " " +
+          std::string(Agreeing(extra_, "is", "are")) + " drilled that it does not mean, and " +
+          std::to_string(wrongTool_) + " with another tool; no profile value mends that: " +
+          PrepareText() + " writes a drill file that converts right"));
 }
 
 void MeaningCheck::Finish(FindingList& findings) const {

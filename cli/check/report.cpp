@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/check/text_util.h"
+#include "cli/common/text_output.h"
 #include "platform/files.h"
 #include "text/cp1252.h"
 
@@ -127,7 +128,7 @@ bool WriteFindings(std::FILE* out, std::string_view file, const std::vector<Find
   for (const Finding& finding : findings) {
     std::string text =
         format == OutputFormat::Json ? JsonFinding(file, finding) : TextFinding(file, finding);
-    written = Print(out, text) && written;
+    written = WriteText(out, text) && written;
   }
   return written;
 }

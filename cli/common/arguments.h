@@ -1,5 +1,8 @@
-// The command-line rule that `kaltrovin` and `kaltrovin check` share: options may stand anywhere,
-// "--" ends them, and "-" or an argument that does not start with '-' is an operand.
+// The command-line rule that every subcommand shares, as GNU tools read theirs: options may stand
+// anywhere, "--" ends them, and "-" or an argument that does not start with '-' is an operand.
+// Short options bundle ("-qt FILE") and take a value attached ("-tFILE"); a long option may be
+// shortened to any beginning that no other shares ("--prev"), and takes its value behind '='
+// ("--tools=FILE") or in the next argument. Where an option is given twice, the last one wins.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +27,9 @@ struct OptionSpec {
   OptionAction action;
 };
 
-// Scans args in order, calling the action of each option and onOperand for each operand. An
-// option's value stands behind '=' in "--name=value", otherwise in the next argument. Stops at the
-// first usage error and returns it; an unknown option close to a known long one names that one.
+// Scans args in order, calling the action of each option and onOperand for each operand. Stops
+// at the first usage error and returns it; an unknown option close to a known long one names that
+// one, a beginning that several share names them all.
 std::optional<std::string> ScanArguments(const std::vector<std::string_view>& args,
                                          std::span<const OptionSpec> options,
                                          const std::function<void(std::string_view)>& onOperand);
@@ -40,6 +43,11 @@ OptionAction StoreCount(std::string_view option, std::size_t& target);
 // The fewest single-character insertions, deletions and replacements that turn a into b: how far
 // a mistyped name lies from the one meant.
 std::size_t EditDistance(std::string_view a, std::string_view b);
+
+// Which of names a mistyped one was most likely meant to be: one at most two edits away, and
+// fewer than half its letters (leading dashes not counted); none for a name under three letters.
+std::optional<std::size_t> NearestName(std::span<const std::string_view> names,
+                                       std::string_view name);
 
 // An argument as usage errors quote it: 'text'.
 std::string QuotedArgument(std::string_view text);

@@ -5,13 +5,56 @@
 #include <io.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
+
 #include "cli/common/decimal_text.h"
+#include "cli/common/text_output.h"
+#include "cli/common/words.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile_reader.h"
 #include "settings/drill_settings.h"
 
 namespace kaltrovin {
+namespace {
+
+// What each of the module's German messages means, in English; '%s' is the message's argument.
+struct Explanation {
+  std::string_view moduleText;
+  std::string_view english;
+  bool systemReason;  // whether the system's reason for the failure follows
+};
+
+constexpr Explanation kExplanations[] = {
+    {kDrillFileNotOpened, "the drill file '%s' cannot be opened", true},
+    {kToolTableNotOpened, "the tool table '%s' cannot be opened", true},
+    {kTargetNotOpened, "the program '%s' cannot be opened for writing", true},
+    {kTargetIncomplete, "the program '%s' could not be written completely", true},
+    {kDrillFileNotRead, "the drill file '%s' could not be read completely", true},
+    {kToolTableNotRead, "the tool table '%s' could not be read completely", true},
+    {kTooManyDiameters,
+     "a tool of the tool table lies beyond the module's T1 to T%s: its line is left out", false},
+};
+
+// The note that follows a German message of the module: the message in English, with the file
+// name and the system's reason (error), if one was given; none for the command's own messages.
+std::optional<std::string> EnglishNote(const ErrorMessage& message, int error) {
+  for (const Explanation& explanation : kExplanations) {
+    if (message.text != explanation.moduleText) {
+      continue;
+    }
+    std::string note = ComposeMessage({explanation.english, message.argument, message.failure});
+    if (explanation.systemReason && error != 0) {
+      note += ": ";
+      note += std::strerror(error);
+    }
+    return std::string(kNotePrefix) + note + "\n";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 void UseBinaryMode([[maybe_unused]] std::FILE* stream) {
 #ifdef _WIN32
@@ -31,6 +74,10 @@ std::shared_ptr<Profile> CommandPlatform::OpenProfile(const char* section, const
 }
 
 void CommandPlatform::ShowError(const ErrorMessage& message) {
+  const int error = errno;  // the reason of the failure, which called this at once
+  if (progress_) {
+    progress_->End();
+  }
   std::string composed = ComposeMessage(message);
   if (composed == last_) {
     ++repeats_;
@@ -38,13 +85,18 @@ void CommandPlatform::ShowError(const ErrorMessage& message) {
   }
   EndRepeats();
   last_ = std::move(composed);
-  PrintErrorLine(errors_, kErrorPrefix, message);
+  std::string text =
+      std::string(kErrorPrefix) +
+      ComposeMessage({TerminalText(message.text), message.argument, message.failure}) + "\n" +
+      EnglishNote(message, error).value_or("");
+  WriteText(errors_, text);
+  std::fflush(errors_);
 }
 
 void CommandPlatform::EndRepeats() {
   if (repeats_ > 0) {
-    Print(errors_, std::string(kErrorPrefix) + "... and " + GroupedCount(repeats_) + " more " +
-                       (repeats_ == 1 ? "time" : "times") + "\n");
+    WriteText(errors_, std::string(kErrorPrefix) + "... and " + GroupedCount(repeats_) + " more " +
+                           (repeats_ == 1 ? "time" : "times") + "\n");
   }
   last_.reset();
   repeats_ = 0;

@@ -1,5 +1,6 @@
 // The command's platform: profile values as the module reads them on this system, and each error
-// box as a line on standard error. Identical messages in a row are one line and a count: the
+// box as a line on standard error, followed by a note that says a German message of the module in
+// English with the system's reason. Identical messages in a row are one line and a count: the
 // module shows each, but a terminal need not repeat a million.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "cli/common/exit_status.h"
+#include "cli/common/progress.h"
 #include "platform/platform.h"
 
 namespace kaltrovin {
@@ -35,9 +37,12 @@ class CommandPlatform final : public Platform {
   // Ends a row of identical messages: "... and 999,999 more times" where it had repeats. Called
   // at the end of each conversion, so that the row's count comes before its summary.
   void EndRepeats();
+  // A progress line on the same terminal, cleared before each message (null: none).
+  void ClearBeforeMessages(Progress* progress) { progress_ = progress; }
 
  private:
   std::FILE* errors_;
+  Progress* progress_ = nullptr;
   std::shared_ptr<Profile> settings_;
   std::optional<std::string> last_;  // the message of the current row, composed
   std::size_t repeats_ = 0;          // of it, after the first

@@ -1,5 +1,7 @@
 #include "cli/common/input_file.h"
 
+#include "cli/common/command_platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,9 @@ std::string ReadFault(std::string_view what, const std::string& file, std::size_
 
 InputContent ReadInputBytes(const std::string& file, std::string_view what) {
   const bool standard = file == kStandardInput;
+  if (standard) {
+    UseBinaryMode(stdin);  // the bytes as they are: text mode would drop CRs and stop at Ctrl-Z
+  }
   std::FILE* stream = standard ? stdin : std::fopen(file.c_str(), "rb");
   if (!stream) {
     return {std::nullopt, Unreadable(what, file, std::strerror(errno))};

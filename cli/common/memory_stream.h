@@ -1,4 +1,5 @@
-// A stream that reads a text in memory, for a conversion whose drill data is prepared in memory.
+// A stream that reads a text in memory: a drill file prepared in memory, standard input kept to be
+// read again.
 #pragma once
 
 #include <string_view>

@@ -16,6 +16,9 @@ inline constexpr std::string_view kNotePrefix = "kaltrovin: note: ";
 // "1 hole", "2 holes".
 std::string Counted(std::size_t count, std::string_view noun);
 
+// The verb that agrees with a count: one for 1 ("1 hole is"), many for any other ("2 holes are").
+std::string_view Agreeing(std::size_t count, std::string_view one, std::string_view many);
+
 // The text and blanks up to width, for columns.
 std::string Padded(const std::string& text, std::size_t width);
 

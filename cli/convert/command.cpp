@@ -1,6 +1,7 @@
 #include "cli/convert/command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,15 +13,20 @@
 #include "cli/common/early_end.h"
 #include "cli/common/exit_policy.h"
 #include "cli/common/input_file.h"
+#include "cli/common/progress.h"
 #include "cli/common/same_file.h"
+#include "cli/common/standard_input.h"
+#include "cli/common/text_output.h"
 #include "cli/common/whole_file.h"
 #include "cli/convert/conversion_checks.h"
 #include "cli/convert/drill_record.h"
 #include "cli/convert/options.h"
 #include "cli/convert/preview.h"
 #include "cli/convert/program_slots.h"
+#include "cli/convert/program_unit.h"
 #include "cli/convert/summary.h"
 #include "cli/prepare/conversion_input.h"
+#include "cli/prepare/prepare.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -116,11 +122,30 @@ bool MayStart(const Options& options, CommandPlatform& platform) {
   return true;
 }
 
+// The unit of the program's lengths: the machine's, for a drill file prepared for it; else as
+// the program's holes measure against the drill file's, where it can be read again.
+LengthUnit PreviewUnit(const PlannedConversion& conversion, const Options& options,
+                       const DrillRecord& record) {
+  if (options.prepare) {
+    return options.preparation.machineUnits == excellon::Units::Inch ? LengthUnit::Inch
+                                                                     : LengthUnit::Millimetre;
+  }
+  if (conversion.drillFile == kStandardInput || !record.HoleExtent()) {
+    return LengthUnit::Unknown;
+  }
+  File drill(OpenForReading(conversion.drillFile.c_str()));
+  return drill ? ProgramUnit(*record.HoleExtent(), excellon::ReadExcellon(drill.get()).holes)
+               : LengthUnit::Unknown;
+}
+
 // Whether the preview was written whole; a message says where not.
-bool WritePreviewFile(const std::string& file, const DrillRecord& record,
-                      std::span<const SlotShape> slots, CommandPlatform& platform) {
-  const bool written =
-      WriteWhole(file, [&](std::FILE* stream) { return WritePreview(record, stream, slots); });
+bool WritePreviewFile(const PlannedConversion& conversion, const Options& options,
+                      const DrillRecord& record, std::span<const SlotShape> slots,
+                      CommandPlatform& platform) {
+  const std::string& file = *options.previewFile;
+  const PreviewLabels labels{conversion.drillFile, PreviewUnit(conversion, options, record)};
+  const bool written = WriteWhole(
+      file, [&](std::FILE* stream) { return WritePreview(record, labels, stream, slots); });
   if (!written) {
     platform.ShowError({kPreviewNotWritten, file, Failure::FileAccess});
   }
@@ -163,7 +188,7 @@ bool TellBeforeRun(const PlannedConversion& conversion, const Options& options,
   if (!warning) {
     return true;
   }
-  Print(stderr, *warning);
+  WriteText(stderr, *warning);
   tally.Add(options.force ? Situation::ForcedMismatch : Situation::ProfileMismatch);
   return options.force;
 }
@@ -174,7 +199,7 @@ void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
                   const std::optional<EarlyEnd>& earlyEnd, const ProgramNames& names,
                   StatusTally& tally) {
   const std::string warnings = FormatWarnings(record, earlyEnd, names);
-  Print(stderr, warnings);
+  WriteText(stderr, warnings);
   if (!warnings.empty() || outcome.toolTableFailures > 0) {
     tally.Add(Situation::MustLook);
   }
@@ -188,18 +213,29 @@ void TellAfterRun(const DrillRecord& record, const RunOutcome& outcome,
 void TellWhatIsLacking(const DrillRecord& record, const ProgramNames& names, const Options& options,
                        const DrillSettings& settings, StatusTally& tally) {
   for (const std::string& warning : FormatKeyWarnings(settings, SettingsName(options))) {
-    Print(stderr, warning);
+    WriteText(stderr, warning);
     tally.Add(Situation::FormatMissing);
   }
   // A prepared copy without holes is told among the preparation's warnings.
   if (record.HoleCount() == 0 && !options.prepare) {
-    Print(stderr, EmptyWarning(names));
+    WriteText(stderr, EmptyWarning(names));
     tally.Add(Situation::EmptyInput);
   }
 }
 
-// Converts one drill file and tells what its program holds; returns the exit status.
-int ConvertOne(const PlannedConversion& conversion, const Options& options,
+// Where the drill file that a Ctrl-Z ended early ends: the file read again, for the byte's line
+// and the lines after it; none where it cannot be read again.
+std::optional<EarlyEnd> EarlyEndOf(const std::string& drillFile) {
+  if (drillFile == kStandardInput) {
+    // A pipe's rest is gone; a file given as standard input is read again from its start.
+    return StandardInputIsAFile() ? FindEarlyEnd(stdin) : std::nullopt;
+  }
+  return FindEarlyEnd(drillFile.c_str());
+}
+
+// Converts one drill file and tells what its program holds; returns the exit status. A tool
+// table read from standard input is given as toolTable, read again from its start.
+int ConvertOne(const PlannedConversion& conversion, const Options& options, std::FILE* toolTable,
                CommandPlatform& platform, ModuleState& state) {
   bool toStandardOutput = conversion.targetFile == kStandardOutput;
   const char* settingsFile = options.settingsFile ? options.settingsFile->c_str() : nullptr;
@@ -210,9 +246,9 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   }
   std::optional<prepare::ConversionInput> prepared;
   if (options.prepare) {
-    prepared.emplace(conversion.drillFile, settingsFile, platform, options.maxHoles);
+    prepared.emplace(conversion.drillFile, settingsFile, options.preparation, platform);
     if (!prepared->Failure().empty()) {
-      Print(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
+      WriteText(stderr, "kaltrovin: error: " + prepared->Failure() + "\n");
       return kExitFileFailed;
     }
   }
@@ -236,6 +272,14 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
     return kExitFileFailed;
   }
   const std::string& written = program ? program->CloseForWriter() : conversion.targetFile;
+  std::FILE* drillStream = prepared ? prepared->DrillStream() : nullptr;
+  if (!prepared && conversion.drillFile == kStandardInput) {
+    UseBinaryMode(stdin);
+    drillStream = stdin;
+  }
+  if (toolTable) {
+    std::rewind(toolTable);
+  }
   RunPaths paths{conversion.drillFile.c_str(),
                  written.c_str(),
                  toolTableName.c_str(),
@@ -243,11 +287,16 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                  held               ? held.get()
                  : toStandardOutput ? stdout
                                     : nullptr,
-                 prepared ? prepared->DrillStream() : nullptr,
-                 ownTools ? prepared->ToolTableStream() : nullptr};
-  DrillRecord record(options.previewFile.has_value());
+                 drillStream,
+                 ownTools ? prepared->ToolTableStream() : toolTable};
+  Progress progress(TerminalOrNull(stderr), conversion.drillFile);
+  DrillRecord record(options.previewFile.has_value(), &progress);
   TargetNamed named(platform, written, conversion.targetFile);
+  platform.ClearBeforeMessages(&progress);
+  errno = 0;  // a failure's message tells the reason the system gives, none of an earlier call
   const RunOutcome outcome = Run(paths, named, state, &record);
+  platform.ClearBeforeMessages(nullptr);
+  progress.End();
   platform.EndRepeats();
   if (!outcome.programComplete) {
     return kExitFileFailed;  // the program is missing or incomplete: there is nothing to tell
@@ -260,35 +309,37 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
                                       : std::string_view(conversion.targetFile),
                      conversion.drillFile, toolTableName};
   if (!options.quiet) {
-    Print(stderr, FormatSummary(record, names.target));
+    WriteText(stderr, FormatSummary(record, names.target));
   }
   // The run tells whether a Ctrl-Z ended the drill file (a prepared copy holds none); only then
   // is the file read again, for the byte's line and the lines after it.
-  const std::optional<EarlyEnd> earlyEnd = outcome.drillEndedAtCtrlZ && !prepared
-                                               ? FindEarlyEnd(conversion.drillFile.c_str())
-                                               : std::nullopt;
+  const std::optional<EarlyEnd> earlyEnd =
+      outcome.drillEndedAtCtrlZ && !prepared ? EarlyEndOf(conversion.drillFile) : std::nullopt;
   TellAfterRun(record, outcome, earlyEnd, names, tally);
   TellWhatIsLacking(record, names, options, settings, tally);
-  if (const Encoding encoding = prepared ? Encoding::Bytes : SniffEncoding(conversion.drillFile);
+  // Standard input cannot be read again to see.
+  const bool sniffed = !prepared && conversion.drillFile != kStandardInput;
+  if (const Encoding encoding = sniffed ? SniffEncoding(conversion.drillFile) : Encoding::Bytes;
       IsWide(encoding)) {
-    Print(stderr, std::string(kWarningPrefix) + std::string(names.target) + ": the drill file '" +
-                      conversion.drillFile + "' is " + std::string(EncodingName(encoding)) +
-                      " text, which the conversion reads byte by byte: save it as ASCII, or "
-                      "convert with --prepare\n");
+    WriteText(stderr, std::string(kWarningPrefix) + std::string(names.target) +
+                          ": the drill file '" + conversion.drillFile + "' is " +
+                          std::string(EncodingName(encoding)) +
+                          " text, which the conversion reads byte by byte: save it as ASCII, or "
+                          "convert with --prepare\n");
     tally.Add(Situation::MustLook);
   }
-  Print(stderr, FormatNotes(record, names));
+  WriteText(stderr, FormatNotes(record, names));
   for (const std::string& note : prepared ? prepared->Notes() : std::vector<std::string>()) {
-    Print(stderr, note);
+    WriteText(stderr, note);
   }
   for (const std::string& warning : prepared ? prepared->Warnings() : std::vector<std::string>()) {
-    Print(stderr, warning);
+    WriteText(stderr, warning);
     tally.Add(Situation::MustLook);
   }
   if (held) {
     if (tally.Warned()) {
-      Print(stderr, std::string(kErrorPrefix) + "--strict: nothing is written to " +
-                        std::string(names.target) + ", for the warnings above\n");
+      WriteText(stderr, std::string(kErrorPrefix) + "--strict: nothing is written to " +
+                            std::string(names.target) + ", for the warnings above\n");
       return tally.Status();
     }
     if (!CopyToTarget(held.get(), conversion.targetFile)) {
@@ -298,36 +349,46 @@ int ConvertOne(const PlannedConversion& conversion, const Options& options,
   }
   const std::vector<SlotShape> slots =
       prepared ? ProgramSlots(prepared->Slots(), record) : std::vector<SlotShape>();
-  if (options.previewFile && !WritePreviewFile(*options.previewFile, record, slots, platform)) {
+  if (options.previewFile && !WritePreviewFile(conversion, options, record, slots, platform)) {
     return kExitFileFailed;
   }
   return tally.Status();
 }
 
-int Convert(const Options& options, CommandPlatform& platform) {
+int Convert(Options& options, CommandPlatform& platform) {
   if (!MayStart(options, platform)) {
     return kExitFileFailed;
+  }
+  // Every conversion reads the tool table: standard input is kept to be read again.
+  std::optional<Input> toolTable;
+  if (options.toolTableFile == kStandardInput) {
+    toolTable.emplace(options.toolTableFile);
+    if (!*toolTable) {
+      platform.ShowError({kToolTableNotOpened, options.toolTableFile, Failure::FileAccess});
+      return kExitFileFailed;
+    }
   }
   UseBinaryMode(stdout);  // the program's line ends are CR LF already
   ModuleState state;      // one for all conversions: tool radii carry over as in the module
   int status = kExitDone;
   for (const PlannedConversion& conversion : options.conversions) {
-    status = std::max(status, ConvertOne(conversion, options, platform, state));
+    std::FILE* table = toolTable ? toolTable->get() : nullptr;
+    status = std::max(status, ConvertOne(conversion, options, table, platform, state));
   }
   return status;
 }
 
 // What the command line asks; returns the exit status.
-int Perform(const CommandLine& line, CommandPlatform& platform) {
+int Perform(CommandLine& line, CommandPlatform& platform) {
   switch (line.action) {
     case Action::Help:
-      Print(stdout, HelpText());
+      WriteText(stdout, HelpText());
       return kExitDone;
     case Action::Version:
-      Print(stdout, std::string(kVersionText) + "\n");
+      WriteText(stdout, VersionText());
       return kExitDone;
     case Action::Usage:
-      Print(stderr, UsageMessage("kaltrovin", UsageText(), line.error));
+      WriteText(stderr, UsageMessage("kaltrovin", UsageText(), line.error));
       return kExitUsage;
     case Action::Convert:
       break;

@@ -15,12 +15,16 @@ void DrillRecord::ToolLine(std::int32_t toolNo, double radius) {
   currentUse_ = nullptr;
 }
 
-void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber) {
+void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber,
+                                 std::size_t sourceLine) {
   if (!currentUse_) {
     currentUse_ = &tools_[currentTool_];
     currentUse_->radius = currentRadius_;
   }
   ++currentUse_->holes;
+  if (progress_) {
+    progress_->Update(++holesRead_, sourceLine);
+  }
   if (std::isfinite(x) && std::isfinite(y)) {
     Extent e = extent_.value_or(Extent{x, x, y, y});
     extent_ =
@@ -30,8 +34,10 @@ void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber) {
     ++lettersWithoutNumber_;
   }
   if (keepHoles_) {
+    const auto line =
+        static_cast<std::uint32_t>(std::min<std::size_t>(sourceLine, Hole::kLastLine));
     holes_.push_back(
-        {x, y, currentTool_.value_or(0), currentTool_.has_value(), letterWithoutNumber});
+        {x, y, currentTool_.value_or(0), line, currentTool_.has_value(), letterWithoutNumber});
   }
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/common/progress.h"
 #include "translate/run_observer.h"
 
 namespace kaltrovin {
@@ -23,11 +24,15 @@ struct ToolUse {
 
 // A hole as the preview keeps it, in 24 bytes: a board may have millions.
 struct Hole {
+  // The largest source line a hole keeps; a later line keeps this.
+  static constexpr std::uint32_t kLastLine = (std::uint32_t{1} << 30) - 1;
+
   double x;  // output units
   double y;
-  std::int32_t toolNo;  // when hasTool
-  bool hasTool;
-  bool letterWithoutNumber;  // its line has an X or Y without a number
+  std::int32_t toolNo;            // when hasTool
+  std::uint32_t sourceLine : 30;  // the drill file's line, counted from 1
+  std::uint32_t hasTool : 1;
+  std::uint32_t letterWithoutNumber : 1;  // its line has an X or Y without a number
   ToolKey Tool() const { return hasTool ? ToolKey(toolNo) : std::nullopt; }
 };
 static_assert(sizeof(Hole) <= 24);
@@ -43,11 +48,14 @@ struct Extent {
 class DrillRecord final : public RunObserver {
  public:
   // keepHoles: keep every hole too (the preview draws them; the summary needs only counts).
-  explicit DrillRecord(bool keepHoles) : keepHoles_(keepHoles) {}
+  // progress, if given, learns of every hole.
+  explicit DrillRecord(bool keepHoles, Progress* progress = nullptr)
+      : keepHoles_(keepHoles), progress_(progress) {}
 
   void ToolDefined(std::int32_t toolNo, double radius) override;
   void ToolLine(std::int32_t toolNo, double radius) override;
-  void CoordinateLine(double x, double y, bool letterWithoutNumber) override;
+  void CoordinateLine(double x, double y, bool letterWithoutNumber,
+                      std::size_t sourceLine = 0) override;
 
   // The tools that drill at least one hole, by key.
   const std::map<ToolKey, ToolUse>& Tools() const { return tools_; }
@@ -63,6 +71,8 @@ class DrillRecord final : public RunObserver {
 
  private:
   bool keepHoles_;
+  Progress* progress_;
+  std::size_t holesRead_ = 0;
   std::set<std::int32_t> defined_;
   ToolKey currentTool_;
   double currentRadius_ = 0;

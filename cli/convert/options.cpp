@@ -4,7 +4,9 @@
 
 #include "cli/common/arguments.h"
 #include "cli/common/exit_policy.h"
+#include "cli/common/standard_input.h"
 #include "platform/files.h"
+#include "settings/drill_settings.h"
 
 namespace kaltrovin {
 namespace {
@@ -25,10 +27,11 @@ struct Given {
   bool prepare = false;
   bool force = false;
   bool strict = false;
-  std::size_t maxHoles = excellon::kDefaultMaxHoles;
   bool help = false;
   bool version = false;
   std::vector<std::string> drillFiles;
+  prepare::PrepareOptions preparation;
+  std::optional<std::string> preparationOption;  // the first of prepare's reading options given
 };
 
 CommandLine UsageError(std::string error) {
@@ -38,7 +41,7 @@ CommandLine UsageError(std::string error) {
 // Reads the arguments into given; returns the usage error, if any.
 std::optional<std::string> ReadArguments(const std::vector<std::string_view>& args, Given& given) {
   constexpr std::string_view kFileName = "a file name";
-  const OptionSpec options[] = {
+  std::vector<OptionSpec> options = {
       {"-t", "--tools", kFileName, StoreValue(given.tools)},
       {"-s", "--settings", kFileName, StoreValue(given.settings)},
       {"-o", "--output", kFileName, StoreValue(given.output)},
@@ -47,10 +50,16 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
       {"", "--prepare", {}, SetFlag(given.prepare)},
       {"", "--force", {}, SetFlag(given.force)},
       {"", "--strict", {}, SetFlag(given.strict)},
-      {"", "--max-holes", "a value", StoreCount("--max-holes", given.maxHoles)},
       {"-h", "--help", {}, SetFlag(given.help)},
       {"-V", "--version", {}, SetFlag(given.version)},
   };
+  for (OptionSpec& spec : prepare::ReadingOptionSpecs(given.preparation)) {
+    spec.action = [&given, name = spec.longName, set = spec.action](std::string_view value) {
+      given.preparationOption = given.preparationOption.value_or(std::string(name));
+      return set(value);
+    };
+    options.push_back(std::move(spec));
+  }
   return ScanArguments(args, options,
                        [&](std::string_view file) { given.drillFiles.emplace_back(file); });
 }
@@ -59,6 +68,13 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
 std::optional<std::string> PlanConversions(const Given& given,
                                            std::vector<PlannedConversion>& plan) {
   bool several = given.drillFiles.size() > 1;
+  std::vector<std::string_view> inputs(given.drillFiles.begin(), given.drillFiles.end());
+  if (given.tools) {
+    inputs.push_back(*given.tools);
+  }
+  if (std::optional<std::string> error = StandardInputTwice(inputs)) {
+    return error;
+  }
   if (several && given.output && *given.output != kStandardOutput) {
     return "-o FILE takes one drill file; with several, only -o - is allowed";
   }
@@ -67,6 +83,9 @@ std::optional<std::string> PlanConversions(const Given& given,
   }
   std::set<std::string> targets;
   for (const std::string& drillFile : given.drillFiles) {
+    if (drillFile == kStandardInput && !given.output) {
+      return "a drill file read from standard input needs -o FILE (-o - for standard output)";
+    }
     std::string target = given.output.value_or(DefaultTarget(drillFile));
     if (target != kStandardOutput && !targets.insert(target).second) {
       return "two drill files would be written to " + QuotedArgument(target);
@@ -98,6 +117,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   if (!given.tools && !given.prepare) {
     return UsageError("no tool table given (-t FILE)");
   }
+  if (given.preparationOption && !given.prepare) {
+    return UsageError(*given.preparationOption +
+                      " says how --prepare reads the drill file: give --prepare");
+  }
   CommandLine line;
   if (std::optional<std::string> error = PlanConversions(given, line.options.conversions)) {
     return UsageError(std::move(*error));
@@ -109,9 +132,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   line.options.previewFile = std::move(given.preview);
   line.options.quiet = given.quiet;
   line.options.prepare = given.prepare;
+  line.options.preparation = std::move(given.preparation);
   line.options.force = given.force;
   line.options.strict = given.strict;
-  line.options.maxHoles = given.maxHoles;
   return line;
 }
 
@@ -125,10 +148,32 @@ std::string DefaultTarget(std::string_view drillFile) {
   return std::string(hasExtension ? drillFile.substr(0, dot) : drillFile) + ".plv";
 }
 
+std::string VersionText() {
+#if defined(__clang__)
+  constexpr std::string_view kCompiler = "Clang " __clang_version__;
+#elif defined(__GNUC__)
+  constexpr std::string_view kCompiler = "GCC " __VERSION__;
+#else
+  constexpr std::string_view kCompiler = "an unnamed compiler";
+#endif
+#if defined(_WIN64)
+  constexpr std::string_view kSystem = "64-bit Windows";
+#elif defined(_WIN32)
+  constexpr std::string_view kSystem = "32-bit Windows";
+#elif defined(__linux__)
+  constexpr std::string_view kSystem = sizeof(void*) == 8 ? "64-bit Linux" : "32-bit Linux";
+#else
+  constexpr std::string_view kSystem = "POSIX";
+#endif
+  return "kaltrovin " + std::string(kVersionText) + "\nconversion module " +
+         std::string(kVersionText) + " (the version each program's header names)\nbuilt with " +
+         std::string(kCompiler) + " for " + std::string(kSystem) + "\n";
+}
+
 std::string_view UsageText() {
   return "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] "
          "DRILLFILE...\n"
-         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+         "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--output-format=json] DRILLFILE...\n"
          "       kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
          "DRILLFILE\n";
 }
@@ -147,18 +192,27 @@ Converts Excellon drill files into PLOVA drill programs, one after another.
                        never one of the inputs or the program
   -q, --quiet          no summary; warnings and errors are still shown
       --prepare        reads each drill file as its EDA tool meant it and converts a
-                       copy prepared for the profile; without -t, with the file's tools
+                       copy prepared for the profile; without -t, with the file's tools.
+                       It takes prepare's reading options: --format, --units,
+                       --zeros, --machine-units, --mirror, --rotate, --origin,
+                       --slots, --slot-cusp, --max-holes, --optimise
+                       (kaltrovin prepare --help)
       --force          converts a file that prepare wrote for another profile, with
                        a warning; without it nothing is converted (status 2)
       --strict         every warning is an error (status 2): its program is not written
       --max-holes N    with --prepare: refuses a drill file that expands to more than N
                        holes (repeats, patterns, slots; default 10000000)
   -h, --help           shows this help
-  -V, --version        prints the version
+  -V, --version        prints the version of the command and its module, and the build
 
   kaltrovin check ...  diagnoses the inputs without converting (kaltrovin check --help)
   kaltrovin prepare .. writes a drill file and tool table that the conversion reads
                        right (kaltrovin prepare --help)
+
+"-" reads standard input, as the drill file (then with -o) or the tool table.
+Short options bundle (-qt FILE) and take their value attached (-tFILE); a long
+option may be shortened where no other begins alike (--prev). Where an option is
+given twice, the last one wins. "--" ends the options.
 
 )" + ExitStatusHelp() +
          R"(

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "excellon/excellon.h"
+#include "cli/prepare/prepare_options.h"
 
 namespace kaltrovin {
 
@@ -25,10 +25,11 @@ struct Options {
   std::optional<std::string> previewFile;
   bool quiet = false;
   bool prepare = false;  // each drill file is read by meaning and prepared in memory first
-  bool force = false;    // a prepared drill file converts under another profile, with a warning
-  bool strict = false;   // every warning is an error: its program is not written
-  std::size_t maxHoles = excellon::kDefaultMaxHoles;  // with prepare: the most a file may expand to
-  std::vector<PlannedConversion> conversions;         // in the order of the command line
+  // With prepare: how each drill file is read, placed and ordered (prepare's reading options).
+  prepare::PrepareOptions preparation;
+  bool force = false;   // a prepared drill file converts under another profile, with a warning
+  bool strict = false;  // every warning is an error: its program is not written
+  std::vector<PlannedConversion> conversions;  // in the order of the command line
 };
 
 // Usage: a bare call, or the command line is wrong (then error says how).
@@ -41,7 +42,7 @@ struct CommandLine {
 };
 
 // Parses the arguments that follow the command's name. Options may stand anywhere; "--" ends
-// them, and a lone "-" is a drill file name.
+// them, and a lone "-" is standard input, as the drill file or the tool table.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 // The target of a drill file when no -o is given: its name with the extension replaced by ".plv".
@@ -49,6 +50,9 @@ std::string DefaultTarget(std::string_view drillFile);
 
 // The command's usage lines, which a wrong command line shows and --help begins with.
 std::string_view UsageText();
+
+// The text of --version: the command's version, the module's, and how it was built.
+std::string VersionText();
 
 // The text of --help.
 std::string HelpText();

@@ -10,36 +10,42 @@
 #include <vector>
 
 #include "cli/common/decimal_text.h"
+#include "cli/common/text_output.h"
+#include "cli/common/words.h"
 #include "cli/convert/summary.h"
 #include "platform/files.h"
+#include "text/cp1252.h"
 
 namespace kaltrovin {
 namespace {
 
 // Sizes in pixels.
-constexpr double kMapSize = 720;       // the longer side of the holes' extent
-constexpr double kMargin = 24;         // around the picture
-constexpr double kMapPadding = 12;     // between the outermost holes and the map's border
-constexpr double kCrossHalf = 4;       // half the width of the mark of a zero radius
-constexpr double kSmallestMark = 1.5;  // a hole drawn smaller would not be seen
-constexpr double kRingGap = 4;         // between a hole's mark and the ring around it
+constexpr double kMapSize = 720;        // the longer side of the holes' extent
+constexpr double kMargin = 24;          // around the picture
+constexpr double kTitleSpace = 30;      // above the map, for the title
+constexpr double kTickLabelSpace = 48;  // left of the map, for the Y axis' lengths
+constexpr double kTick = 5;             // the length of a tick on the map's border
+constexpr double kMapPadding = 12;      // between the outermost holes and the map's border
+constexpr double kCrossHalf = 4;        // half the width of the mark of a zero radius
+constexpr double kSmallestMark = 1.5;   // a hole drawn smaller would not be seen
+constexpr double kRingGap = 4;          // between a hole's mark and the ring around it
 constexpr double kSmallestRing = 8;
 constexpr double kSwatchRadius = 6;    // the legend's mark of a tool with a radius
 constexpr double kLegendGap = 40;      // between map and legend
 constexpr double kLegendWidth = 260;   // tool, diameter and holes columns, and the notes
 constexpr double kRowHeight = 22;      // of a legend row
-constexpr double kScaleBarSpace = 48;  // below the map
+constexpr double kScaleBarSpace = 64;  // below the map: the X axis' lengths and the scale bar
 constexpr double kScaleLabelSpace = 90;
 constexpr double kArrow = 8;  // the length of an axis' arrowhead
 
 constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
-// Chosen from the sRGB colours of lightness 25 to 72 for the greatest smallest CIEDE2000
-// distance among them (25), each at least 30 from the map's background and 18 from the grey of
-// holes without a tool and from black.
+// Okabe and Ito's palette for categorical data, which readers with any colour vision tell
+// apart, without its yellow, which the map's background would swallow: at least 22 apart
+// (CIEDE2000) from each other, 30 from the background and 18 from the grey of holes without a
+// tool. Mid-dark colours, so that no tool's holes fade under the marks' translucency.
 constexpr std::array<std::string_view, kToolColours> kToolColourList = {
-    "#1f77b4", "#99bb00", "#ff5500", "#224411", "#ff00ee", "#771133",
-    "#00aa99", "#774400", "#4400cc", "#aaaaee", "#ff8899", "#dd9900",
+    "#0072b2", "#e69f00", "#009e73", "#d55e00", "#cc79a7", "#56b4e9", "#000000",
 };
 constexpr std::array<MarkShape, 4> kShapes = {MarkShape::Circle, MarkShape::Square,
                                               MarkShape::Diamond, MarkShape::Triangle};
@@ -47,11 +53,72 @@ constexpr std::string_view kNoToolColour = "#7f7f7f";
 constexpr std::string_view kBackground = "#f4f2e8";
 constexpr std::string_view kAxisColour = "#8a8fa8";
 
-// The program's lengths as the usual profile makes them; the preview cannot know them.
-constexpr std::string_view kUnitNote[] = {"lengths in the program's units,",
-                                          "millimetres with the usual profile"};
+constexpr std::string_view kUnknownUnitNote[] = {"lengths in the program's own units,",
+                                                 "which are neither mm nor inches"};
 constexpr std::string_view kRingNote[] = {"ringed: from a line whose X or Y has",
                                           "no number (see kaltrovin check)"};
+constexpr std::string_view kEnlargedNote = "* drawn larger than true, to be seen";
+
+// The top of the picture's parts below the title.
+constexpr double kTop = kMargin + kTitleSpace;
+
+// Whether text is whole UTF-8: each sequence of its length, no surrogate, no overlong form.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || i + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    const auto second = static_cast<unsigned char>(length > 1 ? text[i + 1] : 0);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A text of the system (a file name) as XML character data in UTF-8. A name that is no UTF-8 on
+// POSIX is taken for Windows-1252, so that the picture stays well-formed.
+std::string XmlText(std::string_view systemText) {
+  std::string utf8 = SystemTextToUtf8(systemText);
+  if (!IsUtf8(utf8)) {
+    utf8 = Cp1252ToUtf8(utf8);
+  }
+  std::string xml;
+  for (char c : utf8) {
+    switch (c) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      case '"':
+        xml += "&quot;";
+        break;
+      default:
+        // Control characters other than tab, line feed and carriage return are no XML.
+        xml +=
+            static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : c;
+    }
+  }
+  return xml;
+}
 
 // The SVG text, handed to the stream in pieces of kFlushSize.
 class SvgOut {
@@ -121,7 +188,9 @@ struct Frame {
   double top;
   double width;
   double height;
-  // The map's right and bottom border.
+  // The map's borders.
+  double Left() const { return left - kMapPadding; }
+  double Top() const { return top - kMapPadding; }
   double Right() const { return left + width + kMapPadding; }
   double Bottom() const { return top + height + kMapPadding; }
   double X(double x) const { return left + (x - minX) * scale; }
@@ -143,8 +212,8 @@ Frame MapFrame(const Extent& holes, double maxRadius) {
   return {minX,
           maxY,
           scale,
-          kMargin + kMapPadding,
-          kMargin + kMapPadding,
+          kMargin + kTickLabelSpace + kMapPadding,
+          kTop + kMapPadding,
           std::min((maxX - minX) * scale, kMapSize),
           std::min((maxY - minY) * scale, kMapSize)};
 }
@@ -175,24 +244,38 @@ double LargestRadius(const std::map<ToolKey, ToolStyle>& styles) {
   return largest;
 }
 
+// Ends an element: with a tooltip where a title is given.
+void AppendEnd(SvgOut& out, std::string_view element, std::string_view title) {
+  if (title.empty()) {
+    out << "/>\n";
+    return;
+  }
+  out << "><title>" << title << "</title></" << element << ">\n";
+}
+
 // The tool's mark of radius pixels at x, y, of the same area as the circle of that radius; a
-// cross where there is no radius.
-void AppendMark(SvgOut& out, double x, double y, double radius, const ToolMark& mark) {
+// cross where there is no radius. title: the tooltip, if any.
+void AppendMark(SvgOut& out, double x, double y, double radius, const ToolMark& mark,
+                std::string_view title = {}) {
   if (radius <= 0) {
     out << "<path d=\"M" << x - kCrossHalf << " " << y - kCrossHalf << "l" << 2 * kCrossHalf << " "
         << 2 * kCrossHalf << "m0 " << -2 * kCrossHalf << "l" << -2 * kCrossHalf << " "
-        << 2 * kCrossHalf << "\" stroke=\"" << mark.colour << "\" stroke-width=\"1.5\"/>\n";
+        << 2 * kCrossHalf << "\" stroke=\"" << mark.colour << "\" stroke-width=\"1.5\"";
+    AppendEnd(out, "path", title);
     return;
   }
   radius = std::max(radius, kSmallestMark);
+  std::string_view element = "path";
   switch (mark.shape) {
     case MarkShape::Circle:
       out << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << radius << "\"";
+      element = "circle";
       break;
     case MarkShape::Square: {
       double half = radius * 0.8862;  // sqrt(pi) / 2
       out << "<rect x=\"" << x - half << "\" y=\"" << y - half << "\" width=\"" << 2 * half
           << "\" height=\"" << 2 * half << "\"";
+      element = "rect";
       break;
     }
     case MarkShape::Diamond: {
@@ -208,7 +291,8 @@ void AppendMark(SvgOut& out, double x, double y, double radius, const ToolMark& 
       break;
     }
   }
-  out << " fill=\"" << mark.colour << "\" stroke=\"" << mark.colour << "\"/>\n";
+  out << " fill=\"" << mark.colour << "\" stroke=\"" << mark.colour << "\"";
+  AppendEnd(out, element, title);
 }
 
 void AppendRing(SvgOut& out, double x, double y, double markRadius) {
@@ -216,10 +300,24 @@ void AppendRing(SvgOut& out, double x, double y, double markRadius) {
       << std::max(markRadius + kRingGap, kSmallestRing) << "\"/>\n";
 }
 
-// The marks in the program's order; then a ring around each hole whose line has an X or Y
-// without a number, above every mark.
+// What hovering over a hole tells: "T3, diameter 0.800 mm, X 12.700 Y 5.080 mm, line 42".
+std::string HoleTitle(const Hole& hole, const ToolStyle& style, std::string_view unit) {
+  std::string title = hole.hasTool ? ToolName(hole.toolNo) : std::string("no tool");
+  if (hole.hasTool) {
+    title += ", diameter " + DecimalText(2 * style.radius, 3) + " " + std::string(unit);
+  }
+  title +=
+      ", X " + DecimalText(hole.x, 3) + " Y " + DecimalText(hole.y, 3) + " " + std::string(unit);
+  if (hole.sourceLine > 0) {
+    title += ", line " + std::to_string(hole.sourceLine);
+  }
+  return title;
+}
+
+// The marks in the program's order, each with its tooltip; then a ring around each hole whose
+// line has an X or Y without a number, above every mark.
 void AppendHoles(SvgOut& out, const DrillRecord& record, const Frame& frame,
-                 const std::map<ToolKey, ToolStyle>& styles) {
+                 const std::map<ToolKey, ToolStyle>& styles, std::string_view unit) {
   auto placed = [](const Hole& hole) { return std::isfinite(hole.x) && std::isfinite(hole.y); };
   auto markRadius = [&](const ToolStyle& style) {
     return HasRadius(style.radius) ? style.radius * frame.scale : 0;
@@ -228,7 +326,8 @@ void AppendHoles(SvgOut& out, const DrillRecord& record, const Frame& frame,
   for (const Hole& hole : record.Holes()) {
     if (placed(hole)) {
       const ToolStyle& style = styles.at(hole.Tool());
-      AppendMark(out, frame.X(hole.x), frame.Y(hole.y), markRadius(style), style.mark);
+      AppendMark(out, frame.X(hole.x), frame.Y(hole.y), markRadius(style), style.mark,
+                 HoleTitle(hole, style, unit));
     }
   }
   out << "</g>\n";
@@ -284,22 +383,23 @@ void AppendSlots(SvgOut& out, std::span<const SlotShape> slots, const Frame& fra
   out << "</g>\n";
 }
 
-// The lines X 0 and Y 0 across the map, with arrowheads at their positive ends, and the origin.
+// The lines X 0 and Y 0 across the map, with arrowheads at their positive ends, and the origin
+// (whose lengths the ticks give).
 void AppendAxes(SvgOut& out, const Frame& frame) {
   double x0 = frame.X(0);
   double y0 = frame.Y(0);
   double right = frame.Right();
   out << "<g id=\"axes\" stroke=\"" << kAxisColour << "\" fill=\"" << kAxisColour << "\">\n";
-  out << "<path d=\"M" << kMargin << " " << y0 << "H" << right << "M" << x0 << " " << frame.Bottom()
-      << "V" << kMargin << "\" fill=\"none\"/>\n";
+  const double top = frame.Top();
+  out << "<path d=\"M" << frame.Left() << " " << y0 << "H" << right << "M" << x0 << " "
+      << frame.Bottom() << "V" << top << "\" fill=\"none\"/>\n";
   out << "<path d=\"M" << right << " " << y0 << "l" << -kArrow << " " << -kArrow / 2 << "v"
-      << kArrow << "ZM" << x0 << " " << kMargin << "l" << -kArrow / 2 << " " << kArrow << "h"
-      << kArrow << "Z\" stroke=\"none\"/>\n";
+      << kArrow << "ZM" << x0 << " " << top << "l" << -kArrow / 2 << " " << kArrow << "h" << kArrow
+      << "Z\" stroke=\"none\"/>\n";
   out << "<circle cx=\"" << x0 << "\" cy=\"" << y0 << "\" r=\"3\" fill=\"none\"/>\n";
-  double xLabelY = y0 - kMargin > 20 ? y0 - 6 : y0 + 16;  // below the axis where it runs on top
+  double xLabelY = y0 - top > 20 ? y0 - 6 : y0 + 16;  // below the axis where it runs on top
   out << "<g stroke=\"none\"><text x=\"" << right - 12 << "\" y=\"" << xLabelY
-      << "\">X</text><text x=\"" << x0 + 8 << "\" y=\"" << kMargin + 14 << "\">Y</text><text x=\""
-      << x0 - 14 << "\" y=\"" << y0 + 16 << "\">0</text></g>\n</g>\n";
+      << "\">X</text><text x=\"" << x0 + 8 << "\" y=\"" << top + 14 << "\">Y</text></g>\n</g>\n";
 }
 
 // One text row of the legend's three columns.
@@ -316,10 +416,33 @@ struct LegendNote {
   bool ringSwatch = false;  // a ring before it, as around a hole
 };
 
-std::vector<LegendNote> LegendNotes(const DrillRecord& record) {
-  std::vector<LegendNote> notes{{Counted(record.HoleCount(), "hole")},
-                                {std::string(kUnitNote[0])},
-                                {std::string(kUnitNote[1])}};
+// Whether a tool's holes are drawn larger than they are.
+bool Enlarged(const ToolStyle& style, const Frame& frame) {
+  return HasRadius(style.radius) && style.radius * frame.scale < kSmallestMark;
+}
+
+bool AnyEnlarged(const std::map<ToolKey, ToolStyle>& styles, const Frame& frame) {
+  return std::any_of(styles.begin(), styles.end(),
+                     [&](const auto& entry) { return Enlarged(entry.second, frame); });
+}
+
+std::vector<LegendNote> LegendNotes(const DrillRecord& record, LengthUnit unit, bool enlarged) {
+  std::vector<LegendNote> notes{{Counted(record.HoleCount(), "hole")}};
+  switch (unit) {
+    case LengthUnit::Millimetre:
+      notes.push_back({"lengths in mm"});
+      break;
+    case LengthUnit::Inch:
+      notes.push_back({"lengths in inches"});
+      break;
+    case LengthUnit::Unknown:
+      notes.push_back({std::string(kUnknownUnitNote[0])});
+      notes.push_back({std::string(kUnknownUnitNote[1])});
+      break;
+  }
+  if (enlarged) {
+    notes.push_back({std::string(kEnlargedNote)});
+  }
   if (record.HolesFromLettersWithoutNumber() > 0) {
     notes.push_back({std::string(kRingNote[0]), true});
     notes.push_back({std::string(kRingNote[1])});
@@ -327,16 +450,20 @@ std::vector<LegendNote> LegendNotes(const DrillRecord& record) {
   return notes;
 }
 
-double LegendHeight(const DrillRecord& record) {
-  return 14 +
-         kRowHeight * static_cast<double>(1 + record.Tools().size() + LegendNotes(record).size());
+double LegendHeight(const DrillRecord& record, const std::vector<LegendNote>& notes) {
+  return 14 + kRowHeight * static_cast<double>(1 + record.Tools().size() + notes.size());
 }
 
 void AppendLegend(SvgOut& out, const DrillRecord& record, double x, double top,
-                  const std::map<ToolKey, ToolStyle>& styles) {
+                  const std::map<ToolKey, ToolStyle>& styles, const Frame& frame,
+                  const std::vector<LegendNote>& notes, LengthUnit unit) {
   out << "<g id=\"legend\">\n<g font-weight=\"bold\">\n";
   double y = top + 14;
-  AppendLegendRow(out, x, y, "tool", "diameter", "holes");
+  // The program's own units are said below the rows: "diameter units" would not fit.
+  const std::string diameter = unit == LengthUnit::Unknown
+                                   ? std::string("diameter")
+                                   : "diameter " + std::string(UnitSymbol(unit));
+  AppendLegendRow(out, x, y, "tool", diameter, "holes");
   out << "</g>\n";
   for (const auto& [tool, use] : record.Tools()) {
     y += kRowHeight;
@@ -345,10 +472,11 @@ void AppendLegend(SvgOut& out, const DrillRecord& record, double x, double top,
     AppendMark(out, x + kSwatchRadius, y - 4, HasRadius(use.radius) ? kSwatchRadius : 0,
                style.mark);
     out << "</g>\n";
-    AppendLegendRow(out, x, y, tool ? ToolName(*tool) : "no tool",
-                    tool ? DecimalText(2 * use.radius, 3) : "-", std::to_string(use.holes));
+    const std::string diameter =
+        tool ? DecimalText(2 * use.radius, 3) + (Enlarged(style, frame) ? " *" : "") : "-";
+    AppendLegendRow(out, x, y, tool ? ToolName(*tool) : "no tool", diameter,
+                    std::to_string(use.holes));
   }
-  std::vector<LegendNote> notes = LegendNotes(record);
   for (std::size_t i = 0; i < notes.size(); ++i) {
     y += kRowHeight;
     if (notes[i].ringSwatch) {
@@ -384,24 +512,71 @@ ScaleBar ScaleBarOf(const Frame& frame) {
   return {length, length * frame.scale};
 }
 
-void AppendScaleBar(SvgOut& out, const Frame& frame, const ScaleBar& bar) {
-  int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(bar.length))));
-  double x0 = kMargin;
-  double x1 = kMargin + bar.pixels;
-  double y = frame.Bottom() + kScaleBarSpace / 2;
+// The decimals that a multiple of the bar's length needs.
+int Decimals(const ScaleBar& bar) {
+  return std::max(0, static_cast<int>(-std::floor(std::log10(bar.length))));
+}
+
+// Ticks at the multiples of the bar's length on the map's bottom and left border, with their
+// lengths: where the axes' lengths can be read off.
+void AppendTicks(SvgOut& out, const Frame& frame, const ScaleBar& bar) {
+  const double step = bar.length;
+  const int decimals = Decimals(bar);
+  const double firstX = std::ceil((frame.minX - kMapPadding / frame.scale) / step);
+  const double lastX = std::floor((frame.minX + (frame.width + kMapPadding) / frame.scale) / step);
+  const double minY = frame.maxY - (frame.height + kMapPadding) / frame.scale;
+  const double firstY = std::ceil(minY / step);
+  const double lastY = std::floor((frame.maxY + kMapPadding / frame.scale) / step);
+  if (!(lastX - firstX < 100 && lastY - firstY < 100)) {
+    return;  // an extent that a double cannot hold in steps
+  }
+  out << "<g id=\"ticks\" stroke=\"" << kAxisColour << "\" font-size=\"11\">\n";
+  // + 0.0: the ceiling of a small negative number is -0, which is written "-0".
+  for (double k = firstX + 0.0; k <= lastX; ++k) {
+    const double x = frame.X(k * step);
+    out << "<path d=\"M" << x << " " << frame.Bottom() << "v" << kTick << "\"/><text x=\"" << x
+        << "\" y=\"" << frame.Bottom() + kTick + 12 << "\" text-anchor=\"middle\" stroke=\"none\">"
+        << DecimalText(k * step, decimals) << "</text>\n";
+  }
+  for (double k = firstY + 0.0; k <= lastY; ++k) {
+    const double y = frame.Y(k * step);
+    out << "<path d=\"M" << frame.Left() << " " << y << "h" << -kTick << "\"/><text x=\""
+        << frame.Left() - kTick - 3 << "\" y=\"" << y + 4
+        << "\" text-anchor=\"end\" stroke=\"none\">" << DecimalText(k * step, decimals)
+        << "</text>\n";
+  }
+  out << "</g>\n";
+}
+
+void AppendScaleBar(SvgOut& out, const Frame& frame, const ScaleBar& bar, std::string_view unit) {
+  int decimals = Decimals(bar);
+  double x0 = frame.Left();
+  double x1 = x0 + bar.pixels;
+  double y = frame.Bottom() + kScaleBarSpace * 0.75;
   out << "<g id=\"scale\" stroke=\"black\">\n";
   out << "<path d=\"M" << x0 << " " << y - 5 << "V" << y << "H" << x1 << "V" << y - 5
       << "\" fill=\"none\"/>\n";
   out << "<text x=\"" << x1 + 8 << "\" y=\"" << y << "\" stroke=\"none\">"
-      << DecimalText(bar.length, decimals) << " units</text>\n</g>\n";
+      << DecimalText(bar.length, decimals) << " " << unit << "</text>\n</g>\n";
 }
 
-void AppendStart(SvgOut& out, double width, double height) {
+// "board.drl: 23 holes with 4 tools", as the summary counts them.
+std::string TitleText(const DrillRecord& record, std::string_view drillName) {
+  const auto tools = static_cast<std::size_t>(std::count_if(
+      record.Tools().begin(), record.Tools().end(), [](const auto& entry) { return entry.first; }));
+  return XmlText(drillName) + ": " + Counted(record.HoleCount(), "hole") + " with " +
+         Counted(tools, "tool");
+}
+
+// The document with its title, which a browser shows as the page's name, and the title on top.
+void AppendStart(SvgOut& out, double width, double height, std::string_view title) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
       << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height
-      << "\" font-family=\"sans-serif\" font-size=\"13\">\n<title>Drill map</title>\n"
-         "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+      << "\" font-family=\"sans-serif\" font-size=\"13\">\n<title>Drill map of " << title
+      << "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+      << "<text id=\"title\" x=\"" << kMargin << "\" y=\"" << kMargin + 8
+      << "\" font-size=\"16\" font-weight=\"bold\">" << title << "</text>\n";
 }
 
 }  // namespace
@@ -410,31 +585,39 @@ ToolMark ToolMarkAt(std::size_t index) {
   return {kToolColourList[index % kToolColours], kShapes[(index / kToolColours) % kShapes.size()]};
 }
 
-bool WritePreview(const DrillRecord& record, std::FILE* stream, std::span<const SlotShape> slots) {
+bool WritePreview(const DrillRecord& record, const PreviewLabels& labels, std::FILE* stream,
+                  std::span<const SlotShape> slots) {
   SvgOut out(stream);
+  const std::string title = TitleText(record, labels.drillName);
   const std::optional<Extent>& extent = record.HoleExtent();
   if (!extent) {
-    AppendStart(out, 240, 64);
-    out << "<text x=\"24\" y=\"36\">no holes to draw</text>\n</svg>\n";
+    const double width = std::max(320.0, 2 * kMargin + 9 * static_cast<double>(title.size()));
+    AppendStart(out, width, kTop + 48, title);
+    out << "<text x=\"" << kMargin << "\" y=\"" << kTop + 20
+        << "\">no holes to draw</text>\n</svg>\n";
     return out.Finish();
   }
+  const std::string_view unit = UnitSymbol(labels.unit);
   std::map<ToolKey, ToolStyle> styles = ToolStyles(record);
   Frame frame = MapFrame(*extent, LargestRadius(styles));
   ScaleBar bar = ScaleBarOf(frame);
-  double legendX = std::max(frame.Right(), kMargin + bar.pixels + kScaleLabelSpace) + kLegendGap;
+  std::vector<LegendNote> notes = LegendNotes(record, labels.unit, AnyEnlarged(styles, frame));
+  double legendX =
+      std::max(frame.Right(), frame.Left() + bar.pixels + kScaleLabelSpace) + kLegendGap;
   double width = legendX + kLegendWidth + kMargin;
   double height =
-      std::max(frame.Bottom() + kScaleBarSpace, kMargin + LegendHeight(record)) + kMargin;
+      std::max(frame.Bottom() + kScaleBarSpace, kTop + LegendHeight(record, notes)) + kMargin;
 
-  AppendStart(out, width, height);
-  out << "<rect x=\"" << kMargin << "\" y=\"" << kMargin << "\" width=\"" << frame.Right() - kMargin
-      << "\" height=\"" << frame.Bottom() - kMargin << "\" fill=\"" << kBackground
-      << "\" stroke=\"#c9c4ad\"/>\n";
+  AppendStart(out, width, height, title);
+  out << "<rect x=\"" << frame.Left() << "\" y=\"" << frame.Top() << "\" width=\""
+      << frame.Right() - frame.Left() << "\" height=\"" << frame.Bottom() - frame.Top()
+      << "\" fill=\"" << kBackground << "\" stroke=\"#c9c4ad\"/>\n";
   AppendAxes(out, frame);
+  AppendTicks(out, frame, bar);
   AppendSlots(out, slots, frame, styles);
-  AppendHoles(out, record, frame, styles);
-  AppendScaleBar(out, frame, bar);
-  AppendLegend(out, record, legendX, kMargin, styles);
+  AppendHoles(out, record, frame, styles, unit);
+  AppendScaleBar(out, frame, bar, unit);
+  AppendLegend(out, record, legendX, kTop, styles, frame, notes, labels.unit);
   out << "</svg>\n";
   return out.Finish();
 }

@@ -25,18 +25,15 @@ std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
 }  // namespace
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
-                                 Platform& platform, std::size_t maxHoles) {
-  excellon::ReadOptions reading;
-  reading.maxHoles = maxHoles;
-  BoardInput input = ReadBoardFile(drillFile, reading);
+                                 const PrepareOptions& how, Platform& platform) {
+  BoardInput input = ReadBoardFile(drillFile, how.reading);
   if (!input.file) {
     failure_ = std::move(input.failure);
     return;
   }
-  const MachineProfile profile =
-      ReadMachineProfile(platform, settingsFile, excellon::Units::Millimetre);
+  const MachineProfile profile = ReadMachineProfile(platform, settingsFile, how.machineUnits);
   const std::vector<BoardFile> files = {std::move(*input.file)};
-  const BoardOptions options;
+  const BoardOptions& options = how.board;
   PreparedBoard board = PrepareBoard(files, profile, options);
   if (!board.preparation.files) {
     failure_ = board.preparation.failure;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/prepare/prepare_options.h"
 #include "excellon/excellon.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -24,9 +25,10 @@ struct PreparedSlot {
 class ConversionInput {
  public:
   // Reads and prepares the drill file for the profile in settingsFile (null: the defaults), as
-  // the platform reads it; a file that expands to more than maxHoles holes fails.
-  ConversionInput(const std::string& drillFile, const char* settingsFile, Platform& platform,
-                  std::size_t maxHoles);
+  // the platform reads it, and as how's reading options say; a file that expands to more than
+  // how's limit of holes fails.
+  ConversionInput(const std::string& drillFile, const char* settingsFile, const PrepareOptions& how,
+                  Platform& platform);
   ConversionInput(const ConversionInput&) = delete;
   ConversionInput& operator=(const ConversionInput&) = delete;
 

@@ -8,7 +8,9 @@
 #include "cli/common/command_platform.h"
 #include "cli/common/exit_policy.h"
 #include "cli/common/input_file.h"
+#include "cli/common/progress.h"
 #include "cli/common/same_file.h"
+#include "cli/common/text_output.h"
 #include "cli/common/whole_file.h"
 #include "cli/common/words.h"
 #include "cli/prepare/prepare_options.h"
@@ -20,7 +22,7 @@ namespace kaltrovin::prepare {
 namespace {
 
 void PrintError(const std::string& text) {
-  Print(stderr, std::string(kErrorPrefix) + text + "\n");
+  WriteText(stderr, std::string(kErrorPrefix) + text + "\n");
 }
 
 // The file, or null where it is a standard stream, which is no file of its own.
@@ -96,12 +98,17 @@ std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPla
         return failure;
       }
     }
+    Progress progress(TerminalOrNull(stderr), input.file);
+    reading.progress = [&progress](std::size_t lines, std::size_t holes) {
+      progress.UpdateNow(holes, lines);
+    };
     BoardInput file = ReadBoardFile(input.file, reading);
+    progress.End();
     if (!file.file) {
       return InputFailure{file.failure};
     }
     if (IsWide(file.encoding)) {
-      Print(stderr, std::string(kNotePrefix) + DecodedNote(input.file, file.encoding) + "\n");
+      WriteText(stderr, std::string(kNotePrefix) + DecodedNote(input.file, file.encoding) + "\n");
     }
     inputs.files.push_back(std::move(*file.file));
   }
@@ -169,14 +176,14 @@ std::string_view ShownName(const std::string& file) {
 void Tell(const PrepareOptions& options, const PrepareReport& report,
           const std::vector<std::string>& warnings) {
   if (!options.quiet) {
-    Print(stderr,
-          FormatPrepareSummary(report, ShownName(options.drillOut), ShownName(options.toolsOut)));
+    WriteText(stderr, FormatPrepareSummary(report, ShownName(options.drillOut),
+                                           ShownName(options.toolsOut)));
   }
   for (const std::string& note : PrepareNotes(report)) {
-    Print(stderr, note);
+    WriteText(stderr, note);
   }
   for (const std::string& warning : warnings) {
-    Print(stderr, warning);
+    WriteText(stderr, warning);
   }
 }
 
@@ -235,7 +242,7 @@ int Prepare(const PrepareOptions& options) {
 
 // The help on standard output, which is flushed to learn whether it arrived.
 int PrintHelp() {
-  if (Print(stdout, PrepareHelpText()) && std::fflush(stdout) == 0) {
+  if (WriteText(stdout, PrepareHelpText()) && std::fflush(stdout) == 0) {
     return kExitDone;
   }
   PrintError("standard output cannot be written");
@@ -285,7 +292,7 @@ int PrepareMain(int argc, char** argv) {
     case PrepareAction::Help:
       return PrintHelp();
     case PrepareAction::UsageError:
-      Print(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
+      WriteText(stderr, UsageMessage("kaltrovin prepare", PrepareUsageText(), line.error));
       return kExitUsage;
     case PrepareAction::Prepare:
       break;

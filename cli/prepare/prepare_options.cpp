@@ -37,9 +37,11 @@ std::optional<double> WholeNumber(std::string_view text) {
 }
 
 // The action of an option whose value must be one of a few words.
-template <typename T>
+// The action of an option whose value must be one of a few words; target is the meaning's type
+// or an optional of it.
+template <typename T, typename Target>
 OptionAction Choice(std::string_view option, std::vector<std::pair<std::string_view, T>> words,
-                    std::optional<T>& target) {
+                    Target& target) {
   return [option, words, &target](std::string_view value) -> std::optional<std::string> {
     std::string known;
     for (const auto& [word, meaning] : words) {
@@ -168,39 +170,18 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
   constexpr std::string_view kValue = "a value";
   using excellon::Units;
   using excellon::Zeros;
-  std::optional<Units> machineUnits;
-  std::optional<Mirror> mirror;
-  std::optional<int> rotation;
   std::optional<ToolOrder> order;
   std::optional<RackMissing> rackMissing;
   BoardOptions& board = options.board;
   auto length = [](std::string_view option, double& target) -> OptionAction {
     return [option, &target](std::string_view value) { return SetLength(option, value, target); };
   };
-  std::optional<excellon::SlotMode> slots;
-  const OptionSpec specs[] = {
+  std::vector<OptionSpec> specs = {
       {"-s", "--settings", kFileName, StoreValue(options.settingsFile)},
       {"-o", "--output", kFileName, StoreValue(given.drillOut)},
       {"", "--tools-out", kFileName, StoreValue(given.toolsOut)},
       {"", "--report", kFileName, [&](std::string_view value) { return SetReport(value, given); }},
       {"", "--strict", {}, SetFlag(options.strict)},
-      {"", "--format", kValue,
-       [&](std::string_view value) { return SetFormat(value, options.reading); }},
-      {"", "--units", kValue,
-       Choice<Units>("--units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
-                     options.reading.units)},
-      {"", "--zeros", kValue,
-       Choice<Zeros>("--zeros", {{"lz", Zeros::Leading}, {"tz", Zeros::Trailing}},
-                     options.reading.zeros)},
-      {"", "--machine-units", kValue,
-       Choice<Units>("--machine-units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
-                     machineUnits)},
-      {"", "--mirror", kValue,
-       Choice<Mirror>("--mirror", {{"x", Mirror::X}, {"y", Mirror::Y}}, mirror)},
-      {"", "--rotate", kValue,
-       Choice<int>("--rotate", {{"90", 90}, {"180", 180}, {"270", 270}}, rotation)},
-      {"", "--origin", kValue,
-       [&](std::string_view value) { return SetOrigin(value, board.placement.origin); }},
       {"", "--rack", kFileName, StoreValue(options.rackFile)},
       {"", "--undersize", kValue,
        Needing("--undersize", "--rack", given, length("--undersize", board.tolerance.undersize))},
@@ -232,29 +213,19 @@ std::optional<std::string> ReadArguments(const std::vector<std::string_view>& ar
                  board.panel.pitch = PanelPitch{pitch->first, pitch->second};
                  return std::optional<std::string>();
                })},
-      {"", "--slots", kValue,
-       Choice<excellon::SlotMode>(
-           "--slots", {{"drill", excellon::SlotMode::Drill}, {"leave", excellon::SlotMode::Leave}},
-           slots)},
-      {"", "--slot-cusp", kValue,
-       [&](std::string_view value) { return SetSlotCusp(value, options.reading); }},
       {"", "--tool-order", kValue,
        Choice<ToolOrder>(
            "--tool-order",
            {{"size", ToolOrder::Size}, {"file", ToolOrder::File}, {"rack", ToolOrder::Rack}},
            order)},
-      {"", "--max-holes", kValue, StoreCount("--max-holes", options.reading.maxHoles)},
-      {"", "--optimise", {}, SetFlag(board.optimise)},
       {"-q", "--quiet", {}, SetFlag(options.quiet)},
       {"-h", "--help", {}, SetFlag(given.help)},
   };
+  std::vector<OptionSpec> reading = ReadingOptionSpecs(options);
+  specs.insert(specs.end() - 2, reading.begin(), reading.end());  // before -q and -h
   std::optional<std::string> error = ScanArguments(args, specs, [&](std::string_view file) {
     given.drills.push_back({std::string(file), {}});
   });
-  options.machineUnits = machineUnits.value_or(Units::Millimetre);
-  board.placement.mirror = mirror.value_or(Mirror::None);
-  board.placement.rotation = rotation.value_or(0);
-  options.reading.slots = slots.value_or(excellon::SlotMode::Drill);
   board.order = order.value_or(ToolOrder::Size);
   board.rackMissing = rackMissing.value_or(RackMissing::Fail);
   if (board.order == ToolOrder::Rack) {
@@ -304,6 +275,40 @@ std::string WithSuffix(std::string_view drillFile, std::string_view suffix) {
 }
 
 }  // namespace
+
+std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options) {
+  constexpr std::string_view kValue = "a value";
+  using excellon::Units;
+  using excellon::Zeros;
+  Placement& placement = options.board.placement;
+  return {
+      {"", "--format", kValue,
+       [&](std::string_view value) { return SetFormat(value, options.reading); }},
+      {"", "--units", kValue,
+       Choice<Units>("--units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
+                     options.reading.units)},
+      {"", "--zeros", kValue,
+       Choice<Zeros>("--zeros", {{"lz", Zeros::Leading}, {"tz", Zeros::Trailing}},
+                     options.reading.zeros)},
+      {"", "--machine-units", kValue,
+       Choice<Units>("--machine-units", {{"mm", Units::Millimetre}, {"inch", Units::Inch}},
+                     options.machineUnits)},
+      {"", "--mirror", kValue,
+       Choice<Mirror>("--mirror", {{"x", Mirror::X}, {"y", Mirror::Y}}, placement.mirror)},
+      {"", "--rotate", kValue,
+       Choice<int>("--rotate", {{"90", 90}, {"180", 180}, {"270", 270}}, placement.rotation)},
+      {"", "--origin", kValue,
+       [&](std::string_view value) { return SetOrigin(value, placement.origin); }},
+      {"", "--slots", kValue,
+       Choice<excellon::SlotMode>(
+           "--slots", {{"drill", excellon::SlotMode::Drill}, {"leave", excellon::SlotMode::Leave}},
+           options.reading.slots)},
+      {"", "--slot-cusp", kValue,
+       [&](std::string_view value) { return SetSlotCusp(value, options.reading); }},
+      {"", "--max-holes", kValue, StoreCount("--max-holes", options.reading.maxHoles)},
+      {"", "--optimise", {}, SetFlag(options.board.optimise)},
+  };
+}
 
 PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& args) {
   PrepareCommandLine line;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/common/arguments.h"
 #include "cli/prepare/board.h"
 #include "excellon/excellon.h"
 
@@ -43,6 +44,12 @@ struct PrepareCommandLine {
   PrepareOptions options;
   std::string error;  // for UsageError: what is wrong, in a few words
 };
+
+// The rows of the options that say how each drill file is read, placed and ordered (--format,
+// --units, --zeros, --machine-units, --mirror, --rotate, --origin, --slots, --slot-cusp,
+// --max-holes, --optimise), which the conversion's --prepare takes as well; they set options,
+// which must outlive them.
+std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options);
 
 // Parses the arguments that follow "prepare".
 PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& args);

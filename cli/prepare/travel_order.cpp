@@ -723,7 +723,8 @@ Point OrderTool(std::vector<Hole>::iterator first, std::vector<Hole>::iterator l
                 const std::vector<Point>& next) {
   last = std::stable_partition(first, last,
                                [](const Hole& hole) { return WithinReach(PlaceOf(hole)); });
-  if (first == last || last - first >= std::numeric_limits<std::uint32_t>::max()) {
+  if (first == last ||
+      static_cast<std::uint64_t>(last - first) >= std::numeric_limits<std::uint32_t>::max()) {
     return start;
   }
   SortAlongZCurve(first, last);

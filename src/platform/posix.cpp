@@ -2,6 +2,8 @@
 // standard error.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -48,7 +50,11 @@ std::optional<FileIdentity> IdentifyFile(const char* path) {
 std::FILE* OpenForReading(const char* path) {
   File f(std::fopen(path, "rb"));
   struct stat st;
-  if (f && (::fstat(fileno(f.get()), &st) != 0 || S_ISDIR(st.st_mode))) {
+  if (f && ::fstat(fileno(f.get()), &st) != 0) {
+    return nullptr;
+  }
+  if (f && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;  // the reason a caller may tell
     return nullptr;
   }
   return f.release();

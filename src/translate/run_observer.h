@@ -2,6 +2,7 @@
 // preview). The module passes no observer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kaltrovin {
@@ -13,10 +14,11 @@ class RunObserver {
   virtual void ToolDefined(std::int32_t /*toolNo*/, double /*radius*/) {}
   // A tool line was written with this tool and radius.
   virtual void ToolLine(std::int32_t /*toolNo*/, double /*radius*/) {}
-  // A coordinate line was written with these coordinates (in output units). letterWithoutNumber:
-  // an X or Y of its line has no number behind it (the Y of a comment ";TYPE=PLATED"), so that
-  // coordinate is 0.
-  virtual void CoordinateLine(double /*x*/, double /*y*/, bool /*letterWithoutNumber*/) {}
+  // A coordinate line was written with these coordinates (in output units), from the drill
+  // file's line sourceLine (counted from 1). letterWithoutNumber: an X or Y of its line has no
+  // number behind it (the Y of a comment ";TYPE=PLATED"), so that coordinate is 0.
+  virtual void CoordinateLine(double /*x*/, double /*y*/, bool /*letterWithoutNumber*/,
+                              std::size_t /*sourceLine*/) {}
 };
 
 }  // namespace kaltrovin

@@ -47,7 +47,9 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
   ModalState modal;
   std::string digitBuf;  // the digits of a coordinate of 20 digits or more
   std::string_view line;
+  std::size_t lineNo = 0;  // for observers
   while (drillData.ReadLine(line)) {
+    ++lineNo;
     const DrillLine fields = ReadDrillLine(line, settings.drillCoordFix, digitBuf);
     const LineLetters& letters = fields.letters;
     bool toolLine = letters.tool != std::string_view::npos;
@@ -76,7 +78,8 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
                                 FormatArg::Int(kLineFeed)};
       target.Write(lineFormat, args);
       if (observer) {
-        observer->CoordinateLine(x, y, HasLetterWithoutNumber(line, letters, settings, digitBuf));
+        observer->CoordinateLine(x, y, HasLetterWithoutNumber(line, letters, settings, digitBuf),
+                                 lineNo);
       }
     }
   }

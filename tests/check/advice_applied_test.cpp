@@ -30,7 +30,8 @@ class ProgramHoles final : public RunObserver {
   };
 
   void ToolLine(std::int32_t /*toolNo*/, double radius) override { radius_ = radius; }
-  void CoordinateLine(double x, double y, bool /*letterWithoutNumber*/) override {
+  void CoordinateLine(double x, double y, bool /*letterWithoutNumber*/,
+                      std::size_t /*sourceLine*/) override {
     holes.push_back({x, y, radius_});
   }
 

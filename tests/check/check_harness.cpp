@@ -81,7 +81,7 @@ CheckOutput RunCheckCommand(const std::vector<std::string>& args) {
 
 CheckOutput CheckFiles(const CheckInputs& inputs) {
   TempDir dir;
-  std::vector<std::string> args = {"--format=json"};
+  std::vector<std::string> args = {"--output-format=json"};
   if (inputs.table) {
     args.insert(args.end(), {"-t", dir.Write("tools.txt", *inputs.table)});
   }

@@ -64,6 +64,7 @@ TEST(CheckCommand, UsageErrorsGiveSixtyFour) {
   const std::pair<std::vector<std::string>, std::string> wrong[] = {
       {{}, "no drill file given"},
       {{"-x", "d.drl"}, "unknown option '-x'"},
+      {{"--output-format=xml", "d.drl"}, "unknown format 'xml' (text or json)"},
       {{"--format=xml", "d.drl"}, "unknown format 'xml' (text or json)"},
       {{"d.drl", "-t"}, "option '-t' needs a file name"},
       {{"--tools"}, "option '--tools' needs a file name"},
@@ -80,14 +81,17 @@ TEST(CheckCommand, UsageErrorsGiveSixtyFour) {
   EXPECT_NE(help.out.find("Usage: kaltrovin check"), std::string::npos);
 }
 
+// --output-format was --format, which scripts still give.
 TEST(CheckCommand, OptionsTakeTheirValueInTheNextArgumentOrBehindAnEqualsSign) {
   TempDir dir;
   std::string drill = dir.Write("d.drl", "INCH,TZ\nT1\nX16910Y10810\nX1691Y1081\n");
   std::string profile = dir.Write("p.ini", "[Drill]\ndrillCoordFix=5\n");
   std::string table = dir.Write("t.txt", "T2 0.8\n");
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--format", "json", "-s", profile, "-t", table, drill},
-           {"--format=json", "--settings=" + profile, "--tools=" + table, "--", drill},
+           {"--output-format", "json", "-s", profile, "-t", table, drill},
+           {"--output-format=json", "--settings=" + profile, "--tools=" + table, "--", drill},
+           {"--format", "json", "-s" + profile, "-t" + table, drill},
+           {"--format=json", "--sett=" + profile, "--too", table, drill},
        }) {
     CheckOutput output = RunCheckCommand(args);
     EXPECT_EQ(output.Of("format-missing").size(), 5u) << output.out;  // the profile was read
@@ -101,7 +105,7 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
   const std::string header = "INCH,TZ\n;FILE_FORMAT=3:3\n";  // as the default unit reads it
   std::string a = dir.Write("a.drl", header + "T1\nX1000Y1000\nT2\nX1000Y1000\n");
   std::string b = dir.Write("b.drl", header + "T3\nX1000Y1000\n");
-  CheckOutput output = RunCheckCommand({"--format=json", "-t", table, a, b});
+  CheckOutput output = RunCheckCommand({"--output-format=json", "-t", table, a, b});
   std::vector<std::string> files;
   for (const Reported& r : output.findings) {
     if (r.severity == "warning") {
@@ -115,15 +119,15 @@ TEST(CheckCommand, ChecksTheTableOnceAndEveryDrillFileAgainstIt) {
 
 TEST(CheckCommand, TheExampleBoardDrawsNoWarningWithItsProfileAndTable) {
   const std::string examples = KALTROVIN_EXAMPLES_DIR;
-  CheckOutput output = RunCheckCommand({"--format=json", "-t", examples + "/board-tools.txt", "-s",
-                                        examples + "/plova.ini", examples + "/board.drl"});
+  CheckOutput output = RunCheckCommand({"--output-format=json", "-t", examples + "/board-tools.txt",
+                                        "-s", examples + "/plova.ini", examples + "/board.drl"});
   EXPECT_EQ(output.status, 0) << output.out;
   ASSERT_EQ(output.findings.size(), 2u) << output.out;
   EXPECT_EQ(output.findings[0].code, "digit-format");
   EXPECT_NE(output.findings[0].message.find("the profile reads it so"), std::string::npos);
   EXPECT_EQ(output.findings[1].code, "header-tool-lines");
   // Without the profile the defaults misread it.
-  CheckOutput defaults = RunCheckCommand({"--format=json", examples + "/board.drl"});
+  CheckOutput defaults = RunCheckCommand({"--output-format=json", examples + "/board.drl"});
   ASSERT_FALSE(defaults.Of("hole-position").empty()) << defaults.out;
   EXPECT_EQ(
       defaults.Of("hole-position")[0].advice,
@@ -178,7 +182,7 @@ TEST(CheckCommand, ReadsAProfileThatCanBeReadOnlyOnce) {
     std::ofstream(fifo) << "[Drill]\nfmtLineIni0=A|\nfmtLineIni1=B|\nfmtLineIni2=C|\n"
                            "fmtTool=T%d R%.3f%c\nfmtLine=X%.3f Y%.3f%c\nunit=1\n";
   });
-  CheckOutput output = RunCheckCommand({"--format=json", "-s", fifo, drill});
+  CheckOutput output = RunCheckCommand({"--output-format=json", "-s", fifo, drill});
   writer.join();
   EXPECT_EQ(output.status, 0) << output.out << output.err;
   EXPECT_TRUE(output.Of("format-missing").empty()) << output.out;

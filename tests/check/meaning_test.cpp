@@ -271,16 +271,22 @@ TEST(CheckMeaning, TellsSlotsThatTheMachineDrillsAsOneHole) {
   }
 }
 
+// The counts agree with their verbs: "1 hole ... is", "2 holes ... are".
 TEST(CheckMeaning, AdvisesPrepareForHolesNoProfileValueMends) {
-  CheckOutput output =
-      CheckFiles({"METRIC\nT1\nX1.0Y1.0\nR3X1.0\n", std::nullopt, kFormats + "unit=1\n"});
-  ASSERT_EQ(output.Of("prepare-advice").size(), 1u) << output.out;
-  EXPECT_NE(output.Of("prepare-advice")[0].message.find(
-                "2 holes the file means are not drilled, 0 are drilled that it does not mean"),
-            std::string::npos)
-      << output.Of("prepare-advice")[0].message;
-  EXPECT_NE(output.Of("prepare-advice")[0].message.find("kaltrovin prepare -s "),
-            std::string::npos);
+  const std::pair<std::string, std::string> cases[] = {
+      {"METRIC\nT1\nX1.0Y1.0\nR3X1.0\n",
+       "2 holes the file means are not drilled, 0 are drilled that it does not mean"},
+      {"METRIC\nT1\nX1.0Y1.0\nR2X1.0\n",
+       "1 hole the file means is not drilled, 0 are drilled that it does not mean"},
+  };
+  for (const auto& [drill, counts] : cases) {
+    CheckOutput output = CheckFiles({drill, std::nullopt, kFormats + "unit=1\n"});
+    ASSERT_EQ(output.Of("prepare-advice").size(), 1u) << output.out;
+    EXPECT_NE(output.Of("prepare-advice")[0].message.find(counts), std::string::npos)
+        << output.Of("prepare-advice")[0].message;
+    EXPECT_NE(output.Of("prepare-advice")[0].message.find("kaltrovin prepare -s "),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -93,15 +93,15 @@ TEST(CheckProfile, TellsAProfileWithoutItsSectionAndTheDefaults) {
   TempDir dir;
   std::string drill = dir.Write("d.drl", kDrill);
   CheckOutput noSection = RunCheckCommand(
-      {"--format=json", "-s", dir.Write("p.ini", "[drill program]\nunit=1\n"), drill});
+      {"--output-format=json", "-s", dir.Write("p.ini", "[drill program]\nunit=1\n"), drill});
   ASSERT_EQ(noSection.Of("no-drill-section").size(), 1u) << noSection.out;
   EXPECT_TRUE(noSection.Of("format-missing").empty()) << "one cause, one finding";
-  CheckOutput defaults = RunCheckCommand({"--format=json", drill});
+  CheckOutput defaults = RunCheckCommand({"--output-format=json", drill});
   ASSERT_EQ(defaults.Of("no-profile").size(), 1u) << defaults.out;
   EXPECT_EQ(defaults.Of("no-profile")[0].severity, "note");
   // A comment line draws nothing; the first [Drill] section is the one read.
   CheckOutput comment = RunCheckCommand(
-      {"--format=json", "-s",
+      {"--output-format=json", "-s",
        dir.Write("c.ini", "[Drill]\n; the formats\n" + kFormats + "[Drill]\nspeed=1\n"), drill});
   EXPECT_TRUE(comment.Of("line-without-equals").empty()) << comment.out;
   EXPECT_TRUE(comment.Of("unknown-key").empty()) << comment.out;

@@ -70,7 +70,7 @@ TEST(CheckReport, WritesFindingsAboutAWholeFileWithoutALine) {
 TEST(CheckReport, WritesJsonLines) {
   TempDir dir;
   std::string drill = dir.Write("j.drl", ";say \"hi\" \\\t\xF6 X\n");
-  CheckOutput output = RunCheckCommand({"--format=json", "-s", kProfile, drill});
+  CheckOutput output = RunCheckCommand({"--output-format=json", "-s", kProfile, drill});
   std::string source = "\"source\":\";say \\\"hi\\\" \\\\\\u0009\xC3\xB6 X\"";
   std::string rest = ",\"advice\":[],\"further_lines\":0,\"folded_lines\":[],\"other_lines\":0}\n";
   EXPECT_NE(output.out.find(

@@ -25,9 +25,9 @@ Scan Scanned(const Args& args) {
     };
   };
   const OptionSpec options[] = {
-      {"-n", "--number", "a number", record("number")},
-      {"", "--long", "a word", record("long")},
-      {"-f", "--flag", {}, record("flag")},
+      {"-n", "--number", "a number", record("number")}, {"", "--long", "a word", record("long")},
+      {"", "--longer", "a word", record("longer")},     {"-f", "--flag", {}, record("flag")},
+      {"-g", "--green", {}, record("green")},
   };
   scan.error = ScanArguments(args, options, [&scan](std::string_view operand) {
     scan.met.push_back("operand " + std::string(operand));
@@ -46,6 +46,13 @@ TEST(ScanArguments, MeetsOptionsAndOperandsInTheOrderGiven) {
       {{"-n", "--", "--", "-f", "--long", "-n"},
        {"number=--", "operand -f", "operand --long", "operand -n"}},
       {{}, {}},
+      // Bundled flags, a value attached to its letter or standing after a bundle.
+      {{"-fg", "-n5", "-gfn", "7", "-n-f"},
+       {"flag=", "green=", "number=5", "green=", "flag=", "number=7", "number=-f"}},
+      {{"-n=1"}, {"number==1"}},
+      // A beginning of one long option alone; an exact name even where it begins another.
+      {{"--num", "2", "--fl", "--gr", "--long", "a", "--longe=b"},
+       {"number=2", "flag=", "green=", "long=a", "longer=b"}},
   };
   for (const auto& c : cases) {
     Scan scan = Scanned(c.args);
@@ -62,8 +69,12 @@ TEST(ScanArguments, StopsAtTheFirstUsageError) {
   } cases[] = {
       {{"a", "-x", "-q"}, {"operand a"}, "unknown option '-x'"},
       {{"--flag=on", "-x"}, {}, "option '--flag' takes no value"},
-      {{"-f=on"}, {}, "unknown option '-f=on'"},
-      {{"-n=1"}, {}, "unknown option '-n=1'"},
+      {{"-f=on"}, {"flag="}, "unknown option '-=' in '-f=on'"},
+      {{"-fx", "a"}, {"flag="}, "unknown option '-x' in '-fx'"},
+      {{"-number", "1"}, {}, "unknown option '-number'; did you mean --number?"},
+      {{"--lon", "a"}, {}, "option '--lon' is ambiguous: --long, --longer"},
+      {{"--fla=on"}, {}, "option '--flag' takes no value"},
+      {{"--numbr", "1"}, {}, "unknown option '--numbr'; did you mean --number?"},
       {{"--long"}, {}, "option '--long' needs a word"},
       {{"-f", "-n"}, {"flag="}, "option '-n' needs a number"},
       {{"-n", "bad", "-x"}, {}, "bad value for number"},

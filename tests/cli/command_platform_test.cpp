@@ -1,9 +1,12 @@
 #include "cli/common/command_platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "platform/messages.h"
 #include "support/test_files.h"
 
 namespace kaltrovin {
@@ -31,7 +34,31 @@ TEST_F(CommandPlatformTest, PrintsEachMessageAsAnErrorLineInUtf8) {
   platform.ShowError({"Zu viele Bohrdurchmesser! (max. %d)", "100", Failure::ToolTable});
   EXPECT_EQ(Printed(),
             "kaltrovin: error: Datei 'caf\xE9.drl' f\xC3\xBCr Bohrdaten\n"
-            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n");
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+            "kaltrovin: note: a tool of the tool table lies beyond the module's T1 to T100: its "
+            "line is left out\n");
+}
+
+// The system's reason is the one of the failure just before the message; none where there was
+// none.
+TEST_F(CommandPlatformTest, FollowsTheModulesGermanMessagesWithAnEnglishNote) {
+  errno = ENOENT;
+  platform.ShowError({kDrillFileNotOpened, "a.drl", Failure::FileAccess});
+  errno = 0;
+  platform.ShowError({kTargetNotOpened, "a.plv", Failure::FileAccess});
+  errno = ENOSPC;
+  platform.ShowError({"Settings file '%s' cannot be read", "p.ini", Failure::FileAccess});
+  EXPECT_EQ(Printed(),
+            "kaltrovin: error: Datei 'a.drl' f\xC3\xBCr Bohrdaten kann nicht ge\xC3\xB6"
+            "ffnet werden!\n"
+            "kaltrovin: note: the drill file 'a.drl' cannot be opened: " +
+                std::string(std::strerror(ENOENT)) +
+                "\n"
+                "kaltrovin: error: Zieldatei 'a.plv' f\xC3\xBCr PLOVA-Bohrprogramm kann nicht "
+                "ge\xC3\xB6"
+                "ffnet werden!\n"
+                "kaltrovin: note: the program 'a.plv' cannot be opened for writing\n"
+                "kaltrovin: error: Settings file 'p.ini' cannot be read\n");
 }
 
 TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
@@ -48,6 +75,8 @@ TEST_F(CommandPlatformTest, FoldsIdenticalMessagesInARow) {
   platform.EndRepeats();
   EXPECT_EQ(Printed(),
             "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
+            "kaltrovin: note: a tool of the tool table lies beyond the module's T1 to T100: its "
+            "line is left out\n"
             "kaltrovin: error: ... and 2 more times\n"
             "kaltrovin: error: Datei 'a.drl'\n"
             "kaltrovin: error: Datei 'b.drl'\n"

@@ -1,6 +1,8 @@
 // The command's behaviour as a user meets it: through the built binary.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -29,10 +31,19 @@ const std::string kSummary =
 
 const std::string kUsage =
     "Usage: kaltrovin -t TOOLS [-s SETTINGS] [-o TARGET] [--preview MAP.svg] [-q] DRILLFILE...\n"
-    "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--format=json] DRILLFILE...\n"
+    "       kaltrovin check [-t TOOLS] [-s SETTINGS] [--output-format=json] DRILLFILE...\n"
     "       kaltrovin prepare [-s SETTINGS] [-o DRILL_OUT] [--tools-out TOOLS_OUT] [options] "
     "DRILLFILE\n"
     "Run 'kaltrovin --help' for the options.\n";
+
+const std::string kBeyondNote =
+    "kaltrovin: note: a tool of the tool table lies beyond the module's T1 to T100: its line is "
+    "left out\n";
+
+// The system's text for an errno value, as the notes give it.
+std::string Reason(int error) {
+  return std::strerror(error);
+}
 
 // The program of drill.drl with the test profile; header names the drill file as given.
 std::string Program(const std::string& drillFile = "drill.drl") {
@@ -96,15 +107,80 @@ TEST_F(CommandTest, DashWritesTheProgramToStandardOutput) {
   EXPECT_EQ(Read("-"), "<missing>");
 }
 
+// The habits people bring from GNU tools, in every subcommand: arguments -> status, what
+// standard output begins with, what standard error begins with.
+TEST_F(CommandTest, ReadsTheCommandLineAsGnuToolsDo) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-qttools.txt", "-ssettings.ini", "-o-", "drill.drl"}, 0, Program(), ""},
+      {{"--tool=tools.txt", "--sett", "settings.ini", "-qo", "-", "--", "drill.drl"},
+       0,
+       Program(),
+       ""},
+      {{"-t", "tools.txt", "-t", "none.txt", "drill.drl"}, 2, "", "kaltrovin: error: Datei 'none"},
+      {{"-V"}, 0, "kaltrovin 20.0\nconversion module 20.0 ", ""},
+      {{"--vers"}, 0, "kaltrovin 20.0\n", ""},
+      {{"-qx", "drill.drl"}, 64, "", "kaltrovin: unknown option '-x' in '-qx'\n"},
+      {{"chek", "drill.drl"}, 64, "", "kaltrovin: unknown command 'chek'; did you mean check?\n"},
+      {{"check", "--output-f=json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
+      {{"check", "--form", "json", "-ssettings.ini", "drill.drl"}, 1, "{\"file\":", ""},
+      {{"prepare", "-qssettings.ini", "-o-", "--tools-o", "t.out", "drill.drl"}, 1, "M71", ""},
+      {{"prepare", "--opt", "-q", "drill.drl", "--", "-x"},
+       2,
+       "",
+       "kaltrovin: error: drill file '-x' cannot be read"},
+  };
+  for (const auto& c : cases) {
+    CommandResult r = Run(c.args);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << shown << r.err;
+    EXPECT_TRUE(r.out.starts_with(c.out)) << shown << r.out;
+    EXPECT_TRUE(r.err.starts_with(c.err)) << shown << r.err;
+  }
+}
+
+// The tool table read from standard input serves every drill file; check reads it as well.
+TEST_F(CommandTest, DashReadsStandardInputAsTheDrillFileOrTheToolTable) {
+  CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "-", "-"},
+                        "T1\nX1Y2\nX3\nT2\nY4\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Program("-"));
+
+  dir.Write("second.drl", "T2\nX5Y5\n");
+  r = Run({"-q", "-t-", "-s", "settings.ini", "drill.drl", "second.drl"}, "T1 0.5\nT2 1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("drill.plv"), Program());
+  EXPECT_EQ(Read("second.plv"), "H second.drl\r\nT2 R0.50\r\nX5.00 Y5.00\r\n");
+
+  // A drill file given as standard input is read again for a Ctrl-Z that ended it early.
+  dir.Write("early.drl", "T1\nX1Y2\n\x1AX3\n");
+  CommandSetting fromFile;
+  fromFile.standardInput = dir.File("early.drl");
+  r = RunCommand({"-q", "-t", "tools.txt", "-s", "settings.ini", "-o", "early.plv", "-"},
+                 dir.path(), {}, {}, fromFile);
+  EXPECT_EQ(r.status, 1);  // a warning
+  EXPECT_NE(r.err.find("kaltrovin: warning: early.plv: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Ctrl-Z"), std::string::npos) << r.err;
+
+  r = Run({"check", "-t", "-", "-s", "settings.ini", "drill.drl"}, "T1 0.5\n");
+  EXPECT_NE(r.out.find("tool 2"), std::string::npos) << r.out;
+  r = Run({"check", "-s", "settings.ini", "-"}, "T1\nX1Y2\n");
+  EXPECT_NE(r.out.find("-: warning: nothing states the file's units"), std::string::npos) << r.out;
+}
+
 TEST_F(CommandTest, QuietLeavesOutTheSummaryButNotWarningsOrErrors) {
   EXPECT_EQ(Convert({"-q"}).err, "");
   dir.Write("tools.txt", "T1 0.5\nT101 1\n");
   CommandResult r = Convert({"--quiet"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
-            "kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in the tool table "
-            "'tools.txt': its radius is 0\n");
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kBeyondNote +
+                "kaltrovin: warning: drill.plv: tool 2 drills 1 hole but is not in the tool table "
+                "'tools.txt': its radius is 0\n");
 }
 
 TEST_F(CommandTest, HelpNamesEveryOptionAndTheCheckSubcommand) {
@@ -125,7 +201,8 @@ TEST_F(CommandTest, VersionPrintsTheVersionText) {
   for (std::string form : {"--version", "-V"}) {
     CommandResult r = Run({form});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "20.0\n");
+    EXPECT_TRUE(r.out.starts_with("kaltrovin 20.0\nconversion module 20.0 ")) << r.out;
+    EXPECT_NE(r.out.find("\nbuilt with "), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
   }
 }
@@ -137,8 +214,14 @@ TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
   } cases[] = {
       {{}, ""},
       {{"drill.drl"}, "no tool table given (-t FILE)"},
+      {{"chek", "drill.drl"}, "unknown command 'chek'; did you mean check?"},
+      {{"prep", "drill.drl"}, "unknown command 'prep'; did you mean prepare?"},
+      {{"prepar", "-s", "settings.ini", "drill.drl"},
+       "unknown command 'prepar'; did you mean prepare?"},
+      {{"-t", "tools.txt", "--pre", "drill.drl"},
+       "option '--pre' is ambiguous: --preview, --prepare"},
       {{"-t", "tools.txt", "--bogus", "drill.drl"}, "unknown option '--bogus'"},
-      {{"--tool", "tools.txt", "drill.drl"}, "unknown option '--tool'; did you mean --tools?"},
+      {{"--tols", "tools.txt", "drill.drl"}, "unknown option '--tols'; did you mean --tools?"},
       {{"-t", "tools.txt", "--setings=s.ini", "drill.drl"},
        "unknown option '--setings'; did you mean --settings?"},
       {{"-t", "tools.txt", "drill.drl", "-s"}, "option '-s' needs a file name"},
@@ -157,10 +240,10 @@ TEST_F(CommandTest, UsageErrorsGive64TheFaultAndTheUsage) {
   EXPECT_EQ(Read("out.plv"), "<missing>");
 
   // The check subcommand behaves alike, with its own usage.
-  CommandResult r = Run({"check", "--tool", "tools.txt", "drill.drl"});
+  CommandResult r = Run({"check", "--tols", "tools.txt", "drill.drl"});
   EXPECT_EQ(r.status, 64);
   EXPECT_TRUE(
-      r.err.starts_with("kaltrovin check: unknown option '--tool'; did you mean "
+      r.err.starts_with("kaltrovin check: unknown option '--tols'; did you mean "
                         "--tools?\nUsage: kaltrovin check "))
       << r.err;
   EXPECT_TRUE(r.err.ends_with("\nRun 'kaltrovin check --help' for the options.\n")) << r.err;
@@ -177,7 +260,9 @@ TEST_F(CommandTest, OutputThatCannotBeWrittenGives2) {
       {{"prepare", "--help"}, "kaltrovin: error: standard output cannot be written\n"},
       {{"-q", "-o", "-", "-t", "tools.txt", "drill.drl"},
        "kaltrovin: error: Zieldatei '-' für PLOVA-Bohrprogramm konnte nicht vollständig "
-       "geschrieben werden!\n"},
+       "geschrieben werden!\n"
+       "kaltrovin: note: the program '-' could not be written completely: " +
+           Reason(ENOSPC) + "\n"},
   };
   for (const auto& c : cases) {
     CommandResult r = RunCommand(c.args, dir.path(), {}, "/dev/full");
@@ -190,7 +275,8 @@ TEST_F(CommandTest, ToolBeyondTheTableGives1AndStillConverts) {
   dir.Write("tools.txt", "T1 0.5\nT2 1\nT101 2\n");
   CommandResult r = Convert();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kSummary);
+  EXPECT_EQ(r.err,
+            "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" + kBeyondNote + kSummary);
   EXPECT_EQ(Read("drill.plv"), Program());
 }
 
@@ -200,35 +286,51 @@ TEST_F(CommandTest, FilesThatCannotBeOpenedOrWrittenGive2) {
   const struct {
     std::vector<std::string> args;
     std::string error;
+    std::string note;  // the module's message in English, and the system's reason; "": the
+                       // command's own message, in English already
   } cases[] = {
       {{"-t", "tools.txt", "missing.drl"},
-       "Datei 'missing.drl' für Bohrdaten kann nicht geöffnet werden!"},
+       "Datei 'missing.drl' für Bohrdaten kann nicht geöffnet werden!",
+       "the drill file 'missing.drl' cannot be opened: " + Reason(ENOENT)},
       {{"-t", "missing.txt", "drill.drl"},
-       "Datei 'missing.txt' für Bohrertabelle kann nicht geöffnet werden!"},
+       "Datei 'missing.txt' für Bohrertabelle kann nicht geöffnet werden!",
+       "the tool table 'missing.txt' cannot be opened: " + Reason(ENOENT)},
+      {{"-t", "sub", "drill.drl"},
+       "Datei 'sub' für Bohrertabelle kann nicht geöffnet werden!",
+       "the tool table 'sub' cannot be opened: " + Reason(EISDIR)},
       {{"-t", "tools.txt", "-o", "sub", "drill.drl"},
-       "Zieldatei 'sub' für PLOVA-Bohrprogramm kann nicht geöffnet werden!"},
+       "Zieldatei 'sub' für PLOVA-Bohrprogramm kann nicht geöffnet werden!",
+       "the program 'sub' cannot be opened for writing: " + Reason(EISDIR)},
       {{"-t", "tools.txt", "-o", "/dev/full", "drill.drl"},
        "Zieldatei '/dev/full' für PLOVA-Bohrprogramm konnte nicht vollständig geschrieben "
-       "werden!"},
+       "werden!",
+       "the program '/dev/full' could not be written completely: " + Reason(ENOSPC)},
       {{"-t", "tools.txt", "-o", "drill.drl", "drill.drl"},
        "Output 'drill.drl' is one of the inputs of this run: it is not written over, nothing is "
-       "converted"},
+       "converted",
+       ""},
       {{"-t", "tools.txt", "-o", "./tools.txt", "drill.drl"},
        "Output './tools.txt' is one of the inputs of this run: it is not written over, nothing is "
-       "converted"},
+       "converted",
+       ""},
       {{"-t", "tools.txt", "-o", "link.txt", "drill.drl"},
        "Output 'link.txt' is one of the inputs of this run: it is not written over, nothing is "
-       "converted"},
+       "converted",
+       ""},
       // Reading /proc/self/mem from its start fails: the page at address 0 is never mapped.
       {{"-t", "tools.txt", "-o", "out.plv", "/proc/self/mem"},
-       "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!"},
+       "Datei '/proc/self/mem' für Bohrdaten konnte nicht vollständig gelesen werden!",
+       "the drill file '/proc/self/mem' could not be read completely: " + Reason(EIO)},
       {{"-t", "/proc/self/mem", "-o", "out.plv", "drill.drl"},
-       "Datei '/proc/self/mem' für Bohrertabelle konnte nicht vollständig gelesen werden!"},
+       "Datei '/proc/self/mem' für Bohrertabelle konnte nicht vollständig gelesen werden!",
+       "the tool table '/proc/self/mem' could not be read completely: " + Reason(EIO)},
   };
   for (const auto& c : cases) {
     CommandResult r = Run(c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n");     // no summary for a failed program
+    // No summary for a failed program.
+    EXPECT_EQ(r.err, "kaltrovin: error: " + c.error + "\n" +
+                         (c.note.empty() ? "" : "kaltrovin: note: " + c.note + "\n"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.plv")));  // nor a cut program
   }
   EXPECT_EQ(Read("drill.drl"), "T1\nX1Y2\nX3\nT2\nY4\n");
@@ -240,7 +342,9 @@ TEST_F(CommandTest, FileNamesInMessagesAreTheBytesGiven) {
   EXPECT_EQ(r.err,
             "kaltrovin: error: Datei 'caf\xE9.drl' f\xC3\xBCr Bohrdaten kann nicht "
             "ge\xC3\xB6"
-            "ffnet werden!\n");
+            "ffnet werden!\n"
+            "kaltrovin: note: the drill file 'caf\xE9.drl' cannot be opened: " +
+                Reason(ENOENT) + "\n");
 }
 
 TEST_F(CommandTest, PreviewThatCannotBeWrittenGives2AfterTheProgram) {
@@ -341,6 +445,9 @@ TEST_F(CommandTest, SeveralDrillFilesConvertInTurnEachToItsTarget) {
   EXPECT_EQ(r.err, kSummary +
                        "kaltrovin: error: Datei 'missing.drl' für Bohrdaten kann nicht geöffnet "
                        "werden!\n"
+                       "kaltrovin: note: the drill file 'missing.drl' cannot be opened: " +
+                       Reason(ENOENT) +
+                       "\n"
                        "second.plv: 1 hole with 1 tool\n"
                        "  T2  radius 0.500  1 hole\n"
                        "  X 5.000 to 5.000, Y 5.000 to 5.000\n");
@@ -440,9 +547,8 @@ TEST_F(CommandTest, IdenticalMessagesInARowAreFoldedWithinEachConversion) {
   dir.Write("second.drl", "T2\nX5Y5\n");
   CommandResult r = Run({"-t", "tools.txt", "-s", "settings.ini", "drill.drl", "second.drl"});
   EXPECT_EQ(r.status, 1);
-  const std::string folded =
-      "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n"
-      "kaltrovin: error: ... and 1,000 more times\n";
+  const std::string folded = "kaltrovin: error: Zu viele Bohrdurchmesser! (max. 100)\n" +
+                             kBeyondNote + "kaltrovin: error: ... and 1,000 more times\n";
   EXPECT_EQ(r.err, folded + kSummary + folded +
                        "second.plv: 1 hole with 1 tool\n"
                        "  T2  radius 0.500  1 hole\n"
@@ -476,6 +582,10 @@ TEST_F(CommandTest, OnlyAFirstArgumentCheckNamesTheSubcommand) {
   CommandResult r = Run({"-q", "-t", "tools.txt", "-s", "settings.ini", "check"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(Read("check.plv"), "<missing>");
+  // A drill file that is there converts, whatever subcommand its name is close to.
+  dir.Write("chek", "T1\nX1Y2\n");
+  EXPECT_EQ(Run({"chek", "-q", "-t", "tools.txt", "-s", "settings.ini"}).status, 0);
+  EXPECT_NE(Read("chek.plv"), "<missing>");
 
   // The subcommand only reads: whatever it says of arguments that would convert, it neither
   // converts nor summarises.

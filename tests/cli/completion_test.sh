@@ -42,6 +42,11 @@ expect 'plova.ini' kaltrovin -t board-tools.txt -s pl
 expect 'plova.ini' kaltrovin --settings = pl
 expect 'check.drl' kaltrovin -t board-tools.txt ch
 expect '--format=' kaltrovin check --fo
+expect '--output-format=' kaltrovin check --ou
+expect 'json text' kaltrovin check --output-format =
+expect '--optimise --origin --output' kaltrovin --o
+expect 'x y' kaltrovin --prepare --mirror ''
+expect '--quiet' kaltrovin prepare --q
 expect 'json text' kaltrovin check --format =
 expect 'json' kaltrovin check --format = j
 expect '--list' kaltrovin check --li
@@ -56,14 +61,16 @@ expect 'file rack size' kaltrovin prepare --tool-order ''
 expect '' kaltrovin prepare --panel ''
 expect 'plova.ini' kaltrovin prepare --rack pl
 
-# Every option that the conversion's help and prepare's help name is offered (above the shared
-# exit statuses, which name other commands' options).
-for subcommand in '' prepare; do
-  for option in $("$command" $subcommand --help | sed '/^Exit status/,$d' |
-    grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' | sort -u); do
-    got=$(offers kaltrovin $subcommand "$option")
-    [[ " $got " == *" $option "* ]] || {
-      echo "the help of '$subcommand' names $option, the completion does not offer it"
+# Every option that the help of each subcommand names is offered for it.
+for subcommand in '' check prepare; do
+  words=(kaltrovin ${subcommand:+"$subcommand"})
+  help=$("$command" ${subcommand:+"$subcommand"} --help)
+  # The options its lines of options name; other lines may name another subcommand's.
+  for option in $(grep -E '^ +-' <<<"$help" | grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*([ ,=]|$)' |
+    tr -d ' ,=' | sort -u); do
+    got=$(offers "${words[@]}" "$option")
+    [[ " $got " == *" $option "* || " $got " == *" $option= "* ]] || {
+      echo "the help of '${words[*]}' names $option, the completion does not offer it"
       failures=$((failures + 1))
     }
   done

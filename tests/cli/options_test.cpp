@@ -28,6 +28,9 @@ TEST(ParseCommandLine, ShortAndLongFormsSetTheSameOptions) {
        "--quiet", "a.drl"},
       {"--tools=tools.txt", "--settings=p.ini", "--output=out.plv", "--preview=map.svg", "a.drl",
        "-q"},
+      // GNU habits: bundled and attached short options, beginnings of long ones.
+      {"-qttools.txt", "-sp.ini", "-oout.plv", "--prev", "map.svg", "a.drl"},
+      {"-qt", "tools.txt", "--set=p.ini", "--out", "out.plv", "--previ=map.svg", "a.drl"},
   };
   for (const Args& args : forms) {
     SCOPED_TRACE(args.front());
@@ -57,7 +60,9 @@ TEST(ParseCommandLine, EachDrillFileGetsItsOwnTargetInOrder) {
 TEST(ParseCommandLine, DoubleDashEndsTheOptionsAndALoneDashIsAFile) {
   EXPECT_EQ(Targets(Parsed({"-t", "t", "--", "-q.drl", "--help"})),
             (std::vector<std::string>{"-q.drl -> -q.plv", "--help -> --help.plv"}));
-  EXPECT_EQ(Targets(Parsed({"-t", "t", "-"})), std::vector<std::string>{"- -> -.plv"});
+  EXPECT_EQ(Targets(Parsed({"-t", "t", "-o", "p.plv", "-"})),
+            std::vector<std::string>{"- -> p.plv"});
+  EXPECT_EQ(Parsed({"-t", "-", "a.drl", "b.drl"}).toolTableFile, "-");
 }
 
 TEST(ParseCommandLine, TheLastOfARepeatedOptionWins) {
@@ -82,12 +87,13 @@ TEST(ParseCommandLine, UsageErrorsNameTheFault) {
       {{"a.drl"}, "no tool table given (-t FILE)"},
       {{"-x", "a.drl"}, "unknown option '-x'"},
       {{"-v", "a.drl"}, "unknown option '-v'"},
-      {{"--tool=t", "a.drl"}, "unknown option '--tool'; did you mean --tools?"},
+      {{"--tols=t", "a.drl"}, "unknown option '--tols'; did you mean --tools?"},
       {{"--setings", "s", "a.drl"}, "unknown option '--setings'; did you mean --settings?"},
       {{"-tools", "t", "a.drl"}, "unknown option '-tools'; did you mean --tools?"},
-      {{"--out", "o", "a.drl"}, "unknown option '--out'; did you mean --output?"},
+      {{"--ouptut", "o", "a.drl"}, "unknown option '--ouptut'; did you mean --output?"},
+      {{"--pre", "a.drl"}, "option '--pre' is ambiguous: --preview, --prepare"},
+      {{"-qx", "a.drl"}, "unknown option '-x' in '-qx'"},
       {{"--verbose", "a.drl"}, "unknown option '--verbose'"},
-      {{"-tools.txt", "a.drl"}, "unknown option '-tools.txt'"},
       {{"a.drl", "-t"}, "option '-t' needs a file name"},
       {{"a.drl", "--preview"}, "option '--preview' needs a file name"},
       {{"--quiet=yes", "a.drl"}, "option '--quiet' takes no value"},
@@ -97,6 +103,14 @@ TEST(ParseCommandLine, UsageErrorsNameTheFault) {
       {{"-t", "t", "--preview", "m.svg", "a.drl", "b.drl"}, "--preview takes one drill file"},
       {{"-t", "t", "a.drl", "a.txt"}, "two drill files would be written to 'a.plv'"},
       {{"-t", "t", "a.drl", "a.drl"}, "two drill files would be written to 'a.plv'"},
+      {{"-t", "t", "-"},
+       "a drill file read from standard input needs -o FILE (-o - for standard output)"},
+      {{"-t", "-", "-o", "-", "-"},
+       "standard input ('-') can be read only once: it can stand for one input"},
+      {{"-t", "t", "-o", "-", "-", "a.drl", "-"},
+       "standard input ('-') can be read only once: it can stand for one input"},
+      {{"-t", "t", "--optimise", "a.drl"},
+       "--optimise says how --prepare reads the drill file: give --prepare"},
   };
   for (const auto& c : cases) {
     CommandLine line = ParseCommandLine(c.args);

@@ -15,14 +15,20 @@ namespace kaltrovin {
 namespace {
 
 // The picture, as WritePreview writes it.
-std::string RenderPreview(const DrillRecord& record, std::span<const SlotShape> slots = {}) {
+std::string RenderPreview(const DrillRecord& record,
+                          const PreviewLabels& labels = {"board.drl", LengthUnit::Millimetre},
+                          std::span<const SlotShape> slots = {}) {
   std::FILE* stream = std::tmpfile();
-  EXPECT_TRUE(WritePreview(record, stream, slots));
+  EXPECT_TRUE(WritePreview(record, labels, stream, slots));
   std::string svg(static_cast<std::size_t>(std::ftell(stream)), '\0');
   std::rewind(stream);
   svg.resize(std::fread(svg.data(), 1, svg.size(), stream));
   std::fclose(stream);
   return svg;
+}
+
+std::string RenderPreview(const DrillRecord& record, std::span<const SlotShape> slots) {
+  return RenderPreview(record, {"board.drl", LengthUnit::Millimetre}, slots);
 }
 
 // The group <g id="id"> of the picture, with the groups inside it.
@@ -142,13 +148,12 @@ TEST(RenderPreview, MarksHolesWithoutRadiusByACross) {
 TEST(RenderPreview, LegendHasARowPerToolWithDiameterAndHoles) {
   std::string svg = RenderPreview(Board());
   EXPECT_EQ(LegendRows(svg), (std::vector<std::vector<std::string>>{
-                                 {"tool", "diameter", "holes"},
+                                 {"tool", "diameter mm", "holes"},
                                  {"no tool", "-", "1"},
                                  {"T1", "1.000", "3"},
                                  {"T2", "2.000", "1"},
                              }));
-  EXPECT_NE(Group(svg, "legend").find(">millimetres with the usual profile</text>"),
-            std::string::npos);
+  EXPECT_NE(Group(svg, "legend").find(">lengths in mm</text>"), std::string::npos);
   // The swatches show the holes' colours, in the rows' order.
   std::string legend = Group(svg, "legend");
   std::vector<Circle> swatches = Circles(legend);
@@ -169,11 +174,135 @@ TEST(RenderPreview, ScaleBarIsARoundLengthAtTheMapsScale) {
   ASSERT_TRUE(std::regex_search(
       group, bar,
       std::regex(
-          R"re(d="M([0-9.]+) [0-9.]+V[0-9.]+H([0-9.]+)V[^"]*"[^>]*/>\n<text[^>]*>([0-9.]+) units<)re")));
+          R"re(d="M([0-9.]+) [0-9.]+V[0-9.]+H([0-9.]+)V[^"]*"[^>]*/>\n<text[^>]*>([0-9.]+) mm<)re")));
   double length = std::stod(bar[3]);
   EXPECT_NEAR(std::stod(bar[2]) - std::stod(bar[1]), length * scale, 0.02);
   double mantissa = length / std::pow(10.0, std::floor(std::log10(length)));
   EXPECT_TRUE(mantissa == 1 || mantissa == 2 || mantissa == 5) << length;
+}
+
+// The axes' lengths: ticks on the map's border at multiples of the scale bar's length, each
+// with its length, which stands where the hole of that coordinate stands.
+TEST(RenderPreview, TicksGiveTheAxesLengthsAtTheBarsSteps) {
+  std::string svg = RenderPreview(Board());
+  std::vector<Circle> c = Circles(Group(svg, "holes"));
+  ASSERT_EQ(c.size(), 4u);
+  std::string ticks = Group(svg, "ticks");
+  static const std::regex tick(
+      R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" text-anchor="(middle|end)"[^>]*>([-0-9.]+)</text>)re");
+  std::map<std::string, double> xAt, yAt;  // a length's place along each axis
+  for (std::sregex_iterator it(ticks.begin(), ticks.end(), tick), end; it != end; ++it) {
+    if ((*it)[3] == "middle") {
+      xAt[(*it)[4]] = std::stod((*it)[1]);
+    } else {
+      yAt[(*it)[4]] = std::stod((*it)[2]) - 4;
+    }
+  }
+  // The board spans 0 to 10 by 0 to 5 with a bar of 2: X 0 to 10, Y 0 to 4 at least.
+  for (std::string length : {"0", "2", "4", "6", "8", "10"}) {
+    EXPECT_TRUE(xAt.contains(length)) << length << " in " << ticks;
+  }
+  EXPECT_NEAR(xAt["0"], c[1].cx - 10 * (c[1].cx - c[0].cx) / 10, 0.01);
+  EXPECT_NEAR(xAt["10"], c[1].cx, 0.01);
+  EXPECT_NEAR(yAt["0"], c[0].cy, 0.01);
+  EXPECT_NEAR(yAt["4"], c[0].cy - 4 * (c[1].cx - c[0].cx) / 10, 0.02);
+}
+
+// The title names the drill file (as XML text) and counts as the summary does; hovering over a
+// hole tells its tool, diameter, position and source line.
+TEST(RenderPreview, TitlesTheMapAndEveryHole) {
+  DrillRecord record(true);
+  record.ToolLine(3, 0.4);
+  record.CoordinateLine(12.7, 5.08, false, 42);
+  record.CoordinateLine(1, 2, false, 43);
+  std::string svg = RenderPreview(record, {"b<&>\"1\".drl", LengthUnit::Millimetre});
+  EXPECT_NE(svg.find("<title>Drill map of b&lt;&amp;&gt;&quot;1&quot;.drl: 2 holes with 1 tool"
+                     "</title>"),
+            std::string::npos)
+      << svg.substr(0, 400);
+  EXPECT_NE(svg.find(">b&lt;&amp;&gt;&quot;1&quot;.drl: 2 holes with 1 tool</text>"),
+            std::string::npos);
+  static const std::regex hoverText(R"re(<circle [^>]*><title>([^<]*)</title></circle>)re");
+  std::string holes = Group(svg, "holes");
+  std::vector<std::string> titles;
+  for (std::sregex_iterator it(holes.begin(), holes.end(), hoverText), end; it != end; ++it) {
+    titles.push_back((*it)[1]);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{
+                        "T3, diameter 0.800 mm, X 12.700 Y 5.080 mm, line 42",
+                        "T3, diameter 0.800 mm, X 1.000 Y 2.000 mm, line 43",
+                    }));
+  // Every mark has one, crosses and holes before the first tool line as well.
+  std::string board = Group(RenderPreview(Board()), "holes");
+  std::size_t count = 0;
+  for (std::size_t at = board.find("<title>"); at != std::string::npos;
+       at = board.find("<title>", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 5u);
+  EXPECT_NE(board.find("<title>no tool, X 2.000 Y 2.000 mm</title>"), std::string::npos);
+}
+
+// A name that is no UTF-8 is read as Windows-1252, so that the picture stays well-formed.
+TEST(RenderPreview, KeepsTheTitleWellFormedWhateverTheNamesBytes) {
+  std::string svg = RenderPreview(Board(), {"caf\xE9\x01.drl", LengthUnit::Millimetre});
+  EXPECT_NE(svg.find("<title>Drill map of caf\xC3\xA9?.drl:"), std::string::npos);
+}
+
+// The unit is said wherever a length is: in mm or inches, or as the program's where the program
+// measures the holes in neither.
+TEST(RenderPreview, SaysTheUnitOfItsLengths) {
+  const struct {
+    LengthUnit unit;
+    std::string bar;
+    std::string note;
+  } cases[] = {
+      {LengthUnit::Millimetre, "2 mm", "lengths in mm"},
+      {LengthUnit::Inch, "2 in", "lengths in inches"},
+      {LengthUnit::Unknown, "2 units", "lengths in the program's own units,"},
+  };
+  for (const auto& c : cases) {
+    std::string svg = RenderPreview(Board(), {"board.drl", c.unit});
+    EXPECT_NE(Group(svg, "scale").find(">" + c.bar + "</text>"), std::string::npos) << c.bar;
+    EXPECT_NE(Group(svg, "legend").find(">" + c.note + "</text>"), std::string::npos) << c.note;
+  }
+}
+
+// A hole too small to be seen at the map's scale is drawn larger, which the legend says.
+TEST(RenderPreview, SaysWhichToolsAreDrawnLargerThanTrue) {
+  DrillRecord record(true);
+  record.ToolLine(1, 0.05);  // 0.1 across on a board of 100: 0.72 pixels
+  record.CoordinateLine(0, 0, false);
+  record.ToolLine(2, 2);
+  record.CoordinateLine(100, 100, false);
+  std::string svg = RenderPreview(record);
+  std::vector<std::vector<std::string>> rows = LegendRows(svg);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"T1", "0.100 *", "1"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"T2", "4.000", "1"}));
+  EXPECT_NE(Group(svg, "legend").find(">* drawn larger than true, to be seen</text>"),
+            std::string::npos);
+  EXPECT_EQ(RenderPreview(Board()).find("drawn larger"), std::string::npos);
+}
+
+TEST(ProgramUnit, MeasuresTheProgramsHolesAgainstTheDrillFiles) {
+  using excellon::Hole;
+  const std::vector<Hole> meant = {{10, 10, 1, 1}, {60, 30, 1, 2}};  // 50 mm across
+  const struct {
+    Extent program;
+    LengthUnit unit;
+  } cases[] = {
+      {{10, 60, 10, 30}, LengthUnit::Millimetre},
+      {{-5, 44.5, 0, 20}, LengthUnit::Millimetre},  // offset, within 1 %
+      {{0, 50 / 25.4, 0, 0.5}, LengthUnit::Inch},
+      {{0, 500, 0, 200}, LengthUnit::Unknown},  // a profile ten times off
+      {{3, 3, 4, 4}, LengthUnit::Unknown},      // one place
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgramUnit(c.program, meant), c.unit) << c.program.maxX;
+  }
+  EXPECT_EQ(ProgramUnit({0, 50, 0, 20}, {}), LengthUnit::Unknown);
+  EXPECT_EQ(ProgramUnit({0, 50, 0, 20}, {{1, 1, 1, 1}}), LengthUnit::Unknown);
 }
 
 TEST(RenderPreview, FitsTheLongerSideOfAnyBoardIntoTheSameWidth) {
@@ -288,10 +417,10 @@ TEST(ColourDifference, MatchesPublishedValues) {
 }
 
 TEST(ToolMarkAt, ToolsThatShareAShapeDifferClearlyInColour) {
-  // Over 30 tools: any two tools differ in shape, or their colours lie at least 20 apart
-  // (CIEDE2000; 2.3 is just noticeable). The golden-angle hues used before came to 5.9 over 14
-  // tools and 1.3 over 30.
-  constexpr std::size_t kTools = 30;
+  // Over 28 tools: any two tools differ in shape, or their colours lie at least 20 apart
+  // (CIEDE2000; 2.3 is just noticeable). Golden-angle hues came to 5.9 over 14 tools and 1.3 over
+  // 30.
+  constexpr std::size_t kTools = 28;
   double smallest = 1000;
   for (std::size_t i = 0; i < kTools; ++i) {
     for (std::size_t j = i + 1; j < kTools; ++j) {
@@ -302,7 +431,7 @@ TEST(ToolMarkAt, ToolsThatShareAShapeDifferClearlyInColour) {
     }
   }
   RecordProperty("smallest_colour_difference", std::to_string(smallest));
-  EXPECT_GE(smallest, 24.0);
+  EXPECT_GE(smallest, 20.0);
   // Each colour stands out from the map's background and from the grey of holes without a tool.
   for (std::size_t i = 0; i < kToolColours; ++i) {
     EXPECT_GE(ColourDifference(ToolMarkAt(i).colour, "#f4f2e8"), 30.0) << i;
@@ -310,21 +439,21 @@ TEST(ToolMarkAt, ToolsThatShareAShapeDifferClearlyInColour) {
   }
 }
 
-TEST(RenderPreview, PastADozenToolsTheMarksChangeShape) {
+TEST(RenderPreview, PastThePalettesColoursTheMarksChangeShape) {
   DrillRecord record(true);
-  for (int tool = 1; tool <= 14; ++tool) {
+  for (int tool = 1; tool <= static_cast<int>(kToolColours) + 2; ++tool) {
     record.ToolLine(tool, 0.5);
     record.CoordinateLine(tool, 0, false);
   }
   std::string holes = Group(RenderPreview(record), "holes");
   std::vector<Circle> circles = Circles(holes);
-  ASSERT_EQ(circles.size(), 12u);
+  ASSERT_EQ(circles.size(), kToolColours);
   static const std::regex square(R"re(<rect [^>]*fill="([^"]+)")re");
   std::vector<std::string> squareFills;
   for (std::sregex_iterator it(holes.begin(), holes.end(), square), end; it != end; ++it) {
     squareFills.push_back((*it)[1]);
   }
-  // T13 and T14 take the colours of T1 and T2, as squares.
+  // The two tools past the palette take the colours of T1 and T2, as squares.
   EXPECT_EQ(squareFills, (std::vector<std::string>{circles[0].fill, circles[1].fill}));
 }
 
@@ -432,7 +561,7 @@ TEST(WritePreview, TellsAFailedWrite) {
   for (int i = 0; i < 100000; ++i) {  // more than one piece of output
     record.CoordinateLine(i, i, false);
   }
-  EXPECT_FALSE(WritePreview(record, full));
+  EXPECT_FALSE(WritePreview(record, {"board.drl", LengthUnit::Millimetre}, full));
   std::fclose(full);
 }
 

@@ -96,6 +96,9 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::filesy
     }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+    if (!setting.standardInput.empty()) {
+      Redirect(0, setting.standardInput, O_RDONLY);
+    }
     Redirect(1, out, O_WRONLY | O_CREAT | O_TRUNC);
     Redirect(2, err, O_WRONLY | O_CREAT | O_TRUNC);
     Apply(setting);

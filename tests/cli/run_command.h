@@ -25,6 +25,9 @@ struct CommandSetting {
   // The most address space the command may take, in bytes (beyond, allocations fail); 0: no
   // limit. Not under AddressSanitizer, whose shadow memory needs more.
   std::size_t memoryLimit = 0;
+  // A file that standard input reads instead of the pipe (as "kaltrovin ... < FILE"); "": the
+  // pipe.
+  std::string standardInput = {};
 };
 
 // Runs the command with args in dir, with input on its standard input (at most a pipe's

@@ -390,11 +390,49 @@ TEST_F(PrepareCommandTest, TheConversionPreparesInOneStep) {
   EXPECT_NE(inferred.err.find("kaltrovin: warning: bare.drl: read as inch 2.4"), std::string::npos)
       << inferred.err;
 
-  CommandResult refused = RunCommand({"--prepare", "-s", "plova.ini", "--", "-"}, dir.path(),
-                                     "INCH\nT1\nX-10000Y20000\n");
+  CommandResult refused = RunCommand({"--prepare", "-s", "plova.ini", "-o", "out.plv", "--", "-"},
+                                     dir.path(), "INCH\nT1\nX-10000Y20000\n");
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("kaltrovin: error: -:3: the hole at X -"), std::string::npos)
       << refused.err;
+}
+
+// Every option of prepare that says how the drill file is read, placed or ordered means the same
+// with the conversion's --prepare.
+TEST_F(PrepareCommandTest, TheConversionTakesPreparesReadingOptions) {
+  dir.Write("plova.ini",
+            "[Drill]\nfmtHead=%s|\nfmtLineIni0=\nfmtLineIni1=\nfmtLineIni2=\n"
+            "fmtTool=T%d R%.4f%c\nfmtLine=X%.3f Y%.3f%c\nunit=0.001\n");
+  dir.Write("bare.drl", "T1C0.8\nX10000Y20000\nX-12500Y20000\nT2C1.0\nX500Y-700\n");
+  const std::vector<std::string> readings[] = {
+      {"--format", "3.3", "--units=mm", "--zeros", "tz"},
+      {"--mirror=x", "--rotate", "90", "--origin", "min"},
+      {"--optimise", "--machine-units", "inch", "--form=2.4", "--zer=lz"},
+      {"--zeros=lz", "--origin=1,-2"},
+  };
+  std::set<std::string> programs;  // each reading its own, so that none is left unread
+  for (const auto& reading : readings) {
+    std::vector<std::string> prepare = {"-q", "-s", "plova.ini", "bare.drl"};
+    prepare.insert(prepare.end(), reading.begin(), reading.end());
+    ASSERT_LE(Run(prepare).status, 1) << reading.front();
+    CommandResult twoSteps = RunCommand(
+        {"-q", "-t", "bare.prepared-tools.txt", "-s", "plova.ini", "-o", "-", "bare.prepared.drl"},
+        dir.path());
+    std::vector<std::string> convert = {"-q", "--prepare", "-s",      "plova.ini",
+                                        "-o", "-",         "bare.drl"};
+    convert.insert(convert.end(), reading.begin(), reading.end());
+    CommandResult oneStep = RunCommand(convert, dir.path());
+    EXPECT_EQ(oneStep.out.substr(oneStep.out.find("\r\n")),
+              twoSteps.out.substr(twoSteps.out.find("\r\n")))
+        << reading.front();
+    programs.insert(oneStep.out.substr(oneStep.out.find("\r\n")));
+  }
+  EXPECT_EQ(programs.size(), std::size(readings));
+  CommandResult alone = RunCommand({"-t", "t.txt", "--rotate", "90", "bare.drl"}, dir.path());
+  EXPECT_EQ(alone.status, 64);
+  EXPECT_TRUE(alone.err.starts_with(
+      "kaltrovin: --rotate says how --prepare reads the drill file: give --prepare\n"))
+      << alone.err;
 }
 
 // A board of two files in different units and formats, a rack of the machine, a panel of 2 x 3:

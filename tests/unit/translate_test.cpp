@@ -70,19 +70,22 @@ class Events : public RunObserver {
  public:
   void ToolDefined(int32_t toolNo, double radius) override { defined.emplace_back(toolNo, radius); }
   void ToolLine(int32_t toolNo, double radius) override { tools.emplace_back(toolNo, radius); }
-  void CoordinateLine(double x, double y, bool letterWithoutNumber) override {
+  void CoordinateLine(double x, double y, bool letterWithoutNumber,
+                      std::size_t sourceLine) override {
     coords.emplace_back(x, y);
     withoutNumber.push_back(letterWithoutNumber);
+    sourceLines.push_back(sourceLine);
   }
   std::vector<std::pair<int32_t, double>> defined, tools;
   std::vector<std::pair<double, double>> coords;
   std::vector<bool> withoutNumber;
+  std::vector<std::size_t> sourceLines;
 };
 
 TEST(Run, ObserverSeesWhatTheProgramSays) {
   test::TempDir dir;
   test::RecordingPlatform platform;
-  std::string drill = dir.Write("d.drl", "T1\nX100Y200\nT200\nY-100\n");
+  std::string drill = dir.Write("d.drl", "T1\nX100Y200\n\r\nT200\n%\nY-100\n");
   std::string tools = dir.Write("t.txt", "T1 0.8\nT2 1.6\n");
   std::string settings = dir.Write("s.ini", "[Drill]\nunit=0.01\nofs=1 2\nddmUnit=2\n");
   ModuleState state;
@@ -95,6 +98,7 @@ TEST(Run, ObserverSeesWhatTheProgramSays) {
   EXPECT_EQ(events.coords,
             (std::vector<std::pair<double, double>>{{100 * 0.01 + 1, 200 * 0.01 + 2},
                                                     {100 * 0.01 + 1, -100 * 0.01 + 2}}));
+  EXPECT_EQ(events.sourceLines, (std::vector<std::size_t>{2, 6}));  // every line counts
   EXPECT_TRUE(platform.boxes.empty());
 }
 

@@ -2,9 +2,10 @@
 # Tests the Windows command kaltrovin.exe under Wine, all runs in one Wine session, against the
 # Linux command on the same inputs: a bare settings name means the file in the current directory,
 # a drill file name keeps its bytes (ANSI code page) in the default target and the header, the
-# messages are in the ANSI code page, a settings path the system cannot read is told as an
-# unreadable one is, no -s means every key's default, prepare and check give what they give on
-# Linux, and the program carries the version resource.
+# messages go to a file in UTF-8 and to a console in UTF-16 (which Wine shows on a UTF-8
+# terminal), a settings path the system cannot read is told as an unreadable one is, no -s means
+# every key's default, "-" reads standard input in binary mode, prepare and check give what they
+# give on Linux, and the program carries the version resource.
 #
 #   tests/windows/check-command.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 set -euo pipefail
@@ -41,7 +42,7 @@ cp "$repo/examples/plova.ini" "$work/windows/$long_settings"
   cd "$work/linux"
   "$linux_command" -q -t board-tools.txt -s plova.ini board.drl
   "$linux_command" -q -t board-tools.txt -s plova.ini "$umlaut.drl"
-  "$linux_command" -q -t board-tools.txt -o no-settings.plv board.drl
+  "$linux_command" -q -t board-tools.txt -o no-settings.plv board.drl 2>/dev/null || true
   "$linux_command" prepare -q -s plova.ini --format 2.4 board.drl
   "$linux_command" -q --prepare -s plova.ini -o prepared.plv board.drl 2>/dev/null || true
   "$linux_command" check -s plova.ini board.drl >check.txt || true
@@ -58,6 +59,8 @@ runs=(
   "prepare -q -s plova.ini --format 2.4 board.drl"
   "-q --prepare -s plova.ini -o prepared.plv board.drl"
   "check -s plova.ini board.drl"
+  "-q -t board-tools.txt -s plova.ini -o stdin.plv - <board.drl"
+  "-q -t - -s plova.ini -o table-stdin.plv board.drl <board-tools.txt"
 )
 # The system's default profile holds a [Drill] section, which a command without -s must not read.
 script="echo [Drill]>>%windir%\\win.ini & echo fmtLineIni0=from win.ini>>%windir%\\win.ini & "
@@ -80,8 +83,9 @@ if [ -f "$work/windows/Böard.plv" ]; then
 else
   fail "Böard.drl: no target Böard.plv; found: $(cd "$work/windows" && ls ./*.plv)"
 fi
-# One line, one code page: the message text and the name it quotes in Windows-1252.
-expected=$'kaltrovin: error: Datei \'N\xF6ne.drl\' f\xFCr Bohrdaten kann nicht ge\xF6ffnet werden!'
+# To a file, UTF-8: the module's text and the name it quotes, then the note in English.
+expected="kaltrovin: error: Datei 'Nöne.drl' für Bohrdaten kann nicht geöffnet werden!
+kaltrovin: note: the drill file 'Nöne.drl' cannot be opened: No such file or directory"
 [ "$(errors 2)" = "$expected" ] || fail "Nöne.drl: the message is: $(errors 2 | od -c | head -5)"
 [ "$(status 2)" = 2 ] || fail "Nöne.drl: status $(status 2), expected 2"
 # A path the system cannot read is told and treated as a file that cannot be read.
@@ -104,7 +108,25 @@ for file in board.prepared.drl board.prepared-tools.txt prepared.plv; do
 done
 cmp -s "$work/linux/check.txt" <(tr -d '\r' <"$work/windows/out.8") ||
   fail "check: the report differs from the Linux command's"
-for i in 0 1 6; do
+# A drill file and a tool table read from standard input give the program of the files (whose
+# header names the drill file "-" where it is standard input).
+for file in stdin.plv table-stdin.plv; do
+  cmp -s <(tail -n +2 "$work/linux/board.plv") <(tail -n +2 "$work/windows/$file") ||
+    fail "$file: the program differs from the one of the files"
+done
+cmp -s "$work/linux/board.plv" "$work/windows/table-stdin.plv" ||
+  fail "-t -: the program differs from the Linux command's"
+
+# To a console, UTF-16: a terminal (which Wine's console writes in UTF-8) shows the name and the
+# module's text as they are, where bytes in the ANSI code page would show in the console's OEM
+# code page ("N÷ne").
+console=$(cd "$work/windows" &&
+  script -qc "'$here/run-wine.sh' cmd /c 'kaltrovin.exe -t board-tools.txt Nöne.drl'" /dev/null |
+  tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g')
+grep -qxF "kaltrovin: error: Datei 'Nöne.drl' für Bohrdaten kann nicht geöffnet werden!" \
+  <<<"$console" || fail "console: the message is: $(od -c <<<"$console" | head -8)"
+
+for i in 0 1 6 9 10; do
   [ "$(status $i)" = 0 ] || fail "run '${runs[$i]}': status $(status $i): $(errors $i)"
 done
 # Without -s every format key is missing, which the conversion warns of: status 1.
