@@ -183,7 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> args = {"--format=json", "-s",        profile.path(), "-t",
                                               table.path(),    drill.path()};
   const int status = check::RunCheck(args, out.get(), err.get());
-  if (status != kExitDone && status != kExitMessageShown) {
+  // An input of binary data is refused, rightly: that is no failure of check.
+  const bool refusedAsBinary = status == kExitFileFailed &&
+                               err.Text().find(" holds binary data: ") != std::string_view::npos;
+  if (status != kExitDone && status != kExitMessageShown && !refusedAsBinary) {
     const std::string_view message = err.Text();
     std::fprintf(stderr, "status %d: %.*s\n", status, static_cast<int>(message.size()),
                  message.data());

@@ -44,7 +44,7 @@ esac
 expect_files "Linux tree" "$(files_under "$linux")" bin/kaltrovin include/kaltrovin.h \
   "$module" share/man/man1/kaltrovin.1 share/bash-completion/completions/kaltrovin "${documents[@]}"
 
-[ "$("$linux/bin/kaltrovin" --version)" = "20.0" ] || fail "the installed command gives no version"
+[ "$("$linux/bin/kaltrovin" --version | head -n 1)" = "kaltrovin 20.0" ] || fail "the installed command gives no version"
 mkdir "$work/linux-run"
 cp examples/board.drl examples/board-tools.txt examples/plova.ini "$work/linux-run/"
 (cd "$work/linux-run" && "$linux/bin/kaltrovin" -q -t board-tools.txt -s plova.ini board.drl) ||
