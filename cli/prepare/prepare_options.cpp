@@ -261,7 +261,7 @@ std::optional<std::string> PlanOutputs(const Given& given, PrepareOptions& optio
     return "a drill file read from standard input needs -o FILE and --tools-out FILE";
   }
   options.drillOut = given.drillOut.value_or(DefaultDrillOut(drillFile));
-  options.toolsOut = given.toolsOut.value_or(DefaultToolsOut(drillFile));
+  options.toolsOut = given.toolsOut.value_or(DefaultToolsOut(options.drillOut, drillFile));
   if (options.drillOut == options.toolsOut) {
     return "the drill file and the tool table would both be written to " +
            QuotedArgument(options.drillOut);
@@ -342,8 +342,11 @@ std::string DefaultDrillOut(std::string_view drillFile) {
   return WithSuffix(drillFile, ".prepared.drl");
 }
 
-std::string DefaultToolsOut(std::string_view drillFile) {
-  return WithSuffix(drillFile, ".prepared-tools.txt");
+std::string DefaultToolsOut(std::string_view drillOut, std::string_view drillFile) {
+  if (drillOut == kStandardStream) {
+    return WithSuffix(drillFile, ".prepared-tools.txt");
+  }
+  return WithSuffix(drillOut, "-tools.txt");
 }
 
 std::string_view PrepareUsageText() {
@@ -362,7 +365,8 @@ Tools of one diameter and kind are merged; plated and unplated holes stay apart.
   -o, --output FILE      the drill file to write; "-" writes to standard output.
                          Default: NAME.prepared.drl beside the first drill file
       --tools-out FILE   the tool table to write ("-": standard output).
-                         Default: NAME.prepared-tools.txt beside the first drill file
+                         Default: beside the drill file written, named after it
+                         (NAME.prepared-tools.txt; -o x.drl: x-tools.txt)
       --report FILE      the EDA tool's drill report (Eagle .dri, Allegro nc_param or
                          log, Altium .DRR) for the drill file named before it (before
                          every drill file: for the first): digit format, units, tool

@@ -54,10 +54,12 @@ std::vector<OptionSpec> ReadingOptionSpecs(PrepareOptions& options);
 // Parses the arguments that follow "prepare".
 PrepareCommandLine ParsePrepareCommandLine(const std::vector<std::string_view>& args);
 
-// The files written when -o or --tools-out is not given: NAME.prepared.drl and
-// NAME.prepared-tools.txt beside the drill file, NAME being its name without the extension.
+// The files written when -o or --tools-out is not given: NAME.prepared.drl beside the drill
+// file, NAME being its name without the extension; the tool table beside the drill file written,
+// named after it (board.prepared.drl: board.prepared-tools.txt; -o out/x.drl: out/x-tools.txt),
+// or beside the drill file read where that is written to standard output.
 std::string DefaultDrillOut(std::string_view drillFile);
-std::string DefaultToolsOut(std::string_view drillFile);
+std::string DefaultToolsOut(std::string_view drillOut, std::string_view drillFile);
 
 // The usage line, which a wrong command line shows and --help begins with.
 std::string_view PrepareUsageText();

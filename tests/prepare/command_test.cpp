@@ -1,12 +1,11 @@
 // `kaltrovin prepare` as a user meets it: through the built binary.
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <tuple>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "cli/run_command.h"
 #include "support/test_files.h"
@@ -65,6 +64,16 @@ TEST_F(PrepareCommandTest, WritesBothFilesBesideTheDrillFileAndSummarises) {
             "FILE_FORMAT=2:4); zeros TZ (stated on line 3: INCH,TZ)\n"
             "  left out or changed: 1 comment line left out\n"
             "board.prepared-tools.txt: 2 tools, diameters for ddmUnit 1\n");
+}
+
+TEST_F(PrepareCommandTest, WritesTheToolTableBesideTheDrillFileItWrites) {
+  std::filesystem::create_directory(dir.path() / "out");
+  ASSERT_EQ(Run({"-q", "-o", "out/x.drl", "board.drl"}).status, 0);
+  EXPECT_EQ(Read("out/x-tools.txt"), kToolsDefault);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("board.prepared-tools.txt")));
+  // Where the drill file goes to standard output, the tool table stays beside the one read.
+  ASSERT_EQ(Run({"-q", "-o", "-", "board.drl"}).status, 0);
+  EXPECT_EQ(Read("board.prepared-tools.txt"), kToolsDefault);
 }
 
 TEST_F(PrepareCommandTest, ConvertsToTheTrueHolesWithTheSameProfile) {
