@@ -41,6 +41,10 @@ void DrillRecord::CoordinateLine(double x, double y, bool letterWithoutNumber,
   }
 }
 
+void DrillRecord::SlotOrPathLine(std::size_t sourceLine) {
+  firstSlotOrPathLine_ = slotOrPathLines_++ == 0 ? sourceLine : firstSlotOrPathLine_;
+}
+
 std::size_t DrillRecord::HoleCount() const {
   std::size_t count = 0;
   for (const auto& [tool, use] : tools_) {

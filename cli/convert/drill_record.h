@@ -56,6 +56,7 @@ class DrillRecord final : public RunObserver {
   void ToolLine(std::int32_t toolNo, double radius) override;
   void CoordinateLine(double x, double y, bool letterWithoutNumber,
                       std::size_t sourceLine = 0) override;
+  void SlotOrPathLine(std::size_t sourceLine) override;
 
   // The tools that drill at least one hole, by key.
   const std::map<ToolKey, ToolUse>& Tools() const { return tools_; }
@@ -64,6 +65,9 @@ class DrillRecord final : public RunObserver {
   std::size_t HoleCount() const;
   // The holes whose line has an X or a Y without a number (such as a comment ";TYPE=PLATED").
   std::size_t HolesFromLettersWithoutNumber() const { return lettersWithoutNumber_; }
+  // The coordinate lines that cut a slot or move in a routed path, and the first of them.
+  std::size_t SlotOrPathLines() const { return slotOrPathLines_; }
+  std::size_t FirstSlotOrPathLine() const { return firstSlotOrPathLine_; }
   // The extent of the holes whose coordinates are finite numbers; none if there is no such hole.
   const std::optional<Extent>& HoleExtent() const { return extent_; }
   // Every hole in the order of the program; empty unless kept.
@@ -79,6 +83,8 @@ class DrillRecord final : public RunObserver {
   ToolUse* currentUse_ = nullptr;  // the entry of the current tool, once it drills a hole
   std::map<ToolKey, ToolUse> tools_;
   std::size_t lettersWithoutNumber_ = 0;
+  std::size_t slotOrPathLines_ = 0;
+  std::size_t firstSlotOrPathLine_ = 0;
   std::optional<Extent> extent_;
   std::vector<Hole> holes_;
 };

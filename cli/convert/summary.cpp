@@ -145,6 +145,18 @@ std::string FormatWarnings(const DrillRecord& record, const std::optional<EarlyE
            "axis" +
            std::string(kCheckAdvice);
   }
+  if (std::size_t lines = record.SlotOrPathLines()) {
+    const std::string first = std::to_string(record.FirstSlotOrPathLine());
+    out += start +
+           (lines == 1 ? "line " + first +
+                             " of the drill file cuts a slot (G85) or a routed path (G00 to G03), "
+                             "which the conversion drills as a single hole: the program lacks "
+                             "that slot"
+                       : Counted(lines, "line") + " of the drill file (the first is line " + first +
+                             ") cut slots (G85) or routed paths (G00 to G03), which the conversion "
+                             "drills as single holes: the program lacks those slots") +
+           std::string(kCheckAdvice);
+  }
   if (std::optional<std::string> extent = ImplausibleExtent(record)) {
     out += start + *extent + std::string(kCheckAdvice);
   }

@@ -19,6 +19,9 @@ class RunObserver {
   // number behind it (the Y of a comment ";TYPE=PLATED"), so that coordinate is 0.
   virtual void CoordinateLine(double /*x*/, double /*y*/, bool /*letterWithoutNumber*/,
                               std::size_t /*sourceLine*/) {}
+  // The coordinate line just told of cuts a slot (G85) or moves in a routed path (G00 to G03):
+  // the program drills one hole there, where the file means a slot.
+  virtual void SlotOrPathLine(std::size_t /*sourceLine*/) {}
 };
 
 }  // namespace kaltrovin

@@ -38,6 +38,23 @@ bool HasLetterWithoutNumber(std::string_view line, const LineLetters& letters,
   return false;
 }
 
+// Whether the line carries G85 (a slot) or G00 to G03 (a move of a routed path), which the
+// literal reading drills as one hole. Asked for observers only.
+bool CutsSlotOrPath(std::string_view line) {
+  for (std::size_t g = line.find('G'); g != std::string_view::npos; g = line.find('G', g + 1)) {
+    std::size_t end = g + 1;
+    while (end < line.size() && IsDigit(line[end])) {
+      ++end;
+    }
+    const std::string_view code = line.substr(g + 1, end - g - 1);
+    if (code == "85" || (!code.empty() && code.size() <= 2 && code.back() <= '3' &&
+                         (code.size() == 1 || code.front() == '0'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const DrillSettings& settings,
@@ -80,6 +97,9 @@ void TranslateDrillData(LineReader& drillData, ProgramWriter& target, const Dril
       if (observer) {
         observer->CoordinateLine(x, y, HasLetterWithoutNumber(line, letters, settings, digitBuf),
                                  lineNo);
+        if (CutsSlotOrPath(line)) {
+          observer->SlotOrPathLine(lineNo);
+        }
       }
     }
   }

@@ -77,6 +77,28 @@ TEST(FormatSummary, WithoutHolesItIsOneLine) {
 
 const ProgramNames kNames{"b.plv", "b.drl", "tools.txt"};
 
+TEST(FormatWarnings, TellTheSlotsAndPathsThatTheProgramDrillsAsSingleHoles) {
+  DrillRecord record(false);
+  record.ToolDefined(1, 0.4);
+  record.ToolLine(1, 0.4);
+  record.CoordinateLine(1, 1, false, 6);
+  EXPECT_EQ(FormatWarnings(record, std::nullopt, kNames), "");
+  record.CoordinateLine(2, 2, false, 7);
+  record.SlotOrPathLine(7);
+  EXPECT_EQ(FormatWarnings(record, std::nullopt, kNames),
+            "kaltrovin: warning: b.plv: line 7 of the drill file cuts a slot (G85) or a routed "
+            "path (G00 to G03), which the conversion drills as a single hole: the program lacks "
+            "that slot; kaltrovin check shows the lines, and --prepare converts the file as its "
+            "EDA tool meant it\n");
+  record.CoordinateLine(3, 3, false, 9);
+  record.SlotOrPathLine(9);
+  EXPECT_EQ(FormatWarnings(record, std::nullopt, kNames),
+            "kaltrovin: warning: b.plv: 2 lines of the drill file (the first is line 7) cut slots "
+            "(G85) or routed paths (G00 to G03), which the conversion drills as single holes: the "
+            "program lacks those slots; kaltrovin check shows the lines, and --prepare converts "
+            "the file as its EDA tool meant it\n");
+}
+
 TEST(FormatWarnings, NameEveryDrillingToolWithoutARadiusFromTheTable) {
   DrillRecord record(false);
   record.ToolDefined(1, 0.4);

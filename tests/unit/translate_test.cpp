@@ -76,10 +76,12 @@ class Events : public RunObserver {
     withoutNumber.push_back(letterWithoutNumber);
     sourceLines.push_back(sourceLine);
   }
+  void SlotOrPathLine(std::size_t sourceLine) override { slotOrPathLines.push_back(sourceLine); }
   std::vector<std::pair<int32_t, double>> defined, tools;
   std::vector<std::pair<double, double>> coords;
   std::vector<bool> withoutNumber;
   std::vector<std::size_t> sourceLines;
+  std::vector<std::size_t> slotOrPathLines;
 };
 
 TEST(Run, ObserverSeesWhatTheProgramSays) {
@@ -100,6 +102,22 @@ TEST(Run, ObserverSeesWhatTheProgramSays) {
                                                     {100 * 0.01 + 1, -100 * 0.01 + 2}}));
   EXPECT_EQ(events.sourceLines, (std::vector<std::size_t>{2, 6}));  // every line counts
   EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A slot or a routed move is one hole in the program; the observer learns which lines they are,
+// and a drill mode, a canned drill or a G code with more digits is no such line.
+TEST(Run, ObserverLearnsOfLinesThatCutASlotOrAPath) {
+  test::TempDir dir;
+  test::RecordingPlatform platform;
+  std::string drill = dir.Write("d.drl",
+                                "T1\nX1Y2G85X3Y4\nG05\nG00X5Y5\nM15\nG01X6Y6\nX7Y7\nG03X8Y8A1\n"
+                                "G81X8Y8\nG90X1Y1\nG05X2Y2\nG013X1\nG1Y3\n");
+  ModuleState state;
+  Events events;
+  kaltrovin::Run({drill.c_str(), dir.File("o.plv").c_str(), dir.Write("t.txt", "").c_str(),
+                  dir.Write("s.ini", "[Drill]\n").c_str()},
+                 platform, state, &events);
+  EXPECT_EQ(events.slotOrPathLines, (std::vector<std::size_t>{2, 4, 6, 8, 13}));
 }
 
 TEST(Run, ObserverLearnsOfCoordinateLettersWithoutANumber) {
