@@ -24,18 +24,34 @@ struct Explanation {
   std::string_view moduleText;
   std::string_view english;
   bool systemReason;  // whether the system's reason for the failure follows
+  // What the file named "-" is: the command reads standard input and writes standard output.
+  std::string_view standardStream = {};
 };
 
+constexpr std::string_view kStandardInput = "(standard input)";
+constexpr std::string_view kStandardOutput = "(standard output)";
+
 constexpr Explanation kExplanations[] = {
-    {kDrillFileNotOpened, "the drill file '%s' cannot be opened", true},
-    {kToolTableNotOpened, "the tool table '%s' cannot be opened", true},
-    {kTargetNotOpened, "the program '%s' cannot be opened for writing", true},
-    {kTargetIncomplete, "the program '%s' could not be written completely", true},
-    {kDrillFileNotRead, "the drill file '%s' could not be read completely", true},
-    {kToolTableNotRead, "the tool table '%s' could not be read completely", true},
+    {kDrillFileNotOpened, "the drill file '%s' cannot be opened", true, kStandardInput},
+    {kToolTableNotOpened, "the tool table '%s' cannot be opened", true, kStandardInput},
+    {kTargetNotOpened, "the program '%s' cannot be opened for writing", true, kStandardOutput},
+    {kTargetIncomplete, "the program '%s' could not be written completely", true, kStandardOutput},
+    {kDrillFileNotRead, "the drill file '%s' could not be read completely", true, kStandardInput},
+    {kToolTableNotRead, "the tool table '%s' could not be read completely", true, kStandardInput},
     {kTooManyDiameters,
      "a tool of the tool table lies beyond the module's T1 to T%s: its line is left out", false},
 };
+
+// The English of an explanation for the message's argument: a file named "-" is the standard
+// stream, said as such rather than quoted.
+std::string EnglishOf(const Explanation& explanation, const ErrorMessage& message) {
+  if (message.argument != "-" || explanation.standardStream.empty()) {
+    return ComposeMessage({explanation.english, message.argument, message.failure});
+  }
+  std::string english(explanation.english);
+  english.replace(english.find("'%s'"), 4, "%s");
+  return ComposeMessage({english, explanation.standardStream, message.failure});
+}
 
 // The note that follows a German message of the module: the message in English, with the file
 // name and the system's reason (error), if one was given; none for the command's own messages.
@@ -44,7 +60,7 @@ std::optional<std::string> EnglishNote(const ErrorMessage& message, int error) {
     if (message.text != explanation.moduleText) {
       continue;
     }
-    std::string note = ComposeMessage({explanation.english, message.argument, message.failure});
+    std::string note = EnglishOf(explanation, message);
     if (explanation.systemReason && error != 0) {
       note += ": ";
       note += std::strerror(error);

@@ -261,7 +261,7 @@ TEST_F(CommandTest, OutputThatCannotBeWrittenGives2) {
       {{"-q", "-o", "-", "-t", "tools.txt", "drill.drl"},
        "kaltrovin: error: Zieldatei '-' für PLOVA-Bohrprogramm konnte nicht vollständig "
        "geschrieben werden!\n"
-       "kaltrovin: note: the program '-' could not be written completely: " +
+       "kaltrovin: note: the program (standard output) could not be written completely: " +
            Reason(ENOSPC) + "\n"},
   };
   for (const auto& c : cases) {
