@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -84,6 +85,11 @@ std::size_t AddSlots(const std::vector<excellon::Slot>& slots, std::vector<excel
 std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOptions& options,
                               PreparedBoard& board) {
   std::vector<Hole> holes;
+  std::size_t count = 0;
+  for (const BoardFile& file : files) {
+    count += file.drill.holes.size();
+  }
+  holes.reserve(count);
   ToolsBySize bySize;
   for (std::size_t file = 0; file < files.size(); ++file) {
     const excellon::Drill& drill = files[file].drill;
@@ -101,12 +107,17 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
     }
     // A tool of this file: its board tool and its place among that one's sources.
     std::map<int, std::pair<std::size_t, std::size_t>> boardToolOf;
+    // The last hole's entry: the holes come tool by tool, and each run is looked up once.
+    std::map<int, std::pair<std::size_t, std::size_t>>::iterator entry = boardToolOf.end();
     for (Hole hole : drill.holes) {
       hole.line += offset;
       if (hole.slot != excellon::kNoSlot) {
         hole.slot += static_cast<std::uint32_t>(slotOffset);
       }
-      auto [entry, added] = boardToolOf.try_emplace(hole.tool);
+      bool added = false;
+      if (entry == boardToolOf.end() || entry->first != hole.tool) {
+        std::tie(entry, added) = boardToolOf.try_emplace(hole.tool);
+      }
       if (added) {
         auto diameter = diameterOf.find(hole.tool);
         const ToolSource source{file,
@@ -435,6 +446,25 @@ void RepeatSlots(std::vector<Hole>& holes, std::size_t boardHoles,
   }
 }
 
+// Puts the holes, whose tools are passes below count, in the order of their passes, each pass's
+// in the order they came: a stable distribution, with nothing to do where the files drill tool
+// by tool in the program's order already.
+void DistributeByPass(std::vector<Hole>& holes, std::size_t count) {
+  if (std::ranges::is_sorted(holes, {}, &Hole::tool)) {
+    return;
+  }
+  std::vector<std::size_t> next(count + 1, 0);  // where each pass's next hole goes
+  for (const Hole& hole : holes) {
+    ++next[static_cast<std::size_t>(hole.tool) + 1];
+  }
+  std::partial_sum(next.begin(), next.end(), next.begin());
+  std::vector<Hole> ordered(holes.size());
+  for (const Hole& hole : holes) {
+    ordered[next[static_cast<std::size_t>(hole.tool)]++] = hole;
+  }
+  holes = std::move(ordered);
+}
+
 // Orders the holes by pass, each pass's holes optimised where asked; then gives each hole its
 // program tool.
 void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
@@ -443,7 +473,7 @@ void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
   for (Hole& hole : holes) {
     hole.tool = static_cast<int>(passOf[static_cast<std::size_t>(hole.tool)]);
   }
-  std::ranges::stable_sort(holes, {}, &Hole::tool);
+  DistributeByPass(holes, passes.size());
   if (options.optimise) {
     const double before = TravelLength(holes);
     OptimiseTravelKeepingSlots(holes, board.program.slots);
@@ -458,8 +488,12 @@ void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
 // number), and why it fails the preparation.
 std::optional<std::string> ImpossibleDiameter(const BoardFile& file) {
   std::set<int> used;
+  std::optional<int> last;  // the holes come tool by tool: each run is looked up once
   for (const Hole& hole : file.drill.holes) {
-    used.insert(hole.tool);
+    if (hole.tool != last) {
+      used.insert(hole.tool);
+      last = hole.tool;
+    }
   }
   for (const excellon::Tool& tool : file.drill.tools) {
     if (used.contains(tool.number) && !(tool.diameter > 0 && std::isfinite(tool.diameter))) {

@@ -47,9 +47,10 @@ class CoordinateWriter {
 
   // The text behind an "X" or a "Y" that the conversion reads as this position (millimetres).
   LiteralNumber Coordinate(double millimetres) const;
-  // The same text written at out, which moves behind it; out must have room for MaxText()
-  // characters. A hole's line is built on the stack, with nothing allocated for it.
-  std::optional<CarryFault> WriteCoordinate(double millimetres, char*& out) const;
+  // The same text written so that it ends at end, which moves to its start; there must be room
+  // for MaxText() characters before end. A hole's line is built on the stack, backwards from its
+  // line end, so that no text is measured or moved.
+  std::optional<CarryFault> WriteCoordinateBefore(double millimetres, char*& end) const;
   std::size_t MaxText() const;
   // The text of a tool table diameter (millimetres) that ddmUnit turns into the machine's units.
   LiteralNumber Diameter(double millimetres) const;
@@ -59,6 +60,8 @@ class CoordinateWriter {
  private:
   MachineProfile profile_;
   double millimetresPerMachineUnit_;
+  double tolerance_;       // kCarryToleranceMm in the machine's units
+  double exactTolerance_;  // what reads back as exact, in the machine's units
 };
 
 // The shortest text that reads back as value, for messages: "0.00254".

@@ -41,19 +41,22 @@ std::string CoordinateFaultText(CarryFault fault, const MachineProfile& profile)
 std::map<int, ToolUse> ToolUses(const excellon::Drill& drill) {
   std::map<int, ToolUse> uses;
   std::set<std::size_t> paths;  // of the slots drilled
+  ToolUse* use = nullptr;       // the last hole's: the holes come tool by tool
   for (const excellon::Hole& hole : drill.holes) {
-    auto [entry, added] = uses.try_emplace(hole.tool);
-    ToolUse& use = entry->second;
-    if (added) {
-      use.fileNumber = hole.tool;
-      use.firstLine = hole.line;
+    if (!use || use->fileNumber != hole.tool) {
+      auto [entry, added] = uses.try_emplace(hole.tool);
+      use = &entry->second;
+      if (added) {
+        use->fileNumber = hole.tool;
+        use->firstLine = hole.line;
+      }
     }
     if (hole.slot == excellon::kNoSlot) {
-      ++use.holes;
+      ++use->holes;
       continue;
     }
-    ++use.hits;
-    use.slots += paths.insert(drill.slots.at(hole.slot).path).second ? 1 : 0;
+    ++use->hits;
+    use->slots += paths.insert(drill.slots.at(hole.slot).path).second ? 1 : 0;
   }
   for (const excellon::Tool& tool : drill.tools) {
     if (auto found = uses.find(tool.number); found != uses.end()) {
@@ -95,15 +98,16 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
   std::size_t faults = 0;
   std::size_t failedLine = 0;
   bool decimalsWouldCarry = false;
-  std::optional<int> currentTool;
-  // A hole's line: X, its digits, Y, its digits, CR LF.
-  std::string line(2 * writer.MaxText() + 4, '\0');
+  std::optional<int> currentTool;  // the file's number of the tool of the lines written
+  // A hole's line, built backwards from its end: X, its digits, Y, its digits, CR LF.
+  std::vector<char> line(2 * writer.MaxText() + 4);
+  char* const lineEnd = line.data() + line.size();
   for (const excellon::Hole& hole : drill.holes) {
-    char* end = line.data();
-    *end++ = 'X';
-    const std::optional<CarryFault> x = writer.WriteCoordinate(hole.x, end);
-    *end++ = 'Y';
-    const std::optional<CarryFault> y = writer.WriteCoordinate(hole.y, end);
+    char* start = std::copy_backward(kLineEnd.begin(), kLineEnd.end(), lineEnd);
+    const std::optional<CarryFault> y = writer.WriteCoordinateBefore(hole.y, start);
+    *--start = 'Y';
+    const std::optional<CarryFault> x = writer.WriteCoordinateBefore(hole.x, start);
+    *--start = 'X';
     if (x || y) {
       if (faults++ == 0 || hole.line < failedLine) {
         failure = HoleFailure(hole, x ? *x : *y, profile, sources);
@@ -113,13 +117,12 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
           decimalsWouldCarry || (x != CarryFault::NotFinite && y != CarryFault::NotFinite);
       continue;
     }
-    const int tool = TableNumber(renumbering, hole.tool);
-    if (tool != currentTool) {
-      files.drill += "T" + std::to_string(tool) + std::string(kLineEnd);
-      currentTool = tool;
+    if (hole.tool != currentTool) {
+      files.drill +=
+          "T" + std::to_string(TableNumber(renumbering, hole.tool)) + std::string(kLineEnd);
+      currentTool = hole.tool;
     }
-    end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
-    files.drill.append(line.data(), static_cast<std::size_t>(end - line.data()));
+    files.drill.append(start, static_cast<std::size_t>(lineEnd - start));
   }
   if (faults > 1) {
     failure += "; so are " + std::to_string(faults - 1) + " more holes";

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -141,6 +142,88 @@ TEST(CoordinateWriter, DecimalsAsThePlainDefinition) {
         const LiteralNumber number = writer.Coordinate(position);
         ASSERT_EQ(number.text, expected) << position << " unit " << unit;
         ASSERT_EQ(number.fault.has_value(), expected.empty()) << position << " unit " << unit;
+      }
+    }
+  }
+}
+
+// Values where rounding to an integer or writing the digits is easy to get wrong: halfway
+// between two steps, ties to even, negative zero, the smallest and largest positions written
+// with decimals, and units (0.0254, 25.4, ddmUnit 0.001 inch) whose quotients have no short text.
+TEST(CoordinateWriter, HardValuesAsThePlainDefinition) {
+  const double positions[] = {0.0,
+                              -0.0,
+                              0.5,
+                              1.5,
+                              2.5,
+                              -2.5,
+                              0.0005,
+                              -0.0005,
+                              0.0015,
+                              0.0025,
+                              1e-7,
+                              -1e-7,
+                              1e-12,
+                              0.49999999999999994,
+                              4503599627370495.5,
+                              1e15,
+                              -1e15,
+                              1e16,
+                              9007199254740993.0,
+                              123.456,
+                              0.1 + 0.2,
+                              2.54,
+                              -25.4,
+                              99999.9999,
+                              1e300,
+                              5e-324};
+  const double units[] = {1, 0.001, 0.0254, 25.4, 1e-5, 0.5, 3.7};
+  for (const double unit : units) {
+    for (const Units machine : {Units::Millimetre, Units::Inch}) {
+      const double perUnit = excellon::MillimetresPer(machine);
+      const CoordinateWriter writer(Profile(unit, 0, machine, unit));
+      for (const double position : positions) {
+        const std::string expected =
+            PlainDecimal(position / perUnit, unit, kCarryToleranceMm / perUnit, 1e-9 / perUnit);
+        const LiteralNumber coordinate = writer.Coordinate(position);
+        EXPECT_EQ(coordinate.text, expected) << position << " unit " << unit;
+        EXPECT_EQ(coordinate.fault.has_value(), expected.empty()) << position << " unit " << unit;
+        // The tool table's diameters take the same way, with ddmUnit for unit.
+        EXPECT_EQ(writer.Diameter(position).text, expected) << position << " ddmUnit " << unit;
+      }
+    }
+  }
+}
+
+// Fixed-width digits by their plain definition: the nearest integer, its text padded with zeros
+// to the width, read back as the conversion reads it.
+std::optional<std::string> PlainFixed(double target, double factor, std::int16_t width) {
+  const double rounded = std::nearbyint(target / factor);
+  if (!std::isfinite(rounded) || rounded < 0 || rounded >= 1e19) {
+    return std::nullopt;
+  }
+  std::string text = std::to_string(static_cast<std::uint64_t>(rounded));
+  if (text.size() > static_cast<std::size_t>(width)) {
+    return std::nullopt;
+  }
+  text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  std::string digitBuf;
+  const double readBack = DecodeCoord(text, width, digitBuf).value * factor;
+  return std::abs(readBack - target) <= kCarryToleranceMm ? std::optional(text) : std::nullopt;
+}
+
+TEST(CoordinateWriter, FixedWidthHardValuesAsThePlainDefinition) {
+  const double positions[] = {0,   -0.0,    0.0005, 0.0015,  0.0025,  0.0035, 2.5,
+                              3.5, -0.0004, 0.001,  99.9995, 999.999, 1e7,    1e16};
+  for (const double unit : {0.001, 0.0001, 0.01, 1.0}) {
+    for (const std::int16_t width :
+         {std::int16_t{3}, std::int16_t{6}, std::int16_t{19}, std::int16_t{20}, std::int16_t{24}}) {
+      const CoordinateWriter writer(Profile(unit, width));
+      for (const double position : positions) {
+        const std::optional<std::string> expected = PlainFixed(position, unit, width);
+        const LiteralNumber number = writer.Coordinate(position);
+        EXPECT_EQ(number.text, expected.value_or("")) << position << " unit " << unit;
+        EXPECT_EQ(number.fault.has_value(), !expected) << position << " unit " << unit;
       }
     }
   }
