@@ -151,6 +151,8 @@ TEST(CoordinateWriter, DecimalsAsThePlainDefinition) {
 // between two steps, ties to even, negative zero, the smallest and largest positions written
 // with decimals, and units (0.0254, 25.4, ddmUnit 0.001 inch) whose quotients have no short text.
 TEST(CoordinateWriter, HardValuesAsThePlainDefinition) {
+  // After a number of 3 (or 9) decimals come ones that 3 (9) decimals do not fit or that fewer
+  // fit: the writer's guess of the decimals from the number before must not stick.
   const double positions[] = {0.0,
                               -0.0,
                               0.5,
@@ -171,6 +173,15 @@ TEST(CoordinateWriter, HardValuesAsThePlainDefinition) {
                               1e16,
                               9007199254740993.0,
                               123.456,
+                              1.2345,
+                              1.2340000004,
+                              1.2340000011,
+                              12.3450000009,
+                              12.34,
+                              12.3,
+                              -12.345,
+                              1.123456789,
+                              1.2340000006,
                               0.1 + 0.2,
                               2.54,
                               -25.4,
