@@ -48,6 +48,7 @@ void BM_PrepareBoard(benchmark::State& state) {
   const MachineProfile profile{0.001, 0, 1, excellon::Units::Millimetre};
   std::size_t written = 0;
   for (auto _ : state) {
+    // A copy of the files for each round, as PrepareBoard takes their holes: like reading them.
     const PreparedBoard board = PrepareBoard(files, profile, options);
     written = board.program.holes.size();
     benchmark::DoNotOptimize(board.preparation.files);

@@ -17,15 +17,24 @@
 namespace kaltrovin::bench {
 namespace {
 
-void WriteText(const std::string& file, const std::string& text) {
+std::FILE* OpenOrExit(const std::string& file) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+  if (!f) {
+    std::perror(file.c_str());
+    std::exit(2);
+  }
+  return f;
+}
+
+void CloseOrExit(std::FILE* f, const std::string& file) {
+  if (std::ferror(f) != 0 || std::fclose(f) != 0) {
     std::perror(file.c_str());
     std::exit(2);
   }
 }
 
-// Reads, prepares and writes. Never inlined: callgrind counts the instructions of this call.
+// Reads, prepares and writes, the drill file as it is made, as the command does. Never inlined:
+// callgrind counts the instructions of this call.
 [[gnu::noinline]] void Prepare(const DrillFiles& files, bool optimise) {
   CommandPlatform platform(stderr);
   if (!platform.ReadSettingsOnce(files.profile.c_str())) {
@@ -38,14 +47,20 @@ void WriteText(const std::string& file, const std::string& text) {
     std::fprintf(stderr, "%s\n", input.failure.c_str());
     std::exit(2);
   }
-  const prepare::PreparedDrill prepared =
-      prepare::PrepareDrill(std::move(input.file->drill), profile, {}, optimise, files.drill);
+  const std::string drillOut = files.drill + ".prepared.drl";
+  const std::string toolsOut = files.drill + ".prepared-tools.txt";
+  std::FILE* drill = OpenOrExit(drillOut);
+  const prepare::PreparedDrill prepared = prepare::PrepareDrill(
+      std::move(input.file->drill), profile, {}, optimise, files.drill, drill);
   if (!prepared.preparation.files) {
     std::fprintf(stderr, "%s\n", prepared.preparation.failure.c_str());
     std::exit(2);
   }
-  WriteText(files.drill + ".prepared.drl", prepared.preparation.files->drill);
-  WriteText(files.drill + ".prepared-tools.txt", prepared.preparation.files->toolTable);
+  CloseOrExit(drill, drillOut);
+  std::FILE* tools = OpenOrExit(toolsOut);
+  const std::string& table = prepared.preparation.files->toolTable;
+  std::fwrite(table.data(), 1, table.size(), tools);
+  CloseOrExit(tools, toolsOut);
 }
 
 }  // namespace

@@ -173,6 +173,10 @@ bool PendingFile::Commit() {
   return done_;
 }
 
+bool WrittenThroughTemporary(const std::string& target) {
+  return !WrittenDirectly(Resolved(target));
+}
+
 bool WriteWhole(const std::string& target, const std::function<bool(std::FILE*)>& write) {
   std::optional<PendingFile> file = PendingFile::Open(target);
   return file && write(file->Stream()) && file->Commit();

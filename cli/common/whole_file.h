@@ -49,6 +49,10 @@ class PendingFile {
   bool done_ = false;    // nothing is left to remove
 };
 
+// Whether target is written through a temporary file (it is a regular file, or none yet), so
+// that nothing reaches it before the file is put in place.
+bool WrittenThroughTemporary(const std::string& target);
+
 // Writes what write puts on the stream to target, whole; whether every byte arrived and the
 // file is in place. write returns whether its own writes succeeded.
 bool WriteWhole(const std::string& target, const std::function<bool(std::FILE*)>& write);

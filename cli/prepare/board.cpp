@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -80,18 +81,33 @@ std::size_t AddSlots(const std::vector<excellon::Slot>& slots, std::vector<excel
   return offset;
 }
 
+// Takes the holes of every file into one list, which is the first file's (moved, not copied),
+// and frees the files' own: the board holds each hole once.
+std::vector<Hole> TakeHoles(PreparedBoard& board) {
+  std::vector<Hole> holes;
+  for (BoardFile& file : board.files) {
+    std::vector<Hole>& own = file.drill.holes;
+    board.fileHoles.push_back(own.size());
+    if (holes.empty()) {
+      holes = std::move(own);
+    } else {
+      holes.insert(holes.end(), own.begin(), own.end());
+    }
+    std::vector<Hole>().swap(own);
+  }
+  return holes;
+}
+
 // The holes of every file, each with its board tool's index, its board line and its board
 // slot.
-std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOptions& options,
-                              PreparedBoard& board) {
-  std::vector<Hole> holes;
-  std::size_t count = 0;
-  for (const BoardFile& file : files) {
-    count += file.drill.holes.size();
-  }
-  holes.reserve(count);
+std::vector<Hole> GatherBoard(const BoardOptions& options, PreparedBoard& board) {
+  const std::vector<BoardFile>& files = board.files;
+  std::vector<Hole> holes = TakeHoles(board);
+  std::size_t first = 0;  // the file's first hole
   ToolsBySize bySize;
   for (std::size_t file = 0; file < files.size(); ++file) {
+    const std::span<Hole> fileHoles(holes.data() + first, board.fileHoles[file]);
+    first += fileHoles.size();
     const excellon::Drill& drill = files[file].drill;
     const std::size_t offset = board.sources.Add(files[file].name, drill.lines);
     const std::size_t slotOffset = AddSlots(drill.slots, board.program.slots);
@@ -100,7 +116,7 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
       diameterOf[tool.number] = tool.diameter;
     }
     std::set<int> slotTools;  // the tools that drill hits of slots
-    for (const Hole& hole : drill.holes) {
+    for (const Hole& hole : fileHoles) {
       if (hole.slot != excellon::kNoSlot) {
         slotTools.insert(hole.tool);
       }
@@ -109,7 +125,7 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
     std::map<int, std::pair<std::size_t, std::size_t>> boardToolOf;
     // The last hole's entry: the holes come tool by tool, and each run is looked up once.
     std::map<int, std::pair<std::size_t, std::size_t>>::iterator entry = boardToolOf.end();
-    for (Hole hole : drill.holes) {
+    for (Hole& hole : fileHoles) {
       hole.line += offset;
       if (hole.slot != excellon::kNoSlot) {
         hole.slot += static_cast<std::uint32_t>(slotOffset);
@@ -136,7 +152,6 @@ std::vector<Hole> GatherBoard(const std::vector<BoardFile>& files, const BoardOp
       ++tool.holes;
       ++tool.sources[entry->second.second].holes;
       hole.tool = static_cast<int>(entry->second.first);
-      holes.push_back(hole);
     }
   }
   return holes;
@@ -525,16 +540,21 @@ std::string SourceName(const ToolSource& source, const SourceLines& sources) {
   return sources.Name(source.file) + " " + ToolName(source.number);
 }
 
-PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachineProfile& profile,
-                           const BoardOptions& options) {
+bool GivesHoles(const PreparedBoard& board) {
+  return std::ranges::any_of(board.fileHoles, [](std::size_t holes) { return holes > 0; });
+}
+
+PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& profile,
+                           const BoardOptions& options, std::FILE* drillStream) {
   PreparedBoard board;
-  for (const BoardFile& file : files) {
+  board.files = std::move(files);
+  for (const BoardFile& file : board.files) {
     if (auto failure = Unpreparable(file)) {
       std::tie(board.preparation.failure, board.failedAs) = std::move(*failure);
       return board;
     }
   }
-  std::vector<Hole> holes = GatherBoard(files, options, board);
+  std::vector<Hole> holes = GatherBoard(options, board);
   Place(holes, options.placement);
   if (options.rack) {
     if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
@@ -548,8 +568,8 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
   }
   std::vector<std::size_t> passOf;
   std::vector<Pass> passes = OrderPasses(board, options, passOf);
-  NumberPasses(passes, board, options, passOf, files.size() > 1);
-  if (files.size() > 1) {
+  NumberPasses(passes, board, options, passOf, board.files.size() > 1);
+  if (board.files.size() > 1) {
     MergeSharedHoles(holes, board);
   }
   if (options.panel.Boards() > 1) {
@@ -568,7 +588,7 @@ PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachinePro
   OrderHoles(holes, passes, passOf, options, board);
   board.program.holes = std::move(holes);
   board.program.tools = ProgramTools(passes);
-  board.preparation = WritePrepared(board.program, profile, board.sources);
+  board.preparation = WritePrepared(board.program, profile, board.sources, drillStream);
   return board;
 }
 

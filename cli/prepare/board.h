@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ struct Travel {
 };
 
 struct PreparedBoard {
+  std::vector<BoardFile> files;        // as read, but for their holes: the program has them
+  std::vector<std::size_t> fileHoles;  // the holes of each file as read
   SourceLines sources;
   std::vector<BoardTool> tools;  // in the order of their first source
   // The program: its tools (number, diameter to drill), its holes in the order drilled, each
@@ -98,8 +101,13 @@ struct PreparedBoard {
   Situation failedAs = Situation::FileFailed;  // where the preparation fails: what it ends with
 };
 
-// Prepares the board's files for the profile.
-PreparedBoard PrepareBoard(const std::vector<BoardFile>& files, const MachineProfile& profile,
-                           const BoardOptions& options);
+// Whether any of the board's files gives a hole.
+bool GivesHoles(const PreparedBoard& board);
+
+// Prepares the board's files for the profile; with drillStream, the drill file's text is
+// written to it as it is made (see WritePrepared). The files' holes move into the program, so
+// that the board is not held twice; the files, without them, are the board's.
+PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& profile,
+                           const BoardOptions& options, std::FILE* drillStream = nullptr);
 
 }  // namespace kaltrovin::prepare

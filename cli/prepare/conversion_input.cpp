@@ -32,15 +32,16 @@ ConversionInput::ConversionInput(const std::string& drillFile, const char* setti
     return;
   }
   const MachineProfile profile = ReadMachineProfile(platform, settingsFile, how.machineUnits);
-  const std::vector<BoardFile> files = {std::move(*input.file)};
+  std::vector<BoardFile> files;
+  files.push_back(std::move(*input.file));
   const BoardOptions& options = how.board;
-  PreparedBoard board = PrepareBoard(files, profile, options);
+  PreparedBoard board = PrepareBoard(std::move(files), profile, options);
   if (!board.preparation.files) {
     failure_ = board.preparation.failure;
     return;
   }
   PreparedFiles& prepared = *board.preparation.files;
-  const PrepareReport report{files, board, prepared, profile, options};
+  const PrepareReport report{board.files, board, prepared, profile, options};
   warnings_ = PrepareWarnings(report);
   notes_ = PrepareNotes(report);
   if (IsWide(input.encoding)) {

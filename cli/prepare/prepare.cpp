@@ -136,16 +136,36 @@ std::optional<std::string> OutputsClash(const PrepareOptions& options) {
   return std::nullopt;
 }
 
+// The pending file of the drill file written, where its text goes as it is made, so that it is
+// never held whole: where the drill file is a regular file (or none yet) that clashes with no
+// input and can be opened. Else none, and its text is kept: WriteOutputs writes it, or tells why
+// not, as it does after the preparation.
+std::optional<PendingFile> StreamedDrill(const PrepareOptions& options) {
+  if (!NamedFile(&options.drillOut) || !WrittenThroughTemporary(options.drillOut) ||
+      OutputsClash(options)) {
+    return std::nullopt;
+  }
+  return PendingFile::Open(options.drillOut);
+}
+
 // Writes both files or neither: each whole into a temporary file beside it, and both put in
 // place only once both are complete. Standard output, which cannot wait, is written last before
-// that.
-std::optional<std::string> WriteOutputs(const PrepareOptions& options, const PreparedFiles& files) {
+// that. streamed is the drill file's pending file, which holds its text already.
+std::optional<std::string> WriteOutputs(const PrepareOptions& options, const PreparedFiles& files,
+                                        std::optional<PendingFile>& streamed) {
   const std::pair<const std::string*, const std::string*> outputs[] = {
       {&options.drillOut, &files.drill}, {&options.toolsOut, &files.toolTable}};
   const auto cannotWrite = [](const std::string& out) { return "'" + out + "' cannot be written"; };
   std::vector<std::pair<const std::string*, PendingFile>> pending;
+  const bool drillStreamed = streamed.has_value();
+  if (drillStreamed) {
+    if (std::ferror(streamed->Stream()) != 0 || !streamed->Close()) {
+      return cannotWrite(options.drillOut);
+    }
+    pending.emplace_back(&options.drillOut, std::move(*streamed));
+  }
   for (const auto& [out, text] : outputs) {
-    if (*out == kStandardStream) {
+    if (*out == kStandardStream || (drillStreamed && out == &options.drillOut)) {
       continue;
     }
     std::optional<PendingFile> file = PendingFile::Open(*out);
@@ -192,8 +212,7 @@ StatusTally Tally(const PrepareOptions& options, const PrepareReport& report,
                   const std::vector<std::string>& warnings) {
   StatusTally status(options.strict);
   status.Add(warnings.empty() ? Situation::AllRight : Situation::MustLook);
-  if (std::ranges::all_of(report.files,
-                          [](const BoardFile& file) { return file.drill.holes.empty(); })) {
+  if (!GivesHoles(report.board)) {
     status.Add(Situation::EmptyInput);
   }
   return status;
@@ -212,13 +231,15 @@ int Prepare(const PrepareOptions& options) {
                          options.machineUnits);
   BoardOptions boardOptions = options.board;
   boardOptions.rack = std::move(inputs.rack);
-  const PreparedBoard board = PrepareBoard(inputs.files, profile, boardOptions);
+  std::optional<PendingFile> streamed = StreamedDrill(options);
+  const PreparedBoard board = PrepareBoard(std::move(inputs.files), profile, boardOptions,
+                                           streamed ? streamed->Stream() : nullptr);
   if (!board.preparation.files) {
     PrintError(board.preparation.failure);
     return StatusOf(board.failedAs);
   }
   const PreparedFiles& files = *board.preparation.files;
-  const PrepareReport report{inputs.files, board, files, profile, boardOptions};
+  const PrepareReport report{board.files, board, files, profile, boardOptions};
   const std::vector<std::string> warnings = PrepareWarnings(report);
   const StatusTally status = Tally(options, report, warnings);
   if (options.strict && status.Warned()) {
@@ -230,7 +251,7 @@ int Prepare(const PrepareOptions& options) {
   }
   std::optional<std::string> error = OutputsClash(options);
   if (!error) {
-    error = WriteOutputs(options, files);
+    error = WriteOutputs(options, files, streamed);
   }
   if (error) {
     PrintError(*error);
@@ -252,13 +273,14 @@ int PrintHelp() {
 }  // namespace
 
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
-                           const Placement& placement, bool optimise, std::string_view drillName) {
+                           const Placement& placement, bool optimise, std::string_view drillName,
+                           std::FILE* drillStream) {
   BoardOptions options;
   options.placement = placement;
   options.optimise = optimise;
   std::vector<BoardFile> files;
   files.push_back({std::string(drillName), std::move(drill), {}});
-  PreparedBoard board = PrepareBoard(files, profile, options);
+  PreparedBoard board = PrepareBoard(std::move(files), profile, options, drillStream);
   return {std::move(board.program), std::move(board.preparation), board.travel};
 }
 

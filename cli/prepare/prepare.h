@@ -3,6 +3,7 @@
 // profile, turns into the right program.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,10 @@ struct PreparedDrill {
 };
 
 // Prepares one drill file as a board of its own, with the defaults but for the placement and
-// the optimisation.
+// the optimisation; with drillStream, the drill file's text is written to it as it is made.
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
-                           const Placement& placement, bool optimise, std::string_view drillName);
+                           const Placement& placement, bool optimise, std::string_view drillName,
+                           std::FILE* drillStream = nullptr);
 
 // What of the profile in settingsFile (none: the defaults), as the platform reads it, decides
 // the writing.

@@ -341,13 +341,15 @@ std::string ChosenReadingText(const excellon::Reading& reading) {
   return text + "; kaltrovin prepare --units, --format and --zeros set another";
 }
 
-// The warnings of one file: the parts of its reading it does not state, what its report says
-// otherwise, what was left out; alone on the board, that it gives no hole.
-void FileWarnings(const BoardFile& file, bool alone, std::vector<std::string>& warnings) {
+// The warnings of one file, which gives holes or none: the parts of its reading it does not
+// state, what its report says otherwise, what was left out; alone on the board, that it gives
+// no hole.
+void FileWarnings(const BoardFile& file, bool givesHoles, bool alone,
+                  std::vector<std::string>& warnings) {
   const excellon::Drill& drill = file.drill;
-  if (!drill.holes.empty() && drill.reading.fromHoles) {
+  if (givesHoles && drill.reading.fromHoles) {
     warnings.push_back(Warning(file.name, 0, ChosenReadingText(drill.reading)));
-  } else if (!drill.holes.empty()) {
+  } else if (givesHoles) {
     for (const ReadingPart& part : ReadingParts(drill.reading)) {
       if ((part.basis == Basis::Inferred || part.basis == Basis::Default) && !part.changesNothing) {
         warnings.push_back(Warning(file.name, 0,
@@ -363,7 +365,7 @@ void FileWarnings(const BoardFile& file, bool alone, std::vector<std::string>& w
                                    disagreement.reportText + ", the drill file states " +
                                    disagreement.fileText + ": the drill file's is used"));
   }
-  if (drill.holes.empty() && alone) {
+  if (!givesHoles && alone) {
     warnings.push_back(Warning(file.name, 0, "gives no hole: the prepared file drills nothing"));
   }
   for (const excellon::Finding& finding : drill.findings) {
@@ -446,12 +448,11 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
   if (std::optional<std::string> far = FarHoles(holes)) {
     warnings.push_back(Warning(report.board.sources.Where(FarthestHole(holes)->line), 0, *far));
   }
-  for (const BoardFile& file : report.files) {
-    FileWarnings(file, report.files.size() == 1, warnings);
+  for (std::size_t i = 0; i < report.files.size(); ++i) {
+    FileWarnings(report.files[i], report.board.fileHoles[i] > 0, report.files.size() == 1,
+                 warnings);
   }
-  if (report.files.size() > 1 && std::ranges::all_of(report.files, [](const BoardFile& file) {
-        return file.drill.holes.empty();
-      })) {
+  if (report.files.size() > 1 && !GivesHoles(report.board)) {
     warnings.push_back(
         Warning(report.board.sources.Names(), 0, "give no hole: the prepared file drills nothing"));
   }
@@ -475,9 +476,10 @@ std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
 
 std::vector<std::string> PrepareNotes(const PrepareReport& report) {
   std::vector<std::string> notes;
-  for (const BoardFile& file : report.files) {
+  for (std::size_t i = 0; i < report.files.size(); ++i) {
+    const BoardFile& file = report.files[i];
     const std::string prefix = std::string(kNotePrefix) + file.name + ": ";
-    if (file.drill.holes.empty()) {
+    if (report.board.fileHoles[i] == 0) {
       // Of a board's several files, one may well have none: KiCad's NPTH file, say.
       if (report.files.size() > 1) {
         notes.push_back(prefix + "gives no hole\n");

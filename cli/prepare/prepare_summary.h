@@ -15,7 +15,7 @@ namespace kaltrovin::prepare {
 
 // What the summary and the warnings are made from.
 struct PrepareReport {
-  const std::vector<BoardFile>& files;  // as read
+  const std::vector<BoardFile>& files;  // as read, their holes moved into the board's program
   const PreparedBoard& board;
   const PreparedFiles& written;
   const MachineProfile& profile;

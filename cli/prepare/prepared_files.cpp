@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -87,29 +88,52 @@ std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const Mach
          CoordinateFaultText(fault, profile);
 }
 
+// Where the drill file's text goes as it is made: gathered in a buffer of its own and passed on
+// in large pieces, to a stream (so that the text is never held whole) or to a text. A line is
+// one copy into the buffer: measured at 16 instructions per hole fewer than std::string::append.
+class DrillText {
+ public:
+  DrillText(std::string& text, std::FILE* stream) : text_(text), stream_(stream) {}
+
+  void Put(std::string_view piece) {
+    if (buffer_.size() - used_ < piece.size()) {
+      Flush();
+    }
+    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+  // Passes on what the buffer holds. A write error stays on the stream, which its writer asks
+  // before putting the file in place.
+  void Flush() {
+    if (stream_) {
+      std::fwrite(buffer_.data(), 1, used_, stream_);
+    } else {
+      text_.append(buffer_.data(), used_);
+    }
+    used_ = 0;
+  }
+
+  std::string& text_;
+  std::FILE* stream_;
+  std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 16);  // longer than any line
+  std::size_t used_ = 0;
+};
+
 // The drill file: a tool line before the first hole and wherever the tool changes, and X and Y
-// of each hole. Fails at the hole the profile cannot carry that comes first in the sources,
-// counting all.
+// of each hole, written to stream or, where there is none, kept in the files. Fails at the hole
+// the profile cannot carry that comes first in the sources, counting all.
 Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renumbering,
-                       const MachineProfile& profile, const SourceLines& sources) {
+                       const MachineProfile& profile, const SourceLines& sources,
+                       std::FILE* stream) {
   const CoordinateWriter writer(profile);
   PreparedFiles files;
-  files.drill = MarkLines(profile);
+  DrillText text(files.drill, stream);
+  text.Put(MarkLines(profile));
   std::string failure;
   std::size_t faults = 0;
   std::size_t failedLine = 0;
   bool decimalsWouldCarry = false;
-  // The text grows in steps that double it, and a line is one copy into it: measured at 16
-  // instructions per hole fewer than std::string::append.
-  std::string& text = files.drill;
-  std::size_t used = text.size();
-  const auto put = [&](std::string_view piece) {
-    if (text.size() - used < piece.size()) {
-      text.resize(std::max(2 * text.size(), used + piece.size()));
-    }
-    std::memcpy(text.data() + used, piece.data(), piece.size());
-    used += piece.size();
-  };
   std::optional<int> currentTool;  // the file's number of the tool of the lines written
   // A hole's line, built backwards from its end: X, its digits, Y, its digits, CR LF.
   std::vector<char> line(2 * writer.MaxText() + 4);
@@ -130,12 +154,12 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
       continue;
     }
     if (hole.tool != currentTool) {
-      put("T" + std::to_string(TableNumber(renumbering, hole.tool)) + std::string(kLineEnd));
+      text.Put("T" + std::to_string(TableNumber(renumbering, hole.tool)) + std::string(kLineEnd));
       currentTool = hole.tool;
     }
-    put(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+    text.Put(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
   }
-  text.resize(used);
+  text.Flush();
   if (faults > 1) {
     failure += "; so are " + std::to_string(faults - 1) + " more holes";
   }
@@ -182,7 +206,7 @@ std::string MillimetreText(double millimetres) {
 }
 
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
-                          const SourceLines& sources) {
+                          const SourceLines& sources, std::FILE* drillStream) {
   if (!CoordinateWriter(profile).FitsLine()) {
     return {std::nullopt, sources.Names() + ": drillCoordFix " +
                               std::to_string(profile.drillCoordFix) +
@@ -200,7 +224,7 @@ Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& pr
                               " tools drill holes: too many for the tool table's numbers 1 to " +
                               std::to_string(kMaxToolNo)};
   }
-  Preparation preparation = WriteDrill(drill, *renumbering, profile, sources);
+  Preparation preparation = WriteDrill(drill, *renumbering, profile, sources, drillStream);
   if (!preparation.files) {
     return preparation;
   }

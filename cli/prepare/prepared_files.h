@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ struct ToolUse {
 };
 
 struct PreparedFiles {
-  std::string drill;
+  std::string drill;  // empty where it was written to a stream as it was made
   std::string toolTable;
   std::vector<ToolUse> tools;  // by table number
 };
@@ -43,8 +44,10 @@ std::string MillimetreText(double millimetres);
 
 // Writes the holes in their order and the diameters of the tools that drill them, for the
 // profile. Fails where a number cannot be written for it, or where the tool table has no room;
-// the holes' lines are board lines of the sources.
+// the holes' lines are board lines of the sources. With drillStream, the drill file's text is
+// written to it as it is made, in pieces, and not kept: after a failure the stream holds a part
+// of it; a write error stays on the stream.
 Preparation WritePrepared(const excellon::Drill& drill, const MachineProfile& profile,
-                          const SourceLines& sources);
+                          const SourceLines& sources, std::FILE* drillStream = nullptr);
 
 }  // namespace kaltrovin::prepare
