@@ -101,6 +101,48 @@ TEST_F(PrepareCommandTest, StandardOutputAndQuiet) {
   EXPECT_EQ(Read("tools.txt"), kToolsDefault);
 }
 
+// The drill file is written into its temporary file as it is made, in pieces: a preparation
+// that fails after many pieces, or that --strict stops, leaves the older files as they were and
+// no temporary file; one that succeeds writes what standard output is given.
+TEST_F(PrepareCommandTest, AFileWrittenAsItIsMadeIsPutInPlaceWholeOrNotAtAll) {
+  std::string drill = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
+  for (int i = 1; i <= 20000; ++i) {
+    drill += "X" + std::to_string(i % 1500) + ".125Y" + std::to_string(i / 1000) + ".5\n";
+  }
+  dir.Write("big.drl", drill + "M30\n");
+  dir.Write("late.drl", drill + "X-1.0Y1.0\nM30\n");  // its last hole carries a sign
+  dir.Write("fixed.ini", "[Drill]\nunit=0.001\ndrillCoordFix=7\n");
+  dir.Write("out.drl", "older drill file");
+  dir.Write("out-tools.txt", "older tool table");
+  const auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  };
+  const std::set<std::string> before = files();
+
+  CommandResult failed = Run({"-q", "-s", "fixed.ini", "-o", "out.drl", "late.drl"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("late.drl:20006: the hole at X -1.000 mm"), std::string::npos)
+      << failed.err;
+  // Holes moved 3 m out: a warning, which --strict makes an error.
+  CommandResult strict = Run({"-q", "--strict", "--origin", "-3000,0", "-o", "out.drl", "big.drl"});
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(Read("out.drl").substr(0, 100), "older drill file");
+  EXPECT_EQ(Read("out-tools.txt"), "older tool table");
+  EXPECT_EQ(files(), before);
+
+  CommandResult written = Run({"-q", "-s", "fixed.ini", "-o", "out.drl", "big.drl"});
+  CommandResult shown =
+      Run({"-q", "-s", "fixed.ini", "-o", "-", "--tools-out", "shown.txt", "big.drl"});
+  EXPECT_EQ(written.status, shown.status);
+  EXPECT_GT(shown.out.size(), std::size_t{1} << 18);  // several pieces
+  EXPECT_TRUE(Read("out.drl") == shown.out);
+  EXPECT_EQ(Read("out-tools.txt"), Read("shown.txt"));
+}
+
 TEST_F(PrepareCommandTest, WarnsOfWhatIsLeftOutOrInferredWithStatus1) {
   dir.Write("slots.drl",
             "M48\nMETRIC\nT1C1.0\n%\nT1\nX1.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\nX2.0Y1.0G85X4.0Y1.0\n"
