@@ -144,11 +144,6 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
   end = start;
 }
 
-// The shortest text of quotient, written to end at end, if factor turns it into target within
-// tolerance: where no number of up to 17 decimals is exact.
-std::optional<CarryFault> WriteShortestBefore(double quotient, double target, double factor,
-                                              double tolerance, char*& end);
-
 // 10^0 to 10^17 as doubles, all exact, so that no integer is converted in the loop.
 inline constexpr std::array<double, 18> kScales = [] {
   std::array<double, 18> scales{};
