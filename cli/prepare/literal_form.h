@@ -79,9 +79,9 @@ std::string ShortestText(double value);
 // functions of their own, measured at about 50 more instructions per hole.
 namespace literal_detail {
 
-inline constexpr double kNoFraction = 4503599627370496.0;  // 2^52: every double above is an integer
-inline constexpr double kLargestExactInteger =
-    9007199254740992.0;  // 2^53: every integer below is a double
+// 2^52: every double from here up is an integer. 2^53: every integer up to here is a double.
+inline constexpr double kNoFraction = 4503599627370496.0;
+inline constexpr double kLargestExactInteger = 9007199254740992.0;
 
 // The integer nearest to x in the current rounding mode (ties to even by default), as
 // std::nearbyint gives it, without its library call on baseline x86-64: below 2^52, adding and

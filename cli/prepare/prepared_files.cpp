@@ -90,7 +90,7 @@ std::string HoleFailure(const excellon::Hole& hole, CarryFault fault, const Mach
 
 // Where the drill file's text goes as it is made: gathered in a buffer of its own and passed on
 // in large pieces, to a stream (so that the text is never held whole) or to a text. A line is
-// one copy into the buffer: measured at 16 instructions per hole fewer than std::string::append.
+// one copy into the buffer.
 class DrillText {
  public:
   DrillText(std::string& text, std::FILE* stream) : text_(text), stream_(stream) {}
@@ -114,6 +114,7 @@ class DrillText {
     used_ = 0;
   }
 
+ private:
   std::string& text_;
   std::FILE* stream_;
   std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 16);  // longer than any line
