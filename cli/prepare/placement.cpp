@@ -1,6 +1,7 @@
 #include "cli/prepare/placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kaltrovin::prepare {
@@ -33,9 +34,21 @@ void MoveLowerLeftToZero(std::vector<excellon::Hole>& holes) {
   }
 }
 
+// Whether the placement leaves every hole where it is: no origin but 0,0 (a -0 would turn a -0
+// into a 0), no mirror, no turn.
+bool LeavesInPlace(const Placement& placement) {
+  const Origin& origin = placement.origin;
+  return !origin.atMinimum && origin.x == 0 && !std::signbit(origin.x) && origin.y == 0 &&
+         !std::signbit(origin.y) && placement.mirror == Mirror::None &&
+         placement.rotation / 90 % 4 == 0;
+}
+
 }  // namespace
 
 void Place(std::vector<excellon::Hole>& holes, const Placement& placement) {
+  if (LeavesInPlace(placement)) {
+    return;  // the usual case: nothing to do for any hole
+  }
   for (excellon::Hole& hole : holes) {
     if (!placement.origin.atMinimum) {
       hole.x -= placement.origin.x;
