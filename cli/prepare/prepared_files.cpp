@@ -141,11 +141,16 @@ Preparation WriteDrill(const excellon::Drill& drill, const ToolRenumbering& renu
   char* const lineEnd = line.data() + line.size();
   for (const excellon::Hole& hole : drill.holes) {
     char* start = std::copy_backward(kLineEnd.begin(), kLineEnd.end(), lineEnd);
-    const std::optional<CarryFault> y = writer.WriteCoordinateBefore(hole.y, start);
-    *--start = 'Y';
-    const std::optional<CarryFault> x = writer.WriteCoordinateBefore(hole.x, start);
-    *--start = 'X';
-    if (x || y) {
+    bool written = !writer.WriteCoordinateBefore(hole.y, start);
+    if (written) {
+      *--start = 'Y';
+      written = !writer.WriteCoordinateBefore(hole.x, start);
+      *--start = 'X';
+    }
+    if (!written) {
+      // Off the line's path: the faults of both numbers, for the message.
+      const std::optional<CarryFault> x = writer.Coordinate(hole.x).fault;
+      const std::optional<CarryFault> y = writer.Coordinate(hole.y).fault;
       if (faults++ == 0 || hole.line < failedLine) {
         failure = HoleFailure(hole, x ? *x : *y, profile, sources);
         failedLine = hole.line;
