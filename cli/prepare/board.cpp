@@ -123,35 +123,37 @@ std::vector<Hole> GatherBoard(const BoardOptions& options, PreparedBoard& board)
     }
     // A tool of this file: its board tool and its place among that one's sources.
     std::map<int, std::pair<std::size_t, std::size_t>> boardToolOf;
-    // The last hole's entry: the holes come tool by tool, and each run is looked up once.
-    std::map<int, std::pair<std::size_t, std::size_t>>::iterator entry = boardToolOf.end();
-    for (Hole& hole : fileHoles) {
-      hole.line += offset;
-      if (hole.slot != excellon::kNoSlot) {
-        hole.slot += static_cast<std::uint32_t>(slotOffset);
-      }
-      bool added = false;
-      if (entry == boardToolOf.end() || entry->first != hole.tool) {
-        std::tie(entry, added) = boardToolOf.try_emplace(hole.tool);
-      }
+    // The holes come tool by tool: each run of one tool is looked up and counted once.
+    for (auto run = fileHoles.begin(); run != fileHoles.end();) {
+      const int fileTool = run->tool;
+      const auto runEnd = std::find_if(run, fileHoles.end(),
+                                       [&](const Hole& hole) { return hole.tool != fileTool; });
+      auto [entry, added] = boardToolOf.try_emplace(fileTool);
       if (added) {
-        auto diameter = diameterOf.find(hole.tool);
+        auto diameter = diameterOf.find(fileTool);
         const ToolSource source{file,
-                                hole.tool,
+                                fileTool,
                                 0,
-                                hole.line,
-                                files[file].plating.Of(hole.tool),
-                                slotTools.contains(hole.tool)};
+                                run->line + offset,
+                                files[file].plating.Of(fileTool),
+                                slotTools.contains(fileTool)};
         const std::size_t index = BoardToolFor(
             board.tools, bySize, source,
             diameter == diameterOf.end() ? std::nullopt : std::optional<double>(diameter->second),
             options);
         entry->second = {index, board.tools[index].sources.size() - 1};
       }
+      const auto count = static_cast<std::size_t>(runEnd - run);
       BoardTool& tool = board.tools[entry->second.first];
-      ++tool.holes;
-      ++tool.sources[entry->second.second].holes;
-      hole.tool = static_cast<int>(entry->second.first);
+      tool.holes += count;
+      tool.sources[entry->second.second].holes += count;
+      for (; run != runEnd; ++run) {
+        run->line += offset;
+        if (run->slot != excellon::kNoSlot) {
+          run->slot += static_cast<std::uint32_t>(slotOffset);
+        }
+        run->tool = static_cast<int>(entry->second.first);
+      }
     }
   }
   return holes;
