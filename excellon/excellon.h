@@ -202,6 +202,9 @@ struct ReadOptions {
   // Told after each chunk of a stream read (each few thousand lines of a text), with the lines
   // and holes read so far, for a progress display; none: nothing is told.
   std::function<void(std::size_t lines, std::size_t holes)> progress;
+  // Told of each comment line as it is read: its number, and its text in upper case behind the
+  // ';', for what the reader itself does not take from comments (plating); none: nothing is told.
+  std::function<void(std::size_t line, std::string_view comment)> comments;
 };
 
 // Reads the drill file from the stream to its end.

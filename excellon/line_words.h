@@ -74,8 +74,9 @@ struct LineWords {
   ArcWords arcWords;
 };
 
-// Reads the words of a line in upper case, without its comment; understood is false for a
-// letter the reader does not know, a letter without a number, or too many codes.
+// Reads the words of a line, in either case; they end at a comment (';') or a carriage return.
+// understood is false for a letter the reader does not know, a letter without a number, or too
+// many codes.
 LineWords ReadWords(std::string_view line);
 
 // Whether the line gives the code.

@@ -2,6 +2,7 @@
 // without a decimal point mean depends on the digit format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -23,13 +24,90 @@ struct Number {
   bool trailingZero = false;  // without a point: written with a trailing zero ("1250")
 };
 
+// The most digits a Number counts: more do not fit its 64-bit mantissa.
+inline constexpr int kMaxSignificantDigits = 18;
+
+namespace numbers_detail {
+
+// 10^exponent for exponent >= 0; exact up to 10^22.
+inline double PowerOfTen(int exponent) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kLargestExact = 22;
+  double power = 1;
+  for (; exponent > kLargestExact; exponent -= kLargestExact) {
+    power *= kExact[kLargestExact];
+  }
+  return power * kExact[exponent];
+}
+
+inline bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// ScanNumber for a number of more than kMaxSignificantDigits digits; out of line, as no drill
+// file writes one.
+const char* ScanLongNumber(const char* p, const char* end, Number& number);
+
+}  // namespace numbers_detail
+
 // The value of a number in the file's units, read with the digit format and the kept zeros
-// where it has no decimal point.
-double ValueOf(const Number& number, DigitFormat format, Zeros zeros);
+// where it has no decimal point. mantissa × 10^exponent, dividing by an exact power of ten so
+// that "12345" with four decimals gives the double nearest to 1.2345.
+inline double ValueOf(const Number& number, DigitFormat format, Zeros zeros) {
+  int exponent = number.dropped;
+  if (number.point) {
+    exponent -= number.decimals;
+  } else if (zeros == Zeros::Trailing) {
+    exponent -= format.decimals;
+  } else {
+    exponent += format.integers - number.digits;
+  }
+  const auto magnitude = static_cast<double>(number.mantissa);
+  const double value = exponent >= 0 ? magnitude * numbers_detail::PowerOfTen(exponent)
+                                     : magnitude / numbers_detail::PowerOfTen(-exponent);
+  return number.negative ? -value : value;
+}
 
 // The leading number of [p, end): an optional sign, digits and an optional point. Returns where
-// it ends; sets number.present when digits or a point were there.
-const char* ScanNumber(const char* p, const char* end, Number& number);
+// it ends; sets number.present when digits or a point were there. Inlined into the reading of
+// each word, with the digits gathered in one run before the point and one behind it.
+inline const char* ScanNumber(const char* p, const char* end, Number& number) {
+  using numbers_detail::IsDigit;
+  const char* const start = p;
+  number = Number{};
+  if (p != end && (*p == '+' || *p == '-')) {
+    number.negative = *p == '-';
+    ++p;
+  }
+  const char* const first = p;
+  std::uint64_t mantissa = 0;  // wraps beyond 19 digits, which the long reading then reads
+  for (; p != end && IsDigit(*p); ++p) {
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  }
+  const char* const integersEnd = p;
+  if (p != end && *p == '.') {
+    number.point = true;
+    for (++p; p != end && IsDigit(*p); ++p) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  const auto decimals = static_cast<std::size_t>(number.point ? p - integersEnd - 1 : 0);
+  const auto digits = static_cast<std::size_t>(integersEnd - first) + decimals;
+  if (digits > kMaxSignificantDigits) {
+    return numbers_detail::ScanLongNumber(start, end, number);
+  }
+  number.mantissa = static_cast<std::int64_t>(mantissa);
+  number.digits = static_cast<std::uint8_t>(digits);
+  number.decimals = static_cast<std::uint8_t>(decimals);
+  number.present = digits > 0 || number.point;
+  if (!number.point && digits > 1) {
+    number.leadingZero = *first == '0';
+    number.trailingZero = integersEnd[-1] == '0';
+  }
+  return p;
+}
 
 // A number's integer value where it stands for a code (G85, T01, R39): the digits as an integer,
 // or -1 when there are none or too many.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -33,14 +34,17 @@ double Coordinate(double current, const Number& number, bool incremental, double
 
 }  // namespace
 
+void Motions::AddChunk() {
+  chunks_.push_back(std::make_unique<Packed[]>(kChunk));
+}
+
+void Motions::KeepApart(const Motion& motion, bool numbers) {
+  apart_.push_back({size_, motion.repeats, motion.arc, motion.line, numbers,
+                    numbers ? motion.x : Number{}, numbers ? motion.y : Number{}});
+}
+
 std::size_t HoleCount(const Motions& motions) {
-  std::size_t count = 0;
-  for (const Motion& motion : motions) {
-    count += motion.kind == MotionKind::Drill    ? 1
-             : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
-                                                 : 0;
-  }
-  return count;
+  return motions.Holes();
 }
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,8 +43,206 @@ struct Motion {
   Number y;
 };
 
-// In blocks, so that growing never holds two copies.
-using Motions = std::deque<Motion>;
+// The motions of a file, each kept in 20 bytes: its numbers as 32-bit digits with their shape,
+// its line as a 32-bit number, its modes in one byte. The tool is kept in runs, since files
+// select a tool for many holes; repeats, arcs, numbers of more digits and lines beyond 32 bits
+// are rare and kept apart. In chunks, so that growing never holds two copies. A motion is given
+// and read back whole, as a Motion. Adding and reading are inline: out of line they cost 125
+// and 99 instructions per hole of the reading.
+class Motions {
+ public:
+  class Iterator;
+
+  void push_back(const Motion& motion);
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The holes the drills and repeats make, without placing them.
+  std::size_t Holes() const { return holes_; }
+  Iterator begin() const;
+  Iterator end() const;
+  // Gives every motion the tool own(tool).
+  template <typename Own>
+  void RenumberTools(Own own) {
+    for (ToolRun& run : toolRuns_) {
+      run.tool = own(run.tool);
+    }
+  }
+
+ private:
+  // A number's digit count, decimals and flags, where its digits fit 32 bits.
+  struct Shape {
+    std::uint8_t digits = 0;
+    std::uint8_t decimals = 0;
+    std::uint8_t flags = 0;
+  };
+  enum Flag : std::uint8_t {
+    kPoint = 1,
+    kNegative = 2,
+    kPresent = 4,
+    kLeadingZero = 8,
+    kTrailingZero = 16,
+  };
+  struct Packed {
+    std::uint32_t line = 0;  // kLineApart: the line is kept apart
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    Shape xShape;
+    Shape yShape;
+    // The kind in the low bits, then the units, incremental input and turn.
+    std::uint8_t modes = 0;
+  };
+  static_assert(sizeof(Packed) == 20);
+  static constexpr int kUnitsShift = 3;
+  static constexpr int kIncrementalShift = 5;
+  static constexpr int kTurnShift = 6;
+  static constexpr unsigned kKindMask = 7;
+  static constexpr unsigned kUnitsMask = 3;
+  static constexpr unsigned kTurnMask = 3;
+  // What a motion has that its Packed cannot hold.
+  struct Apart {
+    std::size_t index = 0;
+    int repeats = 0;
+    std::uint32_t arc = 0;
+    std::size_t line = 0;
+    bool numbers = false;  // x and y are kept here
+    Number x;
+    Number y;
+  };
+  struct ToolRun {
+    std::size_t from = 0;  // the index of its first motion
+    int tool = 0;
+  };
+  static constexpr std::uint32_t kLineApart = 0xFFFFFFFF;
+  static constexpr std::size_t kChunk = 4096;
+
+  static bool Fits(const Number& number) {
+    return number.dropped == 0 && number.mantissa >= 0 &&
+           number.mantissa <= std::numeric_limits<std::uint32_t>::max();
+  }
+  static Shape ShapeOf(const Number& number) {
+    return {number.digits, number.decimals,
+            static_cast<std::uint8_t>(
+                (number.point ? kPoint : 0) | (number.negative ? kNegative : 0) |
+                (number.present ? kPresent : 0) | (number.leadingZero ? kLeadingZero : 0) |
+                (number.trailingZero ? kTrailingZero : 0))};
+  }
+  static Number Unpacked(std::uint32_t digits, Shape shape) {
+    Number number;
+    number.mantissa = digits;
+    number.digits = shape.digits;
+    number.decimals = shape.decimals;
+    number.point = (shape.flags & kPoint) != 0;
+    number.negative = (shape.flags & kNegative) != 0;
+    number.present = (shape.flags & kPresent) != 0;
+    number.leadingZero = (shape.flags & kLeadingZero) != 0;
+    number.trailingZero = (shape.flags & kTrailingZero) != 0;
+    return number;
+  }
+  void AddChunk();
+  void KeepApart(const Motion& motion, bool numbers);
+  Motion At(std::size_t index, int tool, const Apart* apart) const;
+
+  std::vector<std::unique_ptr<Packed[]>> chunks_;
+  std::size_t size_ = 0;
+  std::size_t holes_ = 0;
+  std::vector<ToolRun> toolRuns_;
+  std::vector<Apart> apart_;  // in the order of their index
+};
+
+// Reads the motions in order; each one comes whole, as a value.
+class Motions::Iterator {
+ public:
+  using value_type = Motion;
+  using difference_type = std::ptrdiff_t;
+
+  Iterator(const Motions& motions, std::size_t index) : motions_(&motions), index_(index) {}
+  Motion operator*() const {
+    const std::vector<Apart>& apart = motions_->apart_;
+    const bool kept = apart_ < apart.size() && apart[apart_].index == index_;
+    return motions_->At(index_, motions_->toolRuns_[run_].tool, kept ? &apart[apart_] : nullptr);
+  }
+  Iterator& operator++() {
+    ++index_;
+    const std::vector<ToolRun>& runs = motions_->toolRuns_;
+    if (run_ + 1 < runs.size() && runs[run_ + 1].from == index_) {
+      ++run_;
+    }
+    const std::vector<Apart>& apart = motions_->apart_;
+    if (apart_ < apart.size() && apart[apart_].index < index_) {
+      ++apart_;
+    }
+    return *this;
+  }
+  bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+ private:
+  const Motions* motions_;
+  std::size_t index_;
+  std::size_t run_ = 0;    // the tool run that index_ stands in
+  std::size_t apart_ = 0;  // the first motion kept apart at index_ or behind it
+};
+
+inline void Motions::push_back(const Motion& motion) {
+  if (size_ % kChunk == 0) {
+    AddChunk();
+  }
+  if (toolRuns_.empty() || toolRuns_.back().tool != motion.tool) {
+    toolRuns_.push_back({size_, motion.tool});
+  }
+  const bool numbersApart = !Fits(motion.x) || !Fits(motion.y);
+  const bool lineApart = motion.line >= kLineApart;
+  if (numbersApart || lineApart || motion.repeats != 0 || motion.arc != 0) {
+    KeepApart(motion, numbersApart);
+  }
+  Packed& packed = chunks_.back()[size_ % kChunk];
+  packed.line = lineApart ? kLineApart : static_cast<std::uint32_t>(motion.line);
+  if (!numbersApart) {
+    packed.x = static_cast<std::uint32_t>(motion.x.mantissa);
+    packed.y = static_cast<std::uint32_t>(motion.y.mantissa);
+    packed.xShape = ShapeOf(motion.x);
+    packed.yShape = ShapeOf(motion.y);
+  }
+  packed.modes = static_cast<std::uint8_t>(
+      static_cast<unsigned>(motion.kind) | static_cast<unsigned>(motion.units) << kUnitsShift |
+      static_cast<unsigned>(motion.incremental) << kIncrementalShift |
+      static_cast<unsigned>(motion.turn) << kTurnShift);
+  holes_ += motion.kind == MotionKind::Drill    ? 1
+            : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
+                                                : 0;
+  ++size_;
+}
+
+inline Motion Motions::At(std::size_t index, int tool, const Apart* apart) const {
+  const Packed& packed = chunks_[index / kChunk][index % kChunk];
+  Motion motion;
+  motion.kind = static_cast<MotionKind>(packed.modes & kKindMask);
+  motion.units = static_cast<StatedUnits>(packed.modes >> kUnitsShift & kUnitsMask);
+  motion.incremental = (packed.modes >> kIncrementalShift & 1) != 0;
+  motion.turn = static_cast<Turn>(packed.modes >> kTurnShift & kTurnMask);
+  motion.tool = tool;
+  motion.line = packed.line;
+  if (apart) {
+    motion.repeats = apart->repeats;
+    motion.arc = apart->arc;
+    motion.line = apart->line;
+  }
+  if (apart && apart->numbers) {
+    motion.x = apart->x;
+    motion.y = apart->y;
+  } else {
+    motion.x = Unpacked(packed.x, packed.xShape);
+    motion.y = Unpacked(packed.y, packed.yShape);
+  }
+  return motion;
+}
+
+inline Motions::Iterator Motions::begin() const {
+  return {*this, 0};
+}
+
+inline Motions::Iterator Motions::end() const {
+  return {*this, size_};
+}
 
 // What gives an arc its centre, as written: its radius (A), or its centre from the start (I, J).
 struct ArcWords {

@@ -89,6 +89,16 @@ class Reader {
     if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
       rawLine.remove_prefix(kByteOrderMark.size());
     }
+    std::size_t start = 0;
+    while (start < rawLine.size() && (rawLine[start] == ' ' || rawLine[start] == '\t')) {
+      ++start;
+    }
+    const char first = start < rawLine.size() ? rawLine[start] : 0;
+    if (first == 'X' || first == 'Y' || first == 'x' || first == 'y') {
+      // Most lines hold coordinates alone: their words are read as they stand, in either case.
+      Words(rawLine.substr(start), rawLine);
+      return;
+    }
     upper_.assign(rawLine);
     for (char& c : upper_) {
       c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -119,7 +129,7 @@ class Reader {
     bool (*matches)(std::string_view line, const ModalState& state);
     void (Reader::*read)(std::string_view line, std::string_view rawLine);
   };
-  static constexpr std::size_t kStatementKinds = 8;
+  static constexpr std::size_t kStatementKinds = 7;
   static const StatementKind kStatements[kStatementKinds];
 
   void EndOfHeader(std::string_view /*line*/, std::string_view /*rawLine*/) {
@@ -166,6 +176,9 @@ class Reader {
       (size->given == Units::Inch ? holesizesInInch_ : holesizesInMillimetres_) = true;
     }
     findings_.Add(FindingKind::Comment, lineNumber_, Trimmed(rawLine));
+    if (options_.comments) {
+      options_.comments(lineNumber_, line.substr(1));
+    }
   }
 
   static std::string_view Trimmed(std::string_view text) {
@@ -451,13 +464,8 @@ class Reader {
   std::optional<ChosenReading> chosen_;
 };
 
+// Lines that begin with a coordinate are words, read before these are tried (ReadPart).
 const Reader::StatementKind Reader::kStatements[Reader::kStatementKinds] = {
-    // Most lines hold coordinates alone.
-    {"coordinates",
-     [](std::string_view line, const ModalState&) {
-       return line.front() == 'X' || line.front() == 'Y';
-     },
-     &Reader::Words},
     {"comment", [](std::string_view line, const ModalState&) { return line.front() == ';'; },
      &Reader::Comment},
     {"end of header", [](std::string_view line, const ModalState&) { return line.front() == '%'; },
@@ -682,9 +690,7 @@ void Reader::NumberRedefinedTools() {
   const auto own = [&](int number) {
     return number >= kFirstOwnNumber ? largest + 1 + (number - kFirstOwnNumber) : number;
   };
-  for (Motion& motion : motions_) {
-    motion.tool = own(motion.tool);
-  }
+  motions_.RenumberTools(own);
   std::map<int, ToolDefinition> definitions;
   for (const auto& [number, definition] : definitions_) {
     definitions.emplace(own(number), definition);
@@ -745,6 +751,7 @@ Drill Reader::Finish() {
     drill.reading.zerosChangeNothing = SameHoles(
         PlaceDrill(motions_, arcs_, other, drilling, options_.maxHoles).holes, drill.holes);
   }
+  motions_ = {};  // the holes are placed: what they were placed from is no longer needed
   if (report) {
     drill.reportDisagreements = Disagreements(*report);
   }
@@ -815,6 +822,7 @@ Drill Reader::FinishPrepared(Drill drill) {
   NumberReading reading;
   reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
   drill.holes = PlaceWithinLimit(reading, {}, drill).holes;
+  motions_ = {};
   FinishTools(drill, Diameters(units, std::nullopt));
   return drill;
 }
@@ -826,10 +834,17 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
     std::size_t firstLine = 0;
   };
   std::map<int, Undefined> undefined;  // the tools that drill without a diameter
-  for (const Hole& hole : drill.holes) {
-    if (!diameters.contains(hole.tool)) {
-      Undefined& tool = undefined[hole.tool];
-      tool.firstLine = tool.holes++ == 0 ? hole.line : tool.firstLine;
+  Undefined* run = nullptr;            // the tool of the holes before, where it is undefined
+  int runTool = 0;
+  for (std::size_t i = 0; i < drill.holes.size(); ++i) {
+    const Hole& hole = drill.holes[i];
+    if (i == 0 || hole.tool != runTool) {
+      // The holes of one tool follow each other: it is looked up once for them.
+      runTool = hole.tool;
+      run = diameters.contains(hole.tool) ? nullptr : &undefined[hole.tool];
+    }
+    if (run) {
+      run->firstLine = run->holes++ == 0 ? hole.line : run->firstLine;
     }
   }
   for (const auto& [number, diameter] : diameters) {

@@ -1,0 +1,149 @@
+// The reader's compact keeping of what the lines gave: numbers scanned in one run against the
+// digit-by-digit reading, and motions packed and read back whole, rare fields included.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "excellon/excellon.h"
+#include "excellon/line_words.h"
+#include "excellon/numbers.h"
+#include "excellon/program.h"
+
+namespace kaltrovin::excellon {
+namespace {
+
+auto Fields(const Number& n) {
+  return std::tuple(n.mantissa, n.digits, n.decimals, n.dropped, n.point, n.negative, n.present,
+                    n.leadingZero, n.trailingZero);
+}
+
+Number Scanned(std::string_view text) {
+  Number number;
+  ScanNumber(text.data(), text.data() + text.size(), number);
+  return number;
+}
+
+// The run before and behind the point against each digit read one by one, on numbers of every
+// length around the 18 digits that count, with signs, points, zeros and what ends them.
+TEST(ScanNumber, ReadsAsEachDigitOneByOne) {
+  std::vector<std::string> texts = {"",    "-",   "+",    ".",     "-.",   "0",      "00",
+                                    "10",  "01",  "1.",   ".5",    "-0.0", "+12.50", "1.2.3",
+                                    "12X", "3 4", "0125", "12500", "-007", "9e5",    "..1"};
+  for (std::size_t length = 15; length <= 40; ++length) {
+    const std::string nines(length, '9');
+    const std::string zeros = "0" + std::string(length - 2, '1') + "0";
+    texts.insert(texts.end(), {nines, "-" + zeros, zeros + "Y1",
+                               nines.substr(0, length / 2) + "." + nines.substr(length / 2),
+                               "." + nines, nines + "."});
+  }
+  texts.push_back(std::string(300, '1'));
+  texts.push_back(std::string(200, '1') + "." + std::string(100, '2'));
+  for (const std::string& text : texts) {
+    Number fast;
+    Number slow;
+    const char* end = text.data() + text.size();
+    EXPECT_EQ(ScanNumber(text.data(), end, fast),
+              numbers_detail::ScanLongNumber(text.data(), end, slow))
+        << text;
+    EXPECT_EQ(Fields(fast), Fields(slow)) << text;
+  }
+}
+
+auto Fields(const Motion& m) {
+  return std::tuple(m.kind, m.units, m.incremental, m.turn, m.repeats, m.tool, m.arc, m.line,
+                    Fields(m.x), Fields(m.y));
+}
+
+// Every motion comes back as it was given: the common ones, and those with what is kept apart
+// (numbers beyond 32 bits or with dropped digits, repeats, arcs, lines beyond 32 bits), across
+// chunks and tool runs, the tools renumbered.
+TEST(Motions, GiveBackEveryMotionWhole) {
+  const std::size_t beyond32Bits = std::size_t{1} << 33;
+  std::vector<Motion> given = {
+      {MotionKind::Drill, StatedUnits::None, false, Turn::None, 0, 1, 0, 7, Scanned("12.5"),
+       Scanned("-0125")},
+      {MotionKind::Repeat, StatedUnits::Inch, true, Turn::None, 999, 1, 0, 8, Scanned("1000"),
+       Scanned("")},
+      {MotionKind::Cut, StatedUnits::Millimetre, false, Turn::Anticlockwise, 0, 3, 1, 9,
+       Scanned("4294967295"), Scanned("4294967296")},
+      {MotionKind::Move, StatedUnits::Inch, true, Turn::Clockwise, 0, 3, 2, beyond32Bits,
+       Scanned(std::string(30, '7')), Scanned("-.")},
+      {MotionKind::ZeroSet, StatedUnits::None, false, Turn::None, 0, -1, 0, 0xFFFFFFFF,
+       Scanned("+0"), Scanned("123456789012345678")},
+  };
+  for (int i = 0; i < 10'000; ++i) {
+    given.push_back({i % 3 == 0 ? MotionKind::Drill : MotionKind::Move, StatedUnits::None, false,
+                     Turn::None, 0, i / 1000, 0, static_cast<std::size_t>(100 + i),
+                     Scanned(std::to_string(i)), Scanned("-" + std::to_string(i) + ".25")});
+  }
+  given.push_back(given[3]);
+  Motions motions;
+  std::size_t holes = 0;
+  for (const Motion& motion : given) {
+    motions.push_back(motion);
+    holes += motion.kind == MotionKind::Drill    ? 1
+             : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
+                                                 : 0;
+  }
+  motions.RenumberTools([](int tool) { return tool + 100; });
+  ASSERT_EQ(motions.size(), given.size());
+  EXPECT_EQ(HoleCount(motions), holes);
+  std::size_t i = 0;
+  for (const Motion& motion : motions) {
+    Motion expected = given[i];
+    expected.tool += 100;
+    ASSERT_EQ(Fields(motion), Fields(expected)) << "motion " << i;
+    ++i;
+  }
+  EXPECT_EQ(i, given.size());
+}
+
+// Coordinate lines are read as they stand: in lower case, with blanks, a comment or a carriage
+// return behind, they give what the upper-case line alone gives.
+TEST(ReadWords, ReadsAnyCaseUpToACommentOrCarriageReturn) {
+  const LineWords plain = ReadWords("X1.5Y-2G85X3Y4");
+  for (std::string_view line :
+       {"x1.5y-2g85x3y4", "X1.5Y-2G85X3Y4 ;T01 PLATED", "x1.5 Y-2g85X3y4\r", "X1.5Y-2G85X3Y4;"}) {
+    const LineWords words = ReadWords(line);
+    EXPECT_TRUE(words.understood) << line;
+    EXPECT_TRUE(words.slot) << line;
+    EXPECT_EQ(Fields(words.slotX), Fields(plain.slotX)) << line;
+    EXPECT_EQ(Fields(words.slotY), Fields(plain.slotY)) << line;
+    EXPECT_EQ(Fields(words.x), Fields(plain.x)) << line;
+    EXPECT_EQ(Fields(words.y), Fields(plain.y)) << line;
+  }
+  EXPECT_EQ(ReadWords("X1Y2\rX3").x.mantissa, 1);  // nothing behind the carriage return
+}
+
+// The comments are told as they are read, in upper case behind the ';', with their line; the
+// holes of a file in lower case and CR LF are those of its upper-case LF form.
+TEST(ReadExcellon, TellsCommentsAndReadsLowerCaseLines) {
+  std::vector<std::pair<std::size_t, std::string>> told;
+  ReadOptions options;
+  options.comments = [&](std::size_t line, std::string_view comment) {
+    told.emplace_back(line, std::string(comment));
+  };
+  const std::string lower =
+      "m48\r\n; type=plated\r\nmetric,tz\r\nt1c0.8\r\n%\r\nt1\r\n  x1.5y2.5 ; "
+      "hole\r\ny3.5\r\nm30\r\n";
+  const Drill drill = ReadExcellon(std::string_view(lower), options);
+  const std::vector<std::pair<std::size_t, std::string>> expected = {{2, " TYPE=PLATED"}};
+  EXPECT_EQ(told, expected);
+  const Drill upper = ReadExcellon(
+      std::string_view("M48\n; TYPE=PLATED\nMETRIC,TZ\nT1C0.8\n%\nT1\nX1.5Y2.5\nY3.5\nM30\n"));
+  ASSERT_EQ(drill.holes.size(), 2u);
+  ASSERT_EQ(upper.holes.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(drill.holes[i].x, upper.holes[i].x);
+    EXPECT_EQ(drill.holes[i].y, upper.holes[i].y);
+    EXPECT_EQ(drill.holes[i].line, upper.holes[i].line);
+  }
+  EXPECT_EQ(drill.holes[1].y, 3.5);
+}
+
+}  // namespace
+}  // namespace kaltrovin::excellon
