@@ -10,10 +10,9 @@
 
 namespace kaltrovin::excellon {
 
-// A number as written: its digits as one integer, how many digits there are, and where the
-// decimal point stands, if there is one.
-struct Number {
-  std::int64_t mantissa = 0;  // the digits, without sign; at most 18 of them count
+// How a number is written, apart from its digits: kept beside 32-bit digits where a motion is
+// packed (excellon/program.h), and copied there as one piece.
+struct NumberShape {
   std::uint8_t digits = 0;    // how many digits were written (leading zeros too), at most 255
   std::uint8_t decimals = 0;  // counted digits behind the decimal point, where there is one
   std::uint8_t dropped = 0;   // digits before the point beyond the 18 that count
@@ -22,6 +21,12 @@ struct Number {
   bool present = false;       // the line gives this number at all
   bool leadingZero = false;   // without a point: written with a leading zero ("0125")
   bool trailingZero = false;  // without a point: written with a trailing zero ("1250")
+};
+
+// A number as written: its digits as one integer, how many digits there are, and where the
+// decimal point stands, if there is one.
+struct Number : NumberShape {
+  std::int64_t mantissa = 0;  // the digits, without sign; at most 18 of them count
 };
 
 // The most digits a Number counts: more do not fit its 64-bit mantissa.

@@ -38,6 +38,12 @@ void Motions::AddChunk() {
   chunks_.push_back(std::make_unique<Packed[]>(kChunk));
 }
 
+void Motions::ReleaseChunks(std::size_t chunks) {
+  for (; released_ < chunks && released_ < chunks_.size(); ++released_) {
+    chunks_[released_].reset();
+  }
+}
+
 void Motions::KeepApart(const Motion& motion, bool numbers) {
   apart_.push_back({size_, motion.repeats, motion.arc, motion.line, numbers,
                     numbers ? motion.x : Number{}, numbers ? motion.y : Number{}});
@@ -191,17 +197,37 @@ class Placer {
 
 }  // namespace
 
-PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
-                       const SlotDrilling& drilling, std::size_t limit) {
+namespace {
+
+// Places the motions; where releasing is given (the motions themselves), gives them up once
+// they are placed.
+PlacedDrill Placed(const Motions& motions, Motions* releasing, const ArcList& arcs,
+                   const NumberReading& reading, const SlotDrilling& drilling, std::size_t limit) {
   Placer placer(arcs, reading, drilling, limit);
   placer.Reserve(std::min(limit, HoleCount(motions)));
+  std::size_t placed = 0;
   for (const Motion& motion : motions) {
     if (placer.Full()) {
       break;
     }
     placer.Place(motion);
+    if (releasing) {
+      releasing->ReleaseBefore(++placed);
+    }
   }
   return placer.Take();
+}
+
+}  // namespace
+
+PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
+                       const SlotDrilling& drilling, std::size_t limit) {
+  return Placed(motions, nullptr, arcs, reading, drilling, limit);
+}
+
+PlacedDrill PlaceReleasing(Motions&& motions, const ArcList& arcs, const NumberReading& reading,
+                           const SlotDrilling& drilling, std::size_t limit) {
+  return Placed(motions, &motions, arcs, reading, drilling, limit);
 }
 
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,

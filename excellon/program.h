@@ -43,12 +43,13 @@ struct Motion {
   Number y;
 };
 
-// The motions of a file, each kept in 20 bytes: its numbers as 32-bit digits with their shape,
+// The motions of a file, each kept in 32 bytes: its numbers as 32-bit digits with their shape,
 // its line as a 32-bit number, its modes in one byte. The tool is kept in runs, since files
 // select a tool for many holes; repeats, arcs, numbers of more digits and lines beyond 32 bits
 // are rare and kept apart. In chunks, so that growing never holds two copies. A motion is given
-// and read back whole, as a Motion. Adding and reading are inline: out of line they cost 125
-// and 99 instructions per hole of the reading.
+// and read back whole, as a Motion. Adding and reading are inline, always, and the shapes copied
+// whole: with the shape's flags packed in a byte (20 bytes a motion) and out of line, they cost
+// 127 and 99 instructions per hole of the reading.
 class Motions {
  public:
   class Iterator;
@@ -60,6 +61,12 @@ class Motions {
   std::size_t Holes() const { return holes_; }
   Iterator begin() const;
   Iterator end() const;
+  // Gives up the motions before index, in whole chunks: they cannot be read again.
+  void ReleaseBefore(std::size_t index) {
+    if (index / kChunk > released_) {
+      ReleaseChunks(index / kChunk);
+    }
+  }
   // Gives every motion the tool own(tool).
   template <typename Own>
   void RenumberTools(Own own) {
@@ -69,29 +76,16 @@ class Motions {
   }
 
  private:
-  // A number's digit count, decimals and flags, where its digits fit 32 bits.
-  struct Shape {
-    std::uint8_t digits = 0;
-    std::uint8_t decimals = 0;
-    std::uint8_t flags = 0;
-  };
-  enum Flag : std::uint8_t {
-    kPoint = 1,
-    kNegative = 2,
-    kPresent = 4,
-    kLeadingZero = 8,
-    kTrailingZero = 16,
-  };
   struct Packed {
     std::uint32_t line = 0;  // kLineApart: the line is kept apart
     std::uint32_t x = 0;
     std::uint32_t y = 0;
-    Shape xShape;
-    Shape yShape;
+    NumberShape xShape;
+    NumberShape yShape;
     // The kind in the low bits, then the units, incremental input and turn.
     std::uint8_t modes = 0;
   };
-  static_assert(sizeof(Packed) == 20);
+  static_assert(sizeof(Packed) <= 32);
   static constexpr int kUnitsShift = 3;
   static constexpr int kIncrementalShift = 5;
   static constexpr int kTurnShift = 6;
@@ -119,30 +113,19 @@ class Motions {
     return number.dropped == 0 && number.mantissa >= 0 &&
            number.mantissa <= std::numeric_limits<std::uint32_t>::max();
   }
-  static Shape ShapeOf(const Number& number) {
-    return {number.digits, number.decimals,
-            static_cast<std::uint8_t>(
-                (number.point ? kPoint : 0) | (number.negative ? kNegative : 0) |
-                (number.present ? kPresent : 0) | (number.leadingZero ? kLeadingZero : 0) |
-                (number.trailingZero ? kTrailingZero : 0))};
-  }
-  static Number Unpacked(std::uint32_t digits, Shape shape) {
+  static Number Unpacked(std::uint32_t digits, const NumberShape& shape) {
     Number number;
+    static_cast<NumberShape&>(number) = shape;
     number.mantissa = digits;
-    number.digits = shape.digits;
-    number.decimals = shape.decimals;
-    number.point = (shape.flags & kPoint) != 0;
-    number.negative = (shape.flags & kNegative) != 0;
-    number.present = (shape.flags & kPresent) != 0;
-    number.leadingZero = (shape.flags & kLeadingZero) != 0;
-    number.trailingZero = (shape.flags & kTrailingZero) != 0;
     return number;
   }
   void AddChunk();
+  void ReleaseChunks(std::size_t chunks);
   void KeepApart(const Motion& motion, bool numbers);
   Motion At(std::size_t index, int tool, const Apart* apart) const;
 
   std::vector<std::unique_ptr<Packed[]>> chunks_;
+  std::size_t released_ = 0;  // the chunks given up
   std::size_t size_ = 0;
   std::size_t holes_ = 0;
   std::vector<ToolRun> toolRuns_;
@@ -182,7 +165,7 @@ class Motions::Iterator {
   std::size_t apart_ = 0;  // the first motion kept apart at index_ or behind it
 };
 
-inline void Motions::push_back(const Motion& motion) {
+[[gnu::always_inline]] inline void Motions::push_back(const Motion& motion) {
   if (size_ % kChunk == 0) {
     AddChunk();
   }
@@ -199,8 +182,8 @@ inline void Motions::push_back(const Motion& motion) {
   if (!numbersApart) {
     packed.x = static_cast<std::uint32_t>(motion.x.mantissa);
     packed.y = static_cast<std::uint32_t>(motion.y.mantissa);
-    packed.xShape = ShapeOf(motion.x);
-    packed.yShape = ShapeOf(motion.y);
+    packed.xShape = motion.x;
+    packed.yShape = motion.y;
   }
   packed.modes = static_cast<std::uint8_t>(
       static_cast<unsigned>(motion.kind) | static_cast<unsigned>(motion.units) << kUnitsShift |
@@ -212,7 +195,8 @@ inline void Motions::push_back(const Motion& motion) {
   ++size_;
 }
 
-inline Motion Motions::At(std::size_t index, int tool, const Apart* apart) const {
+[[gnu::always_inline]] inline Motion Motions::At(std::size_t index, int tool,
+                                                 const Apart* apart) const {
   const Packed& packed = chunks_[index / kChunk][index % kChunk];
   Motion motion;
   motion.kind = static_cast<MotionKind>(packed.modes & kKindMask);
@@ -295,6 +279,12 @@ struct PlacedDrill {
 PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
                        const SlotDrilling& drilling,
                        std::size_t limit = static_cast<std::size_t>(-1));
+
+// PlaceDrill, giving up the motions as they are placed: the motions and the holes are never held
+// in full at once.
+PlacedDrill PlaceReleasing(Motions&& motions, const ArcList& arcs, const NumberReading& reading,
+                           const SlotDrilling& drilling,
+                           std::size_t limit = static_cast<std::size_t>(-1));
 
 // Places the holes of the motions, at most limit of them; slots place none.
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,

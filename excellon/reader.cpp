@@ -63,9 +63,14 @@ class Reader {
  public:
   explicit Reader(const ReadOptions& options) : options_(options) {}
 
-  // One line of the file; a carriage return alone also ends a line's text here.
-  void Read(std::string_view rawLine) {
+  // One line of the file; a carriage return alone also ends a line's text here. Where the text
+  // around the line holds no carriage return, none is looked for.
+  void Read(std::string_view rawLine, bool carriageReturns = true) {
     ++lineNumber_;
+    if (!carriageReturns) {
+      ReadPart(rawLine);
+      return;
+    }
     while (true) {
       std::size_t cr = rawLine.find('\r');
       if (cr == std::string_view::npos || cr + 1 == rawLine.size()) {
@@ -421,9 +426,11 @@ class Reader {
   std::optional<int> ToolDecimals() const;
   Drill FinishPrepared(Drill drill);
   // The holes, slots and hits under reading, or none, with drill's limit marked, where they would
-  // be more than the options allow.
+  // be more than the options allow; the motions given up as they are placed, or kept for another
+  // placing.
+  enum class Release { Motions, Nothing };
   PlacedDrill PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
-                               Drill& drill) const;
+                               Drill& drill, Release release);
   std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
   void FinishTools(Drill& drill, const std::map<int, double>& diameters);
   // Where neither the command line, the file nor a report gives the units: the reading the holes
@@ -736,15 +743,19 @@ Drill Reader::Finish() {
     TellChoice(*chosen_, drill.reading);
   }
   const SlotDrilling drilling{options_.slots, options_.slotCusp, diameters};
-  PlacedDrill placed = PlaceWithinLimit(reading, drilling, drill);
+  // Where the zeros are neither stated nor given, the holes are placed a second time with the
+  // other zeros, from the same motions.
+  const bool zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+                         drill.reading.zeros.basis != Basis::Override;
+  PlacedDrill placed =
+      PlaceWithinLimit(reading, drilling, drill, zerosOpen ? Release::Nothing : Release::Motions);
   drill.holes = std::move(placed.holes);
   drill.slots = std::move(placed.slots);
   for (std::size_t line : placed.undrilledSlots) {
     findings_.Add(FindingKind::Slot, line,
                   "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
   }
-  if (!drill.holeLimitExceeded && digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
-      drill.reading.zeros.basis != Basis::Override) {
+  if (!drill.holeLimitExceeded && zerosOpen) {
     NumberReading other = reading;
     other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
     // Bounded as the holes are: the other reading may make more slot hits.
@@ -791,15 +802,19 @@ std::vector<ReportDisagreement> Reader::Disagreements(const ReportFacts& report)
 }
 
 PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
-                                     Drill& drill) const {
+                                     Drill& drill, Release release) {
   // Counted before any is placed, so that a hostile file costs no memory; one hole placed beyond
   // the limit shows what the count does not hold (slot hits).
   const std::size_t limit = options_.maxHoles;
+  const std::size_t count = HoleCount(motions_);
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
   PlacedDrill placed;
-  if (HoleCount(motions_) <= limit) {
-    placed = PlaceDrill(motions_, arcs_, reading, drilling, limit == SIZE_MAX ? limit : limit + 1);
+  if (count <= limit) {
+    placed = release == Release::Motions
+                 ? PlaceReleasing(std::move(motions_), arcs_, reading, drilling, most)
+                 : PlaceDrill(motions_, arcs_, reading, drilling, most);
   }
-  if (HoleCount(motions_) > limit || placed.holes.size() > limit) {
+  if (count > limit || placed.holes.size() > limit) {
     drill.holeLimitExceeded = true;
     placed = {};
   }
@@ -821,7 +836,7 @@ Drill Reader::FinishPrepared(Drill drill) {
   drill.reading.digitsOnly = digitsOnly_;
   NumberReading reading;
   reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
-  drill.holes = PlaceWithinLimit(reading, {}, drill).holes;
+  drill.holes = PlaceWithinLimit(reading, {}, drill, Release::Motions).holes;
   motions_ = {};
   FinishTools(drill, Diameters(units, std::nullopt));
   return drill;
@@ -875,9 +890,10 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
     std::string_view rest(chunk.data(), got);
+    const bool carriageReturns = rest.find('\r') != std::string_view::npos;
     for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
       if (pending.empty()) {
-        reader.Read(rest.substr(0, end));
+        reader.Read(rest.substr(0, end), carriageReturns);
       } else {
         pending.append(rest.substr(0, end));
         reader.Read(pending);
@@ -900,9 +916,10 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
   Reader reader(options);
   // Progress is told once per this many lines, as the stream's reading tells it per chunk.
   constexpr std::size_t kLinesPerProgress = 4096;
+  const bool carriageReturns = text.find('\r') != std::string_view::npos;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    reader.Read(text.substr(0, end));
+    reader.Read(text.substr(0, end), carriageReturns);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (options.progress && reader.Lines() % kLinesPerProgress == 0) {
       options.progress(reader.Lines(), reader.MotionsRead());

@@ -102,6 +102,33 @@ TEST(Motions, GiveBackEveryMotionWhole) {
   EXPECT_EQ(i, given.size());
 }
 
+// Placing while giving the motions up places what placing them from a kept copy does, over many
+// chunks of motions, and up to the limit.
+TEST(PlaceReleasing, PlacesAsPlaceDrillDoes) {
+  const auto made = [] {
+    Motions motions;
+    for (int i = 0; i < 20'000; ++i) {
+      motions.push_back({i % 7 == 0 ? MotionKind::Move : MotionKind::Drill, StatedUnits::Inch,
+                         i % 5 == 0, Turn::None, 0, 1 + i / 3000, 0,
+                         static_cast<std::size_t>(i + 1), Scanned(std::to_string(i * 37 % 10'000)),
+                         Scanned(std::to_string(i))});
+    }
+    return motions;
+  };
+  const NumberReading reading;
+  const Motions motions = made();
+  for (std::size_t limit : {std::size_t{5'000}, std::size_t{1'000'000}}) {
+    const std::vector<Hole> kept = PlaceDrill(motions, {}, reading, {}, limit).holes;
+    const std::vector<Hole> released = PlaceReleasing(made(), {}, reading, {}, limit).holes;
+    ASSERT_EQ(released.size(), kept.size()) << limit;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      ASSERT_EQ(std::tuple(released[i].x, released[i].y, released[i].tool, released[i].line),
+                std::tuple(kept[i].x, kept[i].y, kept[i].tool, kept[i].line))
+          << i;
+    }
+  }
+}
+
 // Coordinate lines are read as they stand: in lower case, with blanks, a comment or a carriage
 // return behind, they give what the upper-case line alone gives.
 TEST(ReadWords, ReadsAnyCaseUpToACommentOrCarriageReturn) {
