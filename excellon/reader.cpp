@@ -101,7 +101,14 @@ class Reader {
     const char first = start < rawLine.size() ? rawLine[start] : 0;
     if (first == 'X' || first == 'Y' || first == 'x' || first == 'y') {
       // Most lines hold coordinates alone: their words are read as they stand, in either case.
-      Words(rawLine.substr(start), rawLine);
+      const std::string_view words = rawLine.substr(start);
+      Number x;
+      Number y;
+      if (!state_.routing && ReadPlainCoordinates(words, x, y)) {
+        motions_.push_back(CoordinateMotion(x, y));  // a hole
+      } else {
+        Words(words, rawLine);
+      }
       return;
     }
     upper_.assign(rawLine);
@@ -316,17 +323,23 @@ class Reader {
     }
   }
 
-  void Coordinates(const LineWords& words, std::string_view rawLine) {
+  // A hole at the line's coordinates, under the modes as they stand; the coordinates noted.
+  Motion CoordinateMotion(const Number& x, const Number& y) {
     NoteDrilled();
     Motion motion;
     motion.units = state_.units;
     motion.incremental = state_.incremental;
     motion.tool = state_.tool;
     motion.line = lineNumber_;
-    motion.x = words.x;
-    motion.y = words.y;
-    NoteShapes(words.x);
-    NoteShapes(words.y);
+    motion.x = x;
+    motion.y = y;
+    NoteShapes(x);
+    NoteShapes(y);
+    return motion;
+  }
+
+  void Coordinates(const LineWords& words, std::string_view rawLine) {
+    Motion motion = CoordinateMotion(words.x, words.y);
     if (HasCode(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;

@@ -146,6 +146,44 @@ TEST(ReadWords, ReadsAnyCaseUpToACommentOrCarriageReturn) {
   EXPECT_EQ(ReadWords("X1Y2\rX3").x.mantissa, 1);  // nothing behind the carriage return
 }
 
+// The reading of coordinate lines alone against ReadWords: where it takes a line, ReadWords
+// reads the same coordinates and nothing else; it takes the usual lines and leaves the rest.
+TEST(ReadPlainCoordinates, TakesWhatReadWordsReadsAsCoordinatesAlone) {
+  struct Case {
+    std::string_view line;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"X12.5Y-3", true},     {"x0125y0250", true},
+      {"Y4 ;hole", true},     {"X+1.0\r", true},
+      {"X1Y2 \t", true},      {"X.", true},
+      {"Y1X2", false},        {"X1X2", false},
+      {"X 12.7Y5", false},    {"X1Y2T3", false},
+      {"X1Y2G85X3Y4", false}, {"X", false},
+      {"XY1", false},         {"X1Y", false},
+      {"X1.5.3", false},      {"X1Y2M15", false},
+      {"X1 Y2", false},       {"X-", false},
+      {"X1;Y2", true},        {"X1\rY2", true},
+      {"X1R3", false},        {"X123456789012345678901234", true},
+  };
+  for (const Case& c : cases) {
+    Number x;
+    Number y;
+    ASSERT_EQ(ReadPlainCoordinates(c.line, x, y), c.taken) << c.line;
+    if (!c.taken) {
+      continue;
+    }
+    const LineWords words = ReadWords(c.line);
+    EXPECT_TRUE(words.understood) << c.line;
+    EXPECT_EQ(Fields(x), Fields(words.x)) << c.line;
+    EXPECT_EQ(Fields(y), Fields(words.y)) << c.line;
+    EXPECT_EQ(std::tuple(words.tool, words.repeats, words.gCodes.count, words.mCodes.count,
+                         words.slot, words.arc, words.toolDiameter),
+              std::tuple(-1, -1, std::size_t{0}, std::size_t{0}, false, false, false))
+        << c.line;
+  }
+}
+
 // The comments are told as they are read, in upper case behind the ';', with their line; the
 // holes of a file in lower case and CR LF are those of its upper-case LF form.
 TEST(ReadExcellon, TellsCommentsAndReadsLowerCaseLines) {
