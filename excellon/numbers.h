@@ -47,8 +47,9 @@ inline double PowerOfTen(int exponent) {
   return power * kExact[exponent];
 }
 
-inline bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
+// The digit's value, or 10 or more for a character that is no digit.
+inline unsigned DigitOf(char c) {
+  return static_cast<unsigned char>(c - '0');
 }
 
 // ScanNumber for a number of more than kMaxSignificantDigits digits; out of line, as no drill
@@ -79,7 +80,7 @@ inline double ValueOf(const Number& number, DigitFormat format, Zeros zeros) {
 // it ends; sets number.present when digits or a point were there. Inlined into the reading of
 // each word, with the digits gathered in one run before the point and one behind it.
 inline const char* ScanNumber(const char* p, const char* end, Number& number) {
-  using numbers_detail::IsDigit;
+  using numbers_detail::DigitOf;
   const char* const start = p;
   number = Number{};
   if (p != end && (*p == '+' || *p == '-')) {
@@ -88,14 +89,15 @@ inline const char* ScanNumber(const char* p, const char* end, Number& number) {
   }
   const char* const first = p;
   std::uint64_t mantissa = 0;  // wraps beyond 19 digits, which the long reading then reads
-  for (; p != end && IsDigit(*p); ++p) {
-    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  unsigned digit = 0;
+  for (; p != end && (digit = DigitOf(*p)) < 10; ++p) {
+    mantissa = mantissa * 10 + digit;
   }
   const char* const integersEnd = p;
   if (p != end && *p == '.') {
     number.point = true;
-    for (++p; p != end && IsDigit(*p); ++p) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    for (++p; p != end && (digit = DigitOf(*p)) < 10; ++p) {
+      mantissa = mantissa * 10 + digit;
     }
   }
   const auto decimals = static_cast<std::size_t>(number.point ? p - integersEnd - 1 : 0);

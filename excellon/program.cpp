@@ -35,7 +35,7 @@ double Coordinate(double current, const Number& number, bool incremental, double
 }  // namespace
 
 void Motions::AddChunk() {
-  chunks_.push_back(std::make_unique<Packed[]>(kChunk));
+  chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunk));
 }
 
 void Motions::ReleaseChunks(std::size_t chunks) {

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "excellon/excellon.h"
@@ -76,14 +78,18 @@ class Motions {
   }
 
  private:
+  // Its NumberShapes as bytes, so that a new chunk is not cleared (measured at 8 instructions
+  // per hole).
+  using ShapeBytes = unsigned char[sizeof(NumberShape)];
+  static_assert(std::is_trivially_copyable_v<NumberShape>);
   struct Packed {
-    std::uint32_t line = 0;  // kLineApart: the line is kept apart
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    NumberShape xShape;
-    NumberShape yShape;
+    std::uint32_t line;  // kLineApart: the line is kept apart
+    std::uint32_t x;
+    std::uint32_t y;
+    ShapeBytes xShape;
+    ShapeBytes yShape;
     // The kind in the low bits, then the units, incremental input and turn.
-    std::uint8_t modes = 0;
+    std::uint8_t modes;
   };
   static_assert(sizeof(Packed) <= 32);
   static constexpr int kUnitsShift = 3;
@@ -113,9 +119,12 @@ class Motions {
     return number.dropped == 0 && number.mantissa >= 0 &&
            number.mantissa <= std::numeric_limits<std::uint32_t>::max();
   }
-  static Number Unpacked(std::uint32_t digits, const NumberShape& shape) {
+  static void PackShape(const Number& number, ShapeBytes& shape) {
+    std::memcpy(shape, static_cast<const NumberShape*>(&number), sizeof(NumberShape));
+  }
+  static Number Unpacked(std::uint32_t digits, const ShapeBytes& shape) {
     Number number;
-    static_cast<NumberShape&>(number) = shape;
+    std::memcpy(static_cast<NumberShape*>(&number), shape, sizeof(NumberShape));
     number.mantissa = digits;
     return number;
   }
@@ -177,14 +186,14 @@ class Motions::Iterator {
   if (numbersApart || lineApart || motion.repeats != 0 || motion.arc != 0) {
     KeepApart(motion, numbersApart);
   }
+  // Every member written, so that a chunk needs no clearing: where the numbers are kept apart,
+  // these are never read.
   Packed& packed = chunks_.back()[size_ % kChunk];
   packed.line = lineApart ? kLineApart : static_cast<std::uint32_t>(motion.line);
-  if (!numbersApart) {
-    packed.x = static_cast<std::uint32_t>(motion.x.mantissa);
-    packed.y = static_cast<std::uint32_t>(motion.y.mantissa);
-    packed.xShape = motion.x;
-    packed.yShape = motion.y;
-  }
+  packed.x = static_cast<std::uint32_t>(motion.x.mantissa);
+  packed.y = static_cast<std::uint32_t>(motion.y.mantissa);
+  PackShape(motion.x, packed.xShape);
+  PackShape(motion.y, packed.yShape);
   packed.modes = static_cast<std::uint8_t>(
       static_cast<unsigned>(motion.kind) | static_cast<unsigned>(motion.units) << kUnitsShift |
       static_cast<unsigned>(motion.incremental) << kIncrementalShift |
