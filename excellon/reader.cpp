@@ -862,18 +862,17 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
     std::size_t firstLine = 0;
   };
   std::map<int, Undefined> undefined;  // the tools that drill without a diameter
-  Undefined* run = nullptr;            // the tool of the holes before, where it is undefined
-  int runTool = 0;
-  for (std::size_t i = 0; i < drill.holes.size(); ++i) {
-    const Hole& hole = drill.holes[i];
-    if (i == 0 || hole.tool != runTool) {
-      // The holes of one tool follow each other: it is looked up once for them.
-      runTool = hole.tool;
-      run = diameters.contains(hole.tool) ? nullptr : &undefined[hole.tool];
+  // The holes of one tool follow each other: it is looked up once for each run of them.
+  for (auto run = drill.holes.begin(); run != drill.holes.end();) {
+    const int tool = run->tool;
+    const auto next = std::find_if(run, drill.holes.end(),
+                                   [tool](const Hole& hole) { return hole.tool != tool; });
+    if (!diameters.contains(tool)) {
+      Undefined& counted = undefined[tool];
+      counted.firstLine = counted.holes == 0 ? run->line : counted.firstLine;
+      counted.holes += static_cast<std::size_t>(next - run);
     }
-    if (run) {
-      run->firstLine = run->holes++ == 0 ? hole.line : run->firstLine;
-    }
+    run = next;
   }
   for (const auto& [number, diameter] : diameters) {
     auto defined = definitions_.find(number);

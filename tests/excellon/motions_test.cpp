@@ -40,6 +40,14 @@ TEST(ScanNumber, ReadsAsEachDigitOneByOne) {
                                nines.substr(0, length / 2) + "." + nines.substr(length / 2),
                                "." + nines, nines + "."});
   }
+  // Runs of every length up to ten digits, with what may end them on either side of '0' to '9'
+  // and of the bytes, and more behind.
+  for (std::size_t length = 0; length <= 10; ++length) {
+    for (const char after : {'/', ':', '.', ' ', '\0', '\x80', '\xFF', 'Y', '-', '0'}) {
+      const std::string run = std::string("9081726354").substr(0, length);
+      texts.insert(texts.end(), {run + after + "123", run + after, "1." + run + after + "45"});
+    }
+  }
   texts.push_back(std::string(300, '1'));
   texts.push_back(std::string(200, '1') + "." + std::string(100, '2'));
   for (const std::string& text : texts) {
