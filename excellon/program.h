@@ -46,12 +46,12 @@ struct Motion {
 };
 
 // The motions of a file, each kept in 32 bytes: its numbers as 32-bit digits with their shape,
-// its line as a 32-bit number, its modes in one byte. The tool is kept in runs, since files
-// select a tool for many holes; repeats, arcs, numbers of more digits and lines beyond 32 bits
-// are rare and kept apart. In chunks, so that growing never holds two copies. A motion is given
-// and read back whole, as a Motion. Adding and reading are inline, always, and the shapes copied
-// whole: with the shape's flags packed in a byte (20 bytes a motion) and out of line, they cost
-// 127 and 99 instructions per hole of the reading.
+// its line as a 32-bit number, its modes in one byte, its repeats in 16 bits. The tool is kept
+// in runs, since files select a tool for many holes; arcs, numbers of more digits, lines beyond
+// 32 bits and more repeats are rare and kept apart. In chunks, so that growing never holds two
+// copies. A motion is given and read back whole, as a Motion. Adding and reading are inline,
+// always, and the shapes copied whole: with the shape's flags packed in a byte (20 bytes a motion)
+// and out of line, they cost 127 and 99 instructions per hole of the reading.
 class Motions {
  public:
   class Iterator;
@@ -90,6 +90,7 @@ class Motions {
     ShapeBytes yShape;
     // The kind in the low bits, then the units, incremental input and turn.
     std::uint8_t modes;
+    std::uint16_t repeats;  // kRepeatsApart: they are kept apart
   };
   static_assert(sizeof(Packed) <= 32);
   static constexpr int kUnitsShift = 3;
@@ -113,6 +114,7 @@ class Motions {
     int tool = 0;
   };
   static constexpr std::uint32_t kLineApart = 0xFFFFFFFF;
+  static constexpr std::uint16_t kRepeatsApart = 0xFFFF;
   static constexpr std::size_t kChunk = 4096;
 
   static bool Fits(const Number& number) {
@@ -193,13 +195,15 @@ class Motions::Iterator {
   }
   const bool numbersApart = !Fits(motion.x) || !Fits(motion.y);
   const bool lineApart = motion.line >= kLineApart;
-  if (numbersApart || lineApart || motion.repeats != 0 || motion.arc != 0) {
+  const bool repeatsApart = motion.repeats < 0 || motion.repeats >= kRepeatsApart;
+  if (numbersApart || lineApart || repeatsApart || motion.arc != 0) {
     KeepApart(motion, numbersApart);
   }
   // Every member written, so that a chunk needs no clearing: where the numbers are kept apart,
   // these are never read.
   Packed& packed = chunks_.back()[size_ % kChunk];
   packed.line = lineApart ? kLineApart : static_cast<std::uint32_t>(motion.line);
+  packed.repeats = repeatsApart ? kRepeatsApart : static_cast<std::uint16_t>(motion.repeats);
   packed.x = static_cast<std::uint32_t>(motion.x.mantissa);
   packed.y = static_cast<std::uint32_t>(motion.y.mantissa);
   PackShape(motion.x, packed.xShape);
@@ -224,6 +228,7 @@ class Motions::Iterator {
   motion.turn = static_cast<Turn>(packed.modes >> kTurnShift & kTurnMask);
   motion.tool = tool;
   motion.line = packed.line;
+  motion.repeats = packed.repeats;
   if (apart) {
     motion.repeats = apart->repeats;
     motion.arc = apart->arc;

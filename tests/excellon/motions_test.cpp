@@ -67,8 +67,8 @@ auto Fields(const Motion& m) {
 }
 
 // Every motion comes back as it was given: the common ones, and those with what is kept apart
-// (numbers beyond 32 bits or with dropped digits, repeats, arcs, lines beyond 32 bits), across
-// chunks and tool runs, the tools renumbered.
+// (numbers beyond 32 bits or with dropped digits, arcs, lines beyond 32 bits, repeats beyond 16
+// bits), across chunks and tool runs, the tools renumbered.
 TEST(Motions, GiveBackEveryMotionWhole) {
   const std::size_t beyond32Bits = std::size_t{1} << 33;
   std::vector<Motion> given = {
@@ -82,6 +82,10 @@ TEST(Motions, GiveBackEveryMotionWhole) {
        Scanned(std::string(30, '7')), Scanned("-.")},
       {MotionKind::ZeroSet, StatedUnits::None, false, Turn::None, 0, -1, 0, 0xFFFFFFFF,
        Scanned("+0"), Scanned("123456789012345678")},
+      {MotionKind::Repeat, StatedUnits::None, false, Turn::None, 70'000, 2, 0, 10, Scanned("1"),
+       Scanned("2")},
+      {MotionKind::Repeat, StatedUnits::Millimetre, false, Turn::None, 0xFFFF, 2, 0, 11,
+       Scanned("3"), Scanned("4")},
   };
   for (int i = 0; i < 10'000; ++i) {
     given.push_back({i % 3 == 0 ? MotionKind::Drill : MotionKind::Move, StatedUnits::None, false,
