@@ -71,14 +71,19 @@ class Placer {
  public:
   Placer(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
          std::size_t limit)
-      : arcs_(arcs), reading_(reading), drilling_(drilling), limit_(limit) {}
+      : arcs_(arcs), reading_(reading), drilling_(drilling), limit_(limit) {
+    for (StatedUnits units : {StatedUnits::None, StatedUnits::Millimetre, StatedUnits::Inch}) {
+      scales_[static_cast<std::size_t>(units)] = reading.literal
+                                                     ? reading.literal->millimetresPerUnit
+                                                     : MillimetresPer(UnitsOf(units, reading));
+    }
+  }
 
   bool Full() const { return placed_.holes.size() >= limit_; }
   void Reserve(std::size_t holes) { placed_.holes.reserve(holes); }
 
   void Place(const Motion& motion) {
-    const double scale = reading_.literal ? reading_.literal->millimetresPerUnit
-                                          : MillimetresPer(UnitsOf(motion.units, reading_));
+    const double scale = scales_[static_cast<std::size_t>(motion.units)];
     switch (motion.kind) {
       case MotionKind::ZeroSet:
         zero_.x = Coordinate(0, motion.x, false, scale, reading_);
@@ -188,6 +193,9 @@ class Placer {
   const NumberReading& reading_;
   const SlotDrilling& drilling_;
   std::size_t limit_;
+  // Millimetres per unit of a motion under each StatedUnits: worked out for each motion, they
+  // cost 10 instructions per hole.
+  double scales_[3] = {};
   PlacedDrill placed_;
   Point at_;              // in the coordinates of the file, relative to the zero set
   Point zero_;            // the zero set by G93, from the file's origin

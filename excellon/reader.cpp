@@ -105,7 +105,7 @@ class Reader {
       Number x;
       Number y;
       if (!state_.routing && ReadPlainCoordinates(words, x, y)) {
-        motions_.push_back(CoordinateMotion(x, y));  // a hole
+        Keep(CoordinateMotion(x, y));  // a hole
       } else {
         Words(words, rawLine);
       }
@@ -247,7 +247,7 @@ class Reader {
     motion.units = state_.units;
     motion.tool = state_.tool;
     motion.line = lineNumber_;
-    motions_.push_back(motion);
+    Keep(motion);
   }
 
   // Follows the line's G and M codes. Returns false for a code the reader does not know: the
@@ -323,6 +323,14 @@ class Reader {
     }
   }
 
+  // Keeps the motion, unless the motions kept already make more holes than the limit: the file
+  // is refused then, and a hostile one fills no more memory than the limit's holes.
+  [[gnu::always_inline]] void Keep(const Motion& motion) {
+    if (motions_.Holes() <= options_.maxHoles) {
+      motions_.push_back(motion);
+    }
+  }
+
   // A hole at the line's coordinates, under the modes as they stand; the coordinates noted.
   Motion CoordinateMotion(const Number& x, const Number& y) {
     NoteDrilled();
@@ -359,7 +367,7 @@ class Reader {
       start.kind = MotionKind::Move;
       start.x = words.slotX;
       start.y = words.slotY;
-      motions_.push_back(start);
+      Keep(start);
       motion.kind = MotionKind::Cut;  // after the move to its start: a path of its own
       if (options_.slots == SlotMode::Leave) {
         findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
@@ -367,7 +375,7 @@ class Reader {
     } else if (state_.routing || words.arc) {
       Route(words, motion, rawLine);
     }
-    motions_.push_back(motion);
+    Keep(motion);
   }
 
   // A move of a routed path: a rapid move (G00) with the tool up, or a cut where the tool is

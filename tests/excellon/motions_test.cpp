@@ -222,5 +222,26 @@ TEST(ReadExcellon, TellsCommentsAndReadsLowerCaseLines) {
   EXPECT_EQ(drill.holes[1].y, 3.5);
 }
 
+// A file that makes more holes than the limit is refused, and the reader keeps no motion beyond
+// the one that crossed it, whatever the file's length; at the limit, every hole is there.
+TEST(ReadExcellon, KeepsNoMotionsBeyondTheLimit) {
+  std::string text = "M48\nMETRIC\nT1C1.0\n%\nT1\n";
+  for (int i = 0; i < 20'000; ++i) {
+    text += "X" + std::to_string(i) + ".0Y1.0\n";
+  }
+  ReadOptions options;
+  options.maxHoles = 100;
+  std::size_t kept = 0;
+  options.progress = [&kept](std::size_t, std::size_t motions) { kept = motions; };
+  const Drill refused = ReadExcellon(std::string_view(text), options);
+  EXPECT_TRUE(refused.holeLimitExceeded);
+  EXPECT_TRUE(refused.holes.empty());
+  EXPECT_EQ(kept, 101u);
+  options.maxHoles = 20'000;
+  const Drill whole = ReadExcellon(std::string_view(text), options);
+  EXPECT_FALSE(whole.holeLimitExceeded);
+  EXPECT_EQ(whole.holes.size(), 20'000u);
+}
+
 }  // namespace
 }  // namespace kaltrovin::excellon
