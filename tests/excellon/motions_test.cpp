@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -70,7 +71,7 @@ auto Fields(const Motion& m) {
 // (numbers beyond 32 bits or with dropped digits, arcs, lines beyond 32 bits, repeats beyond 16
 // bits), across chunks and tool runs, the tools renumbered.
 TEST(Motions, GiveBackEveryMotionWhole) {
-  const std::size_t beyond32Bits = std::size_t{1} << 33;
+  const std::size_t lastLine = std::numeric_limits<std::size_t>::max();  // beyond 32 bits
   std::vector<Motion> given = {
       {MotionKind::Drill, StatedUnits::None, false, Turn::None, 0, 1, 0, 7, Scanned("12.5"),
        Scanned("-0125")},
@@ -78,7 +79,7 @@ TEST(Motions, GiveBackEveryMotionWhole) {
        Scanned("")},
       {MotionKind::Cut, StatedUnits::Millimetre, false, Turn::Anticlockwise, 0, 3, 1, 9,
        Scanned("4294967295"), Scanned("4294967296")},
-      {MotionKind::Move, StatedUnits::Inch, true, Turn::Clockwise, 0, 3, 2, beyond32Bits,
+      {MotionKind::Move, StatedUnits::Inch, true, Turn::Clockwise, 0, 3, 2, lastLine,
        Scanned(std::string(30, '7')), Scanned("-.")},
       {MotionKind::ZeroSet, StatedUnits::None, false, Turn::None, 0, -1, 0, 0xFFFFFFFF,
        Scanned("+0"), Scanned("123456789012345678")},
