@@ -211,6 +211,9 @@ struct ReadOptions {
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
 // The same for a text in memory.
 Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
+// The same for a text handed over, which is given up once its lines are read, before the holes
+// are placed: the text and the holes are never held at once.
+Drill ReadExcellonText(std::string text, const ReadOptions& options = {});
 
 // Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes
 // ...".

@@ -932,8 +932,10 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   return reader.Finish();
 }
 
-Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
-  Reader reader(options);
+namespace {
+
+// Reads the lines of a text in memory.
+void ReadLines(Reader& reader, std::string_view text, const ReadOptions& options) {
   // Progress is told once per this many lines, as the stream's reading tells it per chunk.
   constexpr std::size_t kLinesPerProgress = 4096;
   const bool carriageReturns = text.find('\r') != std::string_view::npos;
@@ -945,6 +947,20 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
       options.progress(reader.Lines(), reader.MotionsRead());
     }
   }
+}
+
+}  // namespace
+
+Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
+  Reader reader(options);
+  ReadLines(reader, text, options);
+  return reader.Finish();
+}
+
+Drill ReadExcellonText(std::string text, const ReadOptions& options) {
+  Reader reader(options);
+  ReadLines(reader, text, options);
+  text = std::string();  // read: the holes are placed without it
   return reader.Finish();
 }
 

@@ -281,7 +281,7 @@ BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& o
   reading.comments = [&statements](std::size_t line, std::string_view comment) {
     statements.Comment(line, comment);
   };
-  excellon::Drill drill = excellon::ReadExcellon(std::string_view(*input.text), reading);
+  excellon::Drill drill = excellon::ReadExcellonText(std::move(*input.text), reading);
   if (drill.holeLimitExceeded) {
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }

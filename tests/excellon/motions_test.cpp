@@ -223,6 +223,28 @@ TEST(ReadExcellon, TellsCommentsAndReadsLowerCaseLines) {
   EXPECT_EQ(drill.holes[1].y, 3.5);
 }
 
+// A text handed over reads as the same text in place: its statements, findings and redefined
+// tools outlive it (under the sanitizers, a view into it would not).
+TEST(ReadExcellonText, ReadsAsTheTextInPlace) {
+  const std::string text =
+      "M48\n;FILE_FORMAT=2:4\n; TYPE=PLATED\nINCH,LZ\nT1C0.0315\n%\nT1\nX0125Y0250\n"
+      "T1C0.0400\nX0150Y0250\nR3X0010\nQ9\nG93X01Y01\nX02Y02\nM30\n";
+  const Drill kept = ReadExcellon(std::string_view(text));
+  const Drill given = ReadExcellonText(text);
+  EXPECT_EQ(given.reading.format.evidence, kept.reading.format.evidence);
+  EXPECT_EQ(given.reading.units.evidence, kept.reading.units.evidence);
+  ASSERT_EQ(given.findings.size(), kept.findings.size());
+  for (std::size_t i = 0; i < kept.findings.size(); ++i) {
+    EXPECT_EQ(given.findings[i].text, kept.findings[i].text);
+  }
+  ASSERT_EQ(given.holes.size(), kept.holes.size());
+  for (std::size_t i = 0; i < kept.holes.size(); ++i) {
+    EXPECT_EQ(std::tuple(given.holes[i].x, given.holes[i].y, given.holes[i].tool),
+              std::tuple(kept.holes[i].x, kept.holes[i].y, kept.holes[i].tool));
+  }
+  EXPECT_GT(kept.findings.size(), 3u);
+}
+
 // A file that makes more holes than the limit is refused, and the reader keeps no motion beyond
 // the one that crossed it, whatever the file's length; at the limit, every hole is there.
 TEST(ReadExcellon, KeepsNoMotionsBeyondTheLimit) {
