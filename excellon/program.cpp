@@ -82,7 +82,9 @@ class Placer {
   bool Full() const { return placed_.holes.size() >= limit_; }
   void Reserve(std::size_t holes) { placed_.holes.reserve(holes); }
 
-  void Place(const Motion& motion) {
+  // Inlined into each placing, always: with two of them (PlaceDrill, PlacesAs) the compiler kept
+  // it a function of its own, measured at 24 instructions per hole more.
+  [[gnu::always_inline]] void Place(const Motion& motion) {
     const double scale = scales_[static_cast<std::size_t>(motion.units)];
     switch (motion.kind) {
       case MotionKind::ZeroSet:
@@ -111,6 +113,17 @@ class Placer {
   }
 
   PlacedDrill Take() { return std::move(placed_); }
+
+  // Hands each hole placed so far to take and forgets it, counting it against the limit all the
+  // same.
+  template <typename Take>
+  void Drain(Take take) {
+    for (const Hole& hole : placed_.holes) {
+      take(hole);
+    }
+    limit_ -= placed_.holes.size();
+    placed_.holes.clear();
+  }
 
  private:
   void MoveTo(const Motion& motion, bool incremental, double scale) {
@@ -243,12 +256,26 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
   return PlaceDrill(motions, {}, reading, {}, limit).holes;
 }
 
-bool SameHoles(const std::vector<Hole>& a, const std::vector<Hole>& b) {
+bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
+              const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes) {
   constexpr double kSamePlace = 1e-9;  // millimetres
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const Hole& p, const Hole& q) {
-           return std::abs(p.x - q.x) <= kSamePlace && std::abs(p.y - q.y) <= kSamePlace;
-         });
+  std::size_t compared = 0;
+  bool same = true;
+  const auto compare = [&](const Hole& hole) {
+    same = same && compared < holes.size() && std::abs(hole.x - holes[compared].x) <= kSamePlace &&
+           std::abs(hole.y - holes[compared].y) <= kSamePlace;
+    ++compared;
+  };
+  // The holes of each motion compared as it is placed, and not kept.
+  Placer placer(arcs, reading, drilling, limit);
+  for (const Motion& motion : motions) {
+    if (placer.Full()) {
+      break;
+    }
+    placer.Place(motion);
+    placer.Drain(compare);
+  }
+  return same && compared == holes.size();
 }
 
 }  // namespace kaltrovin::excellon

@@ -314,7 +314,9 @@ PlacedDrill PlaceReleasing(Motions&& motions, const ArcList& arcs, const NumberR
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
                              std::size_t limit = static_cast<std::size_t>(-1));
 
-// Whether two placings put every hole in the same place, in the same order.
-bool SameHoles(const std::vector<Hole>& a, const std::vector<Hole>& b);
+// Whether placing the motions as PlaceDrill does puts every hole where holes has it, in the same
+// order, and no more: the holes are compared as they are placed, not kept.
+bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
+              const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes);
 
 }  // namespace kaltrovin::excellon

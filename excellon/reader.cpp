@@ -780,8 +780,8 @@ Drill Reader::Finish() {
     NumberReading other = reading;
     other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
     // Bounded as the holes are: the other reading may make more slot hits.
-    drill.reading.zerosChangeNothing = SameHoles(
-        PlaceDrill(motions_, arcs_, other, drilling, options_.maxHoles).holes, drill.holes);
+    drill.reading.zerosChangeNothing =
+        PlacesAs(motions_, arcs_, other, drilling, options_.maxHoles, drill.holes);
   }
   motions_ = {};  // the holes are placed: what they were placed from is no longer needed
   if (report) {

@@ -142,6 +142,35 @@ TEST(PlaceReleasing, PlacesAsPlaceDrillDoes) {
   }
 }
 
+// Placing to compare says whether the motions put every hole where the holes given stand, in
+// their order and number, within the limit as PlaceDrill counts it.
+TEST(PlacesAs, ComparesWithTheHolesGiven) {
+  Motions motions;
+  for (int i = 0; i < 50; ++i) {
+    motions.push_back({MotionKind::Drill, StatedUnits::Millimetre, false, Turn::None,
+                       i == 7 ? 3 : 0, 1, 0, static_cast<std::size_t>(i + 1),
+                       Scanned(std::to_string(i) + ".5"), Scanned("1.0")});
+    if (i == 7) {
+      motions.push_back({MotionKind::Repeat, StatedUnits::Millimetre, false, Turn::None, 3, 1, 0, 8,
+                         Scanned("0.1"), Scanned("")});
+    }
+  }
+  const NumberReading reading;
+  const std::vector<Hole> holes = PlaceDrill(motions, {}, reading, {}).holes;
+  ASSERT_EQ(holes.size(), 53u);
+  EXPECT_TRUE(PlacesAs(motions, {}, reading, {}, SIZE_MAX, holes));
+  std::vector<Hole> moved = holes;
+  moved[9].y += 0.001;
+  EXPECT_FALSE(PlacesAs(motions, {}, reading, {}, SIZE_MAX, moved));
+  std::vector<Hole> fewer(holes.begin(), holes.end() - 1);
+  EXPECT_FALSE(PlacesAs(motions, {}, reading, {}, SIZE_MAX, fewer));
+  std::vector<Hole> more = holes;
+  more.push_back(holes.back());
+  EXPECT_FALSE(PlacesAs(motions, {}, reading, {}, SIZE_MAX, more));
+  EXPECT_TRUE(
+      PlacesAs(motions, {}, reading, {}, 10, PlaceDrill(motions, {}, reading, {}, 10).holes));
+}
+
 // Coordinate lines are read as they stand: in lower case, with blanks, a comment or a carriage
 // return behind, they give what the upper-case line alone gives.
 TEST(ReadWords, ReadsAnyCaseUpToACommentOrCarriageReturn) {
