@@ -202,12 +202,18 @@ struct ReadOptions {
   // Told after each chunk of a stream read (each few thousand lines of a text), with the lines
   // and holes read so far, for a progress display; none: nothing is told.
   std::function<void(std::size_t lines, std::size_t holes)> progress;
+  // Told of each comment line as it is read: its number, and its text in upper case behind the
+  // ';', for what the reader itself does not take from comments (plating); none: nothing is told.
+  std::function<void(std::size_t line, std::string_view comment)> comments;
 };
 
 // Reads the drill file from the stream to its end.
 Drill ReadExcellon(std::FILE* stream, const ReadOptions& options = {});
 // The same for a text in memory.
 Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
+// The same for a text handed over, which is given up once its lines are read, before the holes
+// are placed: the text and the holes are never held at once.
+Drill ReadExcellonText(std::string text, const ReadOptions& options = {});
 
 // Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes
 // ...".

@@ -21,10 +21,13 @@ LineWords ReadWords(std::string_view line) {
   const char* p = line.data();
   const char* end = p + line.size();
   while (p != end) {
-    const char letter = *p;
+    const char letter = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
     if (letter == ' ' || letter == '\t') {
       ++p;
       continue;
+    }
+    if (letter == ';' || letter == '\r') {
+      break;  // a comment behind the words, or the carriage return that ends the line
     }
     Number number;
     // Some writers set a blank between a letter and its number: "X 12.7 Y 5.08".

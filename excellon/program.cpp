@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -33,14 +34,23 @@ double Coordinate(double current, const Number& number, bool incremental, double
 
 }  // namespace
 
-std::size_t HoleCount(const Motions& motions) {
-  std::size_t count = 0;
-  for (const Motion& motion : motions) {
-    count += motion.kind == MotionKind::Drill    ? 1
-             : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
-                                                 : 0;
+void Motions::AddChunk() {
+  chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunk));
+}
+
+void Motions::ReleaseChunks(std::size_t chunks) {
+  for (; released_ < chunks && released_ < chunks_.size(); ++released_) {
+    chunks_[released_].reset();
   }
-  return count;
+}
+
+void Motions::KeepApart(const Motion& motion, bool numbers) {
+  apart_.push_back({size_, motion.repeats, motion.arc, motion.line, numbers,
+                    numbers ? motion.x : Number{}, numbers ? motion.y : Number{}});
+}
+
+std::size_t HoleCount(const Motions& motions) {
+  return motions.Holes();
 }
 
 Units UnitsOf(StatedUnits stated, const NumberReading& reading) {
@@ -61,14 +71,21 @@ class Placer {
  public:
   Placer(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
          std::size_t limit)
-      : arcs_(arcs), reading_(reading), drilling_(drilling), limit_(limit) {}
+      : arcs_(arcs), reading_(reading), drilling_(drilling), limit_(limit) {
+    for (StatedUnits units : {StatedUnits::None, StatedUnits::Millimetre, StatedUnits::Inch}) {
+      scales_[static_cast<std::size_t>(units)] = reading.literal
+                                                     ? reading.literal->millimetresPerUnit
+                                                     : MillimetresPer(UnitsOf(units, reading));
+    }
+  }
 
   bool Full() const { return placed_.holes.size() >= limit_; }
   void Reserve(std::size_t holes) { placed_.holes.reserve(holes); }
 
-  void Place(const Motion& motion) {
-    const double scale = reading_.literal ? reading_.literal->millimetresPerUnit
-                                          : MillimetresPer(UnitsOf(motion.units, reading_));
+  // Inlined into each placing, always: with two of them (PlaceDrill, PlacesAs) the compiler kept
+  // it a function of its own, measured at 24 instructions per hole more.
+  [[gnu::always_inline]] void Place(const Motion& motion) {
+    const double scale = scales_[static_cast<std::size_t>(motion.units)];
     switch (motion.kind) {
       case MotionKind::ZeroSet:
         zero_.x = Coordinate(0, motion.x, false, scale, reading_);
@@ -96,6 +113,17 @@ class Placer {
   }
 
   PlacedDrill Take() { return std::move(placed_); }
+
+  // Hands each hole placed so far to take and forgets it, counting it against the limit all the
+  // same.
+  template <typename Take>
+  void Drain(Take take) {
+    for (const Hole& hole : placed_.holes) {
+      take(hole);
+    }
+    limit_ -= placed_.holes.size();
+    placed_.holes.clear();
+  }
 
  private:
   void MoveTo(const Motion& motion, bool incremental, double scale) {
@@ -178,6 +206,9 @@ class Placer {
   const NumberReading& reading_;
   const SlotDrilling& drilling_;
   std::size_t limit_;
+  // Millimetres per unit of a motion under each StatedUnits: worked out for each motion, they
+  // cost 10 instructions per hole.
+  double scales_[3] = {};
   PlacedDrill placed_;
   Point at_;              // in the coordinates of the file, relative to the zero set
   Point zero_;            // the zero set by G93, from the file's origin
@@ -187,17 +218,37 @@ class Placer {
 
 }  // namespace
 
-PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
-                       const SlotDrilling& drilling, std::size_t limit) {
+namespace {
+
+// Places the motions; where releasing is given (the motions themselves), gives them up once
+// they are placed.
+PlacedDrill Placed(const Motions& motions, Motions* releasing, const ArcList& arcs,
+                   const NumberReading& reading, const SlotDrilling& drilling, std::size_t limit) {
   Placer placer(arcs, reading, drilling, limit);
   placer.Reserve(std::min(limit, HoleCount(motions)));
+  std::size_t placed = 0;
   for (const Motion& motion : motions) {
     if (placer.Full()) {
       break;
     }
     placer.Place(motion);
+    if (releasing) {
+      releasing->ReleaseBefore(++placed);
+    }
   }
   return placer.Take();
+}
+
+}  // namespace
+
+PlacedDrill PlaceDrill(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
+                       const SlotDrilling& drilling, std::size_t limit) {
+  return Placed(motions, nullptr, arcs, reading, drilling, limit);
+}
+
+PlacedDrill PlaceReleasing(Motions&& motions, const ArcList& arcs, const NumberReading& reading,
+                           const SlotDrilling& drilling, std::size_t limit) {
+  return Placed(motions, &motions, arcs, reading, drilling, limit);
 }
 
 std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& reading,
@@ -205,12 +256,26 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
   return PlaceDrill(motions, {}, reading, {}, limit).holes;
 }
 
-bool SameHoles(const std::vector<Hole>& a, const std::vector<Hole>& b) {
+bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
+              const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes) {
   constexpr double kSamePlace = 1e-9;  // millimetres
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const Hole& p, const Hole& q) {
-           return std::abs(p.x - q.x) <= kSamePlace && std::abs(p.y - q.y) <= kSamePlace;
-         });
+  std::size_t compared = 0;
+  bool same = true;
+  const auto compare = [&](const Hole& hole) {
+    same = same && compared < holes.size() && std::abs(hole.x - holes[compared].x) <= kSamePlace &&
+           std::abs(hole.y - holes[compared].y) <= kSamePlace;
+    ++compared;
+  };
+  // The holes of each motion compared as it is placed, and not kept.
+  Placer placer(arcs, reading, drilling, limit);
+  for (const Motion& motion : motions) {
+    if (placer.Full()) {
+      break;
+    }
+    placer.Place(motion);
+    placer.Drain(compare);
+  }
+  return same && compared == holes.size();
 }
 
 }  // namespace kaltrovin::excellon

@@ -63,9 +63,14 @@ class Reader {
  public:
   explicit Reader(const ReadOptions& options) : options_(options) {}
 
-  // One line of the file; a carriage return alone also ends a line's text here.
-  void Read(std::string_view rawLine) {
+  // One line of the file; a carriage return alone also ends a line's text here. Where the text
+  // around the line holds no carriage return, none is looked for.
+  void Read(std::string_view rawLine, bool carriageReturns = true) {
     ++lineNumber_;
+    if (!carriageReturns) {
+      ReadPart(rawLine);
+      return;
+    }
     while (true) {
       std::size_t cr = rawLine.find('\r');
       if (cr == std::string_view::npos || cr + 1 == rawLine.size()) {
@@ -88,6 +93,23 @@ class Reader {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
       rawLine.remove_prefix(kByteOrderMark.size());
+    }
+    std::size_t start = 0;
+    while (start < rawLine.size() && (rawLine[start] == ' ' || rawLine[start] == '\t')) {
+      ++start;
+    }
+    const char first = start < rawLine.size() ? rawLine[start] : 0;
+    if (first == 'X' || first == 'Y' || first == 'x' || first == 'y') {
+      // Most lines hold coordinates alone: their words are read as they stand, in either case.
+      const std::string_view words = rawLine.substr(start);
+      Number x;
+      Number y;
+      if (!state_.routing && ReadPlainCoordinates(words, x, y)) {
+        Keep(CoordinateMotion(x, y));  // a hole
+      } else {
+        Words(words, rawLine);
+      }
+      return;
     }
     upper_.assign(rawLine);
     for (char& c : upper_) {
@@ -119,7 +141,7 @@ class Reader {
     bool (*matches)(std::string_view line, const ModalState& state);
     void (Reader::*read)(std::string_view line, std::string_view rawLine);
   };
-  static constexpr std::size_t kStatementKinds = 8;
+  static constexpr std::size_t kStatementKinds = 7;
   static const StatementKind kStatements[kStatementKinds];
 
   void EndOfHeader(std::string_view /*line*/, std::string_view /*rawLine*/) {
@@ -166,6 +188,9 @@ class Reader {
       (size->given == Units::Inch ? holesizesInInch_ : holesizesInMillimetres_) = true;
     }
     findings_.Add(FindingKind::Comment, lineNumber_, Trimmed(rawLine));
+    if (options_.comments) {
+      options_.comments(lineNumber_, line.substr(1));
+    }
   }
 
   static std::string_view Trimmed(std::string_view text) {
@@ -222,7 +247,7 @@ class Reader {
     motion.units = state_.units;
     motion.tool = state_.tool;
     motion.line = lineNumber_;
-    motions_.push_back(motion);
+    Keep(motion);
   }
 
   // Follows the line's G and M codes. Returns false for a code the reader does not know: the
@@ -298,17 +323,31 @@ class Reader {
     }
   }
 
-  void Coordinates(const LineWords& words, std::string_view rawLine) {
+  // Keeps the motion, unless the motions kept already make more holes than the limit: the file
+  // is refused then, and a hostile one fills no more memory than the limit's holes.
+  [[gnu::always_inline]] void Keep(const Motion& motion) {
+    if (motions_.Holes() <= options_.maxHoles) {
+      motions_.push_back(motion);
+    }
+  }
+
+  // A hole at the line's coordinates, under the modes as they stand; the coordinates noted.
+  Motion CoordinateMotion(const Number& x, const Number& y) {
     NoteDrilled();
     Motion motion;
     motion.units = state_.units;
     motion.incremental = state_.incremental;
     motion.tool = state_.tool;
     motion.line = lineNumber_;
-    motion.x = words.x;
-    motion.y = words.y;
-    NoteShapes(words.x);
-    NoteShapes(words.y);
+    motion.x = x;
+    motion.y = y;
+    NoteShapes(x);
+    NoteShapes(y);
+    return motion;
+  }
+
+  void Coordinates(const LineWords& words, std::string_view rawLine) {
+    Motion motion = CoordinateMotion(words.x, words.y);
     if (HasCode(words.gCodes, kZeroSet)) {
       motion.kind = MotionKind::ZeroSet;
       motion.incremental = false;
@@ -328,7 +367,7 @@ class Reader {
       start.kind = MotionKind::Move;
       start.x = words.slotX;
       start.y = words.slotY;
-      motions_.push_back(start);
+      Keep(start);
       motion.kind = MotionKind::Cut;  // after the move to its start: a path of its own
       if (options_.slots == SlotMode::Leave) {
         findings_.Add(FindingKind::Slot, lineNumber_, Trimmed(rawLine));
@@ -336,7 +375,7 @@ class Reader {
     } else if (state_.routing || words.arc) {
       Route(words, motion, rawLine);
     }
-    motions_.push_back(motion);
+    Keep(motion);
   }
 
   // A move of a routed path: a rapid move (G00) with the tool up, or a cut where the tool is
@@ -408,9 +447,11 @@ class Reader {
   std::optional<int> ToolDecimals() const;
   Drill FinishPrepared(Drill drill);
   // The holes, slots and hits under reading, or none, with drill's limit marked, where they would
-  // be more than the options allow.
+  // be more than the options allow; the motions given up as they are placed, or kept for another
+  // placing.
+  enum class Release { Motions, Nothing };
   PlacedDrill PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
-                               Drill& drill) const;
+                               Drill& drill, Release release);
   std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
   void FinishTools(Drill& drill, const std::map<int, double>& diameters);
   // Where neither the command line, the file nor a report gives the units: the reading the holes
@@ -451,13 +492,8 @@ class Reader {
   std::optional<ChosenReading> chosen_;
 };
 
+// Lines that begin with a coordinate are words, read before these are tried (ReadPart).
 const Reader::StatementKind Reader::kStatements[Reader::kStatementKinds] = {
-    // Most lines hold coordinates alone.
-    {"coordinates",
-     [](std::string_view line, const ModalState&) {
-       return line.front() == 'X' || line.front() == 'Y';
-     },
-     &Reader::Words},
     {"comment", [](std::string_view line, const ModalState&) { return line.front() == ';'; },
      &Reader::Comment},
     {"end of header", [](std::string_view line, const ModalState&) { return line.front() == '%'; },
@@ -682,9 +718,7 @@ void Reader::NumberRedefinedTools() {
   const auto own = [&](int number) {
     return number >= kFirstOwnNumber ? largest + 1 + (number - kFirstOwnNumber) : number;
   };
-  for (Motion& motion : motions_) {
-    motion.tool = own(motion.tool);
-  }
+  motions_.RenumberTools(own);
   std::map<int, ToolDefinition> definitions;
   for (const auto& [number, definition] : definitions_) {
     definitions.emplace(own(number), definition);
@@ -730,21 +764,26 @@ Drill Reader::Finish() {
     TellChoice(*chosen_, drill.reading);
   }
   const SlotDrilling drilling{options_.slots, options_.slotCusp, diameters};
-  PlacedDrill placed = PlaceWithinLimit(reading, drilling, drill);
+  // Where the zeros are neither stated nor given, the holes are placed a second time with the
+  // other zeros, from the same motions.
+  const bool zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+                         drill.reading.zeros.basis != Basis::Override;
+  PlacedDrill placed =
+      PlaceWithinLimit(reading, drilling, drill, zerosOpen ? Release::Nothing : Release::Motions);
   drill.holes = std::move(placed.holes);
   drill.slots = std::move(placed.slots);
   for (std::size_t line : placed.undrilledSlots) {
     findings_.Add(FindingKind::Slot, line,
                   "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
   }
-  if (!drill.holeLimitExceeded && digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
-      drill.reading.zeros.basis != Basis::Override) {
+  if (!drill.holeLimitExceeded && zerosOpen) {
     NumberReading other = reading;
     other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
     // Bounded as the holes are: the other reading may make more slot hits.
-    drill.reading.zerosChangeNothing = SameHoles(
-        PlaceDrill(motions_, arcs_, other, drilling, options_.maxHoles).holes, drill.holes);
+    drill.reading.zerosChangeNothing =
+        PlacesAs(motions_, arcs_, other, drilling, options_.maxHoles, drill.holes);
   }
+  motions_ = {};  // the holes are placed: what they were placed from is no longer needed
   if (report) {
     drill.reportDisagreements = Disagreements(*report);
   }
@@ -784,15 +823,19 @@ std::vector<ReportDisagreement> Reader::Disagreements(const ReportFacts& report)
 }
 
 PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
-                                     Drill& drill) const {
+                                     Drill& drill, Release release) {
   // Counted before any is placed, so that a hostile file costs no memory; one hole placed beyond
   // the limit shows what the count does not hold (slot hits).
   const std::size_t limit = options_.maxHoles;
+  const std::size_t count = HoleCount(motions_);
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
   PlacedDrill placed;
-  if (HoleCount(motions_) <= limit) {
-    placed = PlaceDrill(motions_, arcs_, reading, drilling, limit == SIZE_MAX ? limit : limit + 1);
+  if (count <= limit) {
+    placed = release == Release::Motions
+                 ? PlaceReleasing(std::move(motions_), arcs_, reading, drilling, most)
+                 : PlaceDrill(motions_, arcs_, reading, drilling, most);
   }
-  if (HoleCount(motions_) > limit || placed.holes.size() > limit) {
+  if (count > limit || placed.holes.size() > limit) {
     drill.holeLimitExceeded = true;
     placed = {};
   }
@@ -814,7 +857,8 @@ Drill Reader::FinishPrepared(Drill drill) {
   drill.reading.digitsOnly = digitsOnly_;
   NumberReading reading;
   reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
-  drill.holes = PlaceWithinLimit(reading, {}, drill).holes;
+  drill.holes = PlaceWithinLimit(reading, {}, drill, Release::Motions).holes;
+  motions_ = {};
   FinishTools(drill, Diameters(units, std::nullopt));
   return drill;
 }
@@ -826,11 +870,17 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
     std::size_t firstLine = 0;
   };
   std::map<int, Undefined> undefined;  // the tools that drill without a diameter
-  for (const Hole& hole : drill.holes) {
-    if (!diameters.contains(hole.tool)) {
-      Undefined& tool = undefined[hole.tool];
-      tool.firstLine = tool.holes++ == 0 ? hole.line : tool.firstLine;
+  // The holes of one tool follow each other: it is looked up once for each run of them.
+  for (auto run = drill.holes.begin(); run != drill.holes.end();) {
+    const int tool = run->tool;
+    const auto next = std::find_if(run, drill.holes.end(),
+                                   [tool](const Hole& hole) { return hole.tool != tool; });
+    if (!diameters.contains(tool)) {
+      Undefined& counted = undefined[tool];
+      counted.firstLine = counted.holes == 0 ? run->line : counted.firstLine;
+      counted.holes += static_cast<std::size_t>(next - run);
     }
+    run = next;
   }
   for (const auto& [number, diameter] : diameters) {
     auto defined = definitions_.find(number);
@@ -860,9 +910,10 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
     std::string_view rest(chunk.data(), got);
+    const bool carriageReturns = rest.find('\r') != std::string_view::npos;
     for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
       if (pending.empty()) {
-        reader.Read(rest.substr(0, end));
+        reader.Read(rest.substr(0, end), carriageReturns);
       } else {
         pending.append(rest.substr(0, end));
         reader.Read(pending);
@@ -881,18 +932,35 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   return reader.Finish();
 }
 
-Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
-  Reader reader(options);
+namespace {
+
+// Reads the lines of a text in memory.
+void ReadLines(Reader& reader, std::string_view text, const ReadOptions& options) {
   // Progress is told once per this many lines, as the stream's reading tells it per chunk.
   constexpr std::size_t kLinesPerProgress = 4096;
+  const bool carriageReturns = text.find('\r') != std::string_view::npos;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    reader.Read(text.substr(0, end));
+    reader.Read(text.substr(0, end), carriageReturns);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (options.progress && reader.Lines() % kLinesPerProgress == 0) {
       options.progress(reader.Lines(), reader.MotionsRead());
     }
   }
+}
+
+}  // namespace
+
+Drill ReadExcellon(std::string_view text, const ReadOptions& options) {
+  Reader reader(options);
+  ReadLines(reader, text, options);
+  return reader.Finish();
+}
+
+Drill ReadExcellonText(std::string text, const ReadOptions& options) {
+  Reader reader(options);
+  ReadLines(reader, text, options);
+  text = std::string();  // read: the holes are placed without it
   return reader.Finish();
 }
 

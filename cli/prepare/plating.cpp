@@ -59,16 +59,9 @@ std::optional<int> CommentTool(std::string_view comment) {
   return digits > 0 && ended ? std::optional<int>(number) : std::nullopt;
 }
 
-// A statement of the text: from its line on, the tools defined take this plating; or, with
-// tool, this one tool has it.
-struct PlatingStatement {
-  std::size_t line = 0;
-  Plating plating = Plating::Unknown;
-  std::optional<int> tool;
-};
-
-std::vector<PlatingStatement> Statements(std::string_view text) {
-  std::vector<PlatingStatement> statements;
+// The statements of the comment lines of a text: those whose first character but blanks is ';'.
+PlatingStatements CommentStatements(std::string_view text) {
+  PlatingStatements statements;
   std::size_t line = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -76,12 +69,8 @@ std::vector<PlatingStatement> Statements(std::string_view text) {
     text = end == text.npos ? std::string_view() : text.substr(end + 1);
     ++line;
     const std::size_t start = raw.find_first_not_of(" \t");
-    if (start == raw.npos || raw[start] != ';') {
-      continue;
-    }
-    const std::string comment = Upper(raw.substr(start + 1));
-    if (std::optional<Plating> plating = CommentPlating(comment)) {
-      statements.push_back({line, *plating, CommentTool(comment)});
+    if (start != raw.npos && raw[start] == ';') {
+      statements.Comment(line, Upper(raw.substr(start + 1)));
     }
   }
   return statements;
@@ -89,27 +78,40 @@ std::vector<PlatingStatement> Statements(std::string_view text) {
 
 }  // namespace
 
-FilePlating::FilePlating(std::string_view text, const std::vector<excellon::Tool>& tools,
-                         std::string_view fileName)
-    : byName_(PlatingOfName(fileName)) {
-  const std::vector<PlatingStatement> statements = Statements(text);
+void PlatingStatements::Comment(std::size_t line, std::string_view comment) {
+  if (std::optional<Plating> plating = CommentPlating(comment)) {
+    statements_.push_back({line, *plating, CommentTool(comment)});
+  }
+}
+
+FilePlating FilePlating::Stated(const PlatingStatements& statements,
+                                const std::vector<excellon::Tool>& tools,
+                                std::string_view fileName) {
+  FilePlating plating;
+  plating.byName_ = PlatingOfName(fileName);
+  std::map<int, PlatingOfTool>& stated = plating.stated_;
   for (const excellon::Tool& tool : tools) {
     // The last statement for all tools above the tool's definition.
-    for (const PlatingStatement& statement : statements) {
+    for (const PlatingStatements::Statement& statement : statements.Statements()) {
       if (statement.line >= tool.line) {
         break;
       }
       if (!statement.tool) {
-        stated_[tool.number] = {statement.plating, statement.line};
+        stated[tool.number] = {statement.plating, statement.line};
       }
     }
   }
-  for (const PlatingStatement& statement : statements) {
+  for (const PlatingStatements::Statement& statement : statements.Statements()) {
     if (statement.tool) {
-      stated_[*statement.tool] = {statement.plating, statement.line};
+      stated[*statement.tool] = {statement.plating, statement.line};
     }
   }
+  return plating;
 }
+
+FilePlating::FilePlating(std::string_view text, const std::vector<excellon::Tool>& tools,
+                         std::string_view fileName)
+    : FilePlating(Stated(CommentStatements(text), tools, fileName)) {}
 
 PlatingOfTool FilePlating::Of(int tool) const {
   auto found = stated_.find(tool);

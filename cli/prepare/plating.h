@@ -27,12 +27,33 @@ struct PlatingOfTool {
   std::size_t line = 0;  // the line that states it; 0: the file's name, or nothing
 };
 
+// What the comments of a drill file state of plating, gathered as the reader tells them.
+class PlatingStatements {
+ public:
+  // A comment line: its number, and its text in upper case behind the ';'.
+  void Comment(std::size_t line, std::string_view comment);
+
+  // From its line on, the tools defined take this plating; or, with tool, this one tool has it.
+  struct Statement {
+    std::size_t line = 0;
+    Plating plating = Plating::Unknown;
+    std::optional<int> tool;
+  };
+  const std::vector<Statement>& Statements() const { return statements_; }
+
+ private:
+  std::vector<Statement> statements_;
+};
+
 class FilePlating {
  public:
   FilePlating() = default;
   // Reads the statements of the drill file's text for its tools, and the file's name.
   FilePlating(std::string_view text, const std::vector<excellon::Tool>& tools,
               std::string_view fileName);
+  // The same from the statements of its comments, gathered as the file was read.
+  static FilePlating Stated(const PlatingStatements& statements,
+                            const std::vector<excellon::Tool>& tools, std::string_view fileName);
 
   // The plating of a tool: stated for it, else as the file's name says.
   PlatingOfTool Of(int tool) const;

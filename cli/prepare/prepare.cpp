@@ -298,12 +298,17 @@ BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& o
   if (!input.text) {
     return {std::nullopt, std::move(input.failure), input.encoding};
   }
-  excellon::Drill drill = excellon::ReadExcellon(std::string_view(*input.text), options);
+  PlatingStatements statements;
+  excellon::ReadOptions reading = options;
+  reading.comments = [&statements](std::size_t line, std::string_view comment) {
+    statements.Comment(line, comment);
+  };
+  excellon::Drill drill = excellon::ReadExcellonText(std::move(*input.text), reading);
   if (drill.holeLimitExceeded) {
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }
-  FilePlating plating(*input.text, drill.tools,
-                      file == kStandardStream ? std::string_view() : file);
+  FilePlating plating = FilePlating::Stated(statements, drill.tools,
+                                            file == kStandardStream ? std::string_view() : file);
   return {BoardFile{file, std::move(drill), std::move(plating)}, {}, input.encoding};
 }
 
