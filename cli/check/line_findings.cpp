@@ -183,7 +183,10 @@ void CheckLineEnd(const SourceLine& line, FindingList& findings) {
   }
 }
 
-void CheckEarlyEnd(std::FILE* stream, FindingList& findings) {
+void CheckEarlyEnd(std::string_view content, std::FILE* stream, FindingList& findings) {
+  if (content.find('\x1A') == npos) {
+    return;  // the usual input: one memchr, no second pass over the stream
+  }
   std::optional<EarlyEnd> end = FindEarlyEnd(stream);
   if (!end || (!end->restOfLine && end->linesLeft == 0)) {
     return;
