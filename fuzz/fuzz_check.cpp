@@ -189,9 +189,16 @@ class MemorySource final : public check::CheckSource {
   std::string_view drill_;
 };
 
-// The options of "--format=json -s profile.ini -t tools.txt drill.drl".
+// The holes a drill file may expand to here: every line kind and finding is reached with a few
+// dozen, while repeat codes and slots of a few bytes each would make hundreds of thousands, whose
+// reading and checking would take nearly all of the fuzzer's time. A file beyond it meets the
+// refusal of the hole limit, which is fuzzed with it.
+constexpr std::size_t kMaxHoles = 1000;
+
+// The options of "--format=json --max-holes 1000 -s profile.ini -t tools.txt drill.drl".
 check::CheckOptions Options() {
   check::CheckOptions options;
+  options.maxHoles = kMaxHoles;
   options.format = check::OutputFormat::Json;
   options.settings = MemorySource::kProfile;
   options.tools = MemorySource::kTable;
@@ -210,10 +217,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MemoryStream err;
   const MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
   const int status = check::RunCheck(options, source, out.Rewound(), err.Rewound());
-  // An input of binary data is refused, rightly: that is no failure of check.
-  const bool refusedAsBinary = status == kExitFileFailed &&
-                               err.Text().find(" holds binary data: ") != std::string_view::npos;
-  if (status != kExitDone && status != kExitMessageShown && !refusedAsBinary) {
+  // An input of binary data, or of more holes than the limit, is refused, rightly: that is no
+  // failure of check.
+  const bool refused =
+      status == kExitFileFailed &&
+      (err.Text().find(" holds binary data: ") != std::string_view::npos ||
+       err.Text().find(excellon::HoleLimitText(kMaxHoles)) != std::string_view::npos);
+  if (status != kExitDone && status != kExitMessageShown && !refused) {
     const std::string_view message = err.Text();
     std::fprintf(stderr, "status %d: %.*s\n", status, static_cast<int>(message.size()),
                  message.data());

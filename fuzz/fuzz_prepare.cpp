@@ -122,6 +122,12 @@ void CheckToolTable(const PreparedDrill& prepared, const MachineProfile& profile
 
 }  // namespace
 
+// The holes a file may expand to here. Every line kind and every step of the board's making is
+// reached with a few dozen; beyond, repeat codes and slots of a few bytes each make hundreds of
+// thousands of holes, whose reading, placing, writing and checking would take nearly all of the
+// fuzzer's time. A file beyond it meets the refusal of the hole limit, which is fuzzed with it.
+constexpr std::size_t kMaxHoles = 1000;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {
     return 0;
@@ -153,7 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.platingAllowance = (data[2] & 0x80) != 0 ? 0.1 : 0;
 
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
-  excellon::Drill drill = excellon::ReadExcellon(text);
+  static const excellon::ReadOptions reading = [] {
+    excellon::ReadOptions options;
+    options.maxHoles = kMaxHoles;
+    return options;
+  }();
+  excellon::Drill drill = excellon::ReadExcellon(text, reading);
+  if (drill.holeLimitExceeded) {
+    return 0;  // refused before anything is prepared, as the command refuses it
+  }
   // The tour on at most kMaxToured holes: every part of it is reached with fewer (the exhaustive
   // path up to 7 places, the local search with its full 16 neighbours and its kicks beyond), and
   // the kicks, one per place, make its time grow with the square of the places: more would take
