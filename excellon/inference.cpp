@@ -105,9 +105,32 @@ class PlaceTree {
   std::vector<Place> places_;
 };
 
+// Up to this many holes, comparing every pair takes less time than building the tree.
+constexpr std::size_t kPairwiseUpTo = 32;
+
+// As PlaceTree::NearestOther, of every pair: the same distance, computed alike.
+std::vector<double> PairwiseNearest(const std::vector<Hole>& holes) {
+  std::vector<double> distances;
+  distances.reserve(holes.size());
+  for (const Hole& point : holes) {
+    double squared = std::numeric_limits<double>::infinity();
+    for (const Hole& place : holes) {
+      const double dx = place.x - point.x;
+      const double dy = place.y - point.y;
+      const double distance = dx * dx + dy * dy;
+      squared = distance > 0 ? std::min(squared, distance) : squared;
+    }
+    distances.push_back(std::sqrt(squared));
+  }
+  return distances;
+}
+
 // Each hole's distance to its nearest other one at another place (infinity where none), in the
 // holes' order.
 std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
+  if (holes.size() <= kPairwiseUpTo) {
+    return PairwiseNearest(holes);
+  }
   std::vector<Place> places;
   places.reserve(holes.size());
   for (const Hole& hole : holes) {
