@@ -105,8 +105,10 @@ class PlaceTree {
   std::vector<Place> places_;
 };
 
-// Up to this many holes, comparing every pair takes less time than building the tree.
-constexpr std::size_t kPairwiseUpTo = 32;
+// Up to this many holes, comparing every pair takes about as long as building the tree and
+// searching it (4 and 5 us at 64 holes), and much less under a fuzzer's instrumentation (25 and
+// 15 us).
+constexpr std::size_t kPairwiseUpTo = 64;
 
 // As PlaceTree::NearestOther, of every pair: the same distance, computed alike.
 std::vector<double> PairwiseNearest(const std::vector<Hole>& holes) {
