@@ -169,10 +169,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // refused before anything is prepared, as the command refuses it
   }
   // The tour on at most kMaxToured holes: every part of it is reached with fewer (the exhaustive
-  // path up to 7 places, the local search with its full 16 neighbours and its kicks beyond), and
-  // the kicks, one per place, make its time grow with the square of the places: more would take
-  // most of the fuzzer's time (the tests and the bench take the tour to 10^6 holes).
-  constexpr std::size_t kMaxToured = 32;
+  // path up to 7 places, beyond it the local search with its full 16 neighbours and its kicks,
+  // and the tree of places split beyond its leaves of 16), and the kicks, one per place, make its
+  // time grow with the square of the places: more would take most of the fuzzer's time (the
+  // tests and the bench take the tour to 10^6 holes).
+  constexpr std::size_t kMaxToured = 20;
   options.optimise =
       (data[3] & 1) != 0 && drill.holes.size() * options.panel.Boards() <= kMaxToured;
   std::vector<BoardFile> files;
