@@ -48,6 +48,16 @@ struct Place {
   friend auto operator<=>(const Place&, const Place&) = default;
 };
 
+// The smaller of squared and the squared distance from a point to a place, where that is not
+// zero: the point itself and places on it are not another place. All by value, so that nothing
+// lives in memory under a sanitizer.
+double Nearer(double squared, Place point, Place place) {
+  const double dx = place.x - point.x;
+  const double dy = place.y - point.y;
+  const double distance = dx * dx + dy * dy;
+  return distance > 0 ? std::min(squared, distance) : squared;
+}
+
 // The places of a board in a two-dimensional tree, split at the median along X and Y in turn,
 // for the nearest other place of any point: a few dozen places looked at per point, whatever
 // the board's shape (a single column, thousands of holes on one spot).
@@ -69,8 +79,11 @@ class PlaceTree {
  private:
   static double Along(const Place& place, bool alongY) { return alongY ? place.y : place.x; }
 
+  // A stretch of this many places or fewer is a leaf, searched place by place.
+  static constexpr std::size_t kLeafPlaces = 8;
+
   void Build(std::size_t begin, std::size_t end, bool alongY) {
-    if (end - begin < 2) {
+    if (end - begin <= kLeafPlaces) {
       return;
     }
     const std::size_t middle = begin + (end - begin) / 2;
@@ -85,15 +98,15 @@ class PlaceTree {
 
   void Search(const Place& point, std::size_t begin, std::size_t end, bool alongY,
               double& squared) const {
-    if (begin >= end) {
+    if (end - begin <= kLeafPlaces) {
+      for (std::size_t i = begin; i < end; ++i) {
+        squared = Nearer(squared, point, places_[i]);
+      }
       return;
     }
     const std::size_t middle = begin + (end - begin) / 2;
     const Place& place = places_[middle];
-    const double dx = place.x - point.x;
-    const double dy = place.y - point.y;
-    const double distance = dx * dx + dy * dy;
-    squared = distance > 0 ? std::min(squared, distance) : squared;
+    squared = Nearer(squared, point, place);
     const double across = Along(point, alongY) - Along(place, alongY);
     const bool lowFirst = across < 0;
     Search(point, lowFirst ? begin : middle + 1, lowFirst ? middle : end, !alongY, squared);
@@ -106,21 +119,18 @@ class PlaceTree {
 };
 
 // Up to this many holes, comparing every pair takes about as long as building the tree and
-// searching it (4 and 5 us at 64 holes), and much less under a fuzzer's instrumentation (25 and
+// searching it (2.7 and 1.8 us at 48 holes), and less under a fuzzer's instrumentation (11 and
 // 15 us).
-constexpr std::size_t kPairwiseUpTo = 64;
+constexpr std::size_t kPairwiseUpTo = 48;
 
-// As PlaceTree::NearestOther, of every pair: the same distance, computed alike.
+// As PlaceTree::NearestOther, of every pair: the same distance.
 std::vector<double> PairwiseNearest(const std::vector<Hole>& holes) {
   std::vector<double> distances;
   distances.reserve(holes.size());
   for (const Hole& point : holes) {
     double squared = std::numeric_limits<double>::infinity();
     for (const Hole& place : holes) {
-      const double dx = place.x - point.x;
-      const double dy = place.y - point.y;
-      const double distance = dx * dx + dy * dy;
-      squared = distance > 0 ? std::min(squared, distance) : squared;
+      squared = Nearer(squared, {point.x, point.y}, {place.x, place.y});
     }
     distances.push_back(std::sqrt(squared));
   }
