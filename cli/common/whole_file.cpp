@@ -1,7 +1,14 @@
 #include "cli/common/whole_file.h"
 
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -108,6 +115,70 @@ bool PutInPlace(const std::string& written, const std::string& target) {
 
 #endif
 
+// The temporary files not yet put in place, so that a signal that ends the command (Ctrl-C, a
+// kill) removes them rather than leaving them beside the targets. A fixed table of names owned
+// here: a signal handler may neither allocate nor lock. A file beyond the table is not removed
+// by a signal, as before.
+constexpr std::size_t kMostPending = 16;
+std::array<std::atomic<char*>, kMostPending> pendingNames{};
+
+void RemoveFile(const char* name) {
+#ifdef _WIN32
+  DeleteFileA(name);
+#else
+  ::unlink(name);
+#endif
+}
+
+extern "C" void RemovePendingAndEnd(int signal) {
+  for (std::atomic<char*>& name : pendingNames) {
+    if (char* file = name.load()) {
+      RemoveFile(file);
+    }
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// The signals that end the command; one that is ignored (nohup's hangup) stays ignored.
+void RemoveOnSignals() {
+#ifdef _WIN32
+  const int signals[] = {SIGINT, SIGTERM, SIGBREAK};
+#else
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#endif
+  for (int signal : signals) {
+    if (std::signal(signal, RemovePendingAndEnd) == SIG_IGN) {
+      std::signal(signal, SIG_IGN);
+    }
+  }
+}
+
+// Enters a temporary file in the table; its place, or none where the table is full.
+std::optional<std::size_t> EnterPending(const std::string& name) {
+  static std::once_flag installed;
+  std::call_once(installed, RemoveOnSignals);
+  char* copy = static_cast<char*>(std::malloc(name.size() + 1));
+  if (!copy) {
+    return std::nullopt;
+  }
+  std::memcpy(copy, name.c_str(), name.size() + 1);
+  for (std::size_t slot = 0; slot < kMostPending; ++slot) {
+    char* empty = nullptr;
+    if (pendingNames[slot].compare_exchange_strong(empty, copy)) {
+      return slot;
+    }
+  }
+  std::free(copy);
+  return std::nullopt;
+}
+
+void LeavePending(std::optional<std::size_t> slot) {
+  if (slot) {
+    std::free(pendingNames[*slot].exchange(nullptr));
+  }
+}
+
 }  // namespace
 
 std::optional<PendingFile> PendingFile::Open(const std::string& target) {
@@ -132,7 +203,11 @@ std::optional<PendingFile> PendingFile::Open(const std::string& target) {
 }
 
 PendingFile::PendingFile(std::string target, std::string written, File stream)
-    : target_(std::move(target)), written_(std::move(written)), stream_(std::move(stream)) {}
+    : target_(std::move(target)), written_(std::move(written)), stream_(std::move(stream)) {
+  if (written_ != target_) {
+    pendingSlot_ = EnterPending(written_);
+  }
+}
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)),
@@ -140,8 +215,10 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
       stream_(std::move(other.stream_)),
       whole_(other.whole_),
       closed_(other.closed_),
-      done_(other.done_) {
+      done_(other.done_),
+      pendingSlot_(other.pendingSlot_) {
   other.done_ = true;
+  other.pendingSlot_.reset();
 }
 
 PendingFile::~PendingFile() {
@@ -149,6 +226,7 @@ PendingFile::~PendingFile() {
   if (!done_ && written_ != target_) {
     RemoveRegularFile(written_.c_str());
   }
+  LeavePending(pendingSlot_);
 }
 
 const std::string& PendingFile::CloseForWriter() {
@@ -170,6 +248,9 @@ bool PendingFile::Commit() {
     return false;
   }
   done_ = written_ == target_ || PutInPlace(written_, target_);
+  if (done_) {
+    LeavePending(std::exchange(pendingSlot_, std::nullopt));
+  }
   return done_;
 }
 

@@ -2,9 +2,11 @@
 // the target only once every byte is written and the file closed. A failed or concurrent write
 // so never leaves a cut or mixed file under the target's name, and a good older file survives a
 // failed write. A target that is not a regular file (a device such as /dev/null, a pipe) is
-// written directly, as it cannot be replaced.
+// written directly, as it cannot be replaced. A signal that ends the command (Ctrl-C, a kill
+// other than SIGKILL) removes the temporary files not yet in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -44,9 +46,10 @@ class PendingFile {
   std::string target_;   // where the content belongs, links followed
   std::string written_;  // the temporary file, or target_ where it is written directly
   File stream_;
-  bool whole_ = true;    // every byte so far arrived
-  bool closed_ = false;  // Close has run
-  bool done_ = false;    // nothing is left to remove
+  bool whole_ = true;                       // every byte so far arrived
+  bool closed_ = false;                     // Close has run
+  bool done_ = false;                       // nothing is left to remove
+  std::optional<std::size_t> pendingSlot_;  // its entry among the files a signal removes
 };
 
 // Writes what write puts on the stream to target, whole; whether every byte arrived and the
