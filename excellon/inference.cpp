@@ -26,7 +26,8 @@ constexpr double kFarthestHole = 2000;
 struct Judgement {
   DigitFormat format;
   std::size_t holes = 0;
-  bool plausible = false;
+  bool sized = false;       // the board's size and its distance from the origin are plausible
+  bool plausible = false;   // so is the holes' spacing (weighed only where it decides)
   std::size_t steps = 0;    // distances between consecutive holes along X or Y, not zero
   std::size_t onPitch = 0;  // of them, exactly a connector pitch
 };
@@ -46,6 +47,16 @@ struct Place {
   double y = 0;
   friend auto operator<=>(const Place&, const Place&) = default;
 };
+
+// The smaller of squared and the squared distance from a point to a place, where that is not
+// zero: the point itself and places on it are not another place. All by value, so that nothing
+// lives in memory under a sanitizer.
+double Nearer(double squared, Place point, Place place) {
+  const double dx = place.x - point.x;
+  const double dy = place.y - point.y;
+  const double distance = dx * dx + dy * dy;
+  return distance > 0 ? std::min(squared, distance) : squared;
+}
 
 // The places of a board in a two-dimensional tree, split at the median along X and Y in turn,
 // for the nearest other place of any point: a few dozen places looked at per point, whatever
@@ -68,8 +79,11 @@ class PlaceTree {
  private:
   static double Along(const Place& place, bool alongY) { return alongY ? place.y : place.x; }
 
+  // A stretch of this many places or fewer is a leaf, searched place by place.
+  static constexpr std::size_t kLeafPlaces = 8;
+
   void Build(std::size_t begin, std::size_t end, bool alongY) {
-    if (end - begin < 2) {
+    if (end - begin <= kLeafPlaces) {
       return;
     }
     const std::size_t middle = begin + (end - begin) / 2;
@@ -84,15 +98,15 @@ class PlaceTree {
 
   void Search(const Place& point, std::size_t begin, std::size_t end, bool alongY,
               double& squared) const {
-    if (begin >= end) {
+    if (end - begin <= kLeafPlaces) {
+      for (std::size_t i = begin; i < end; ++i) {
+        squared = Nearer(squared, point, places_[i]);
+      }
       return;
     }
     const std::size_t middle = begin + (end - begin) / 2;
     const Place& place = places_[middle];
-    const double dx = place.x - point.x;
-    const double dy = place.y - point.y;
-    const double distance = dx * dx + dy * dy;
-    squared = distance > 0 ? std::min(squared, distance) : squared;
+    squared = Nearer(squared, point, place);
     const double across = Along(point, alongY) - Along(place, alongY);
     const bool lowFirst = across < 0;
     Search(point, lowFirst ? begin : middle + 1, lowFirst ? middle : end, !alongY, squared);
@@ -104,19 +118,41 @@ class PlaceTree {
   std::vector<Place> places_;
 };
 
+// Up to this many holes, comparing every pair takes about as long as building the tree and
+// searching it (2.7 and 1.8 us at 48 holes), and less under a fuzzer's instrumentation (11 and
+// 15 us).
+constexpr std::size_t kPairwiseUpTo = 48;
+
+// As PlaceTree::NearestOther, of every pair: the same distance.
+std::vector<double> PairwiseNearest(const std::vector<Hole>& holes) {
+  std::vector<double> distances;
+  distances.reserve(holes.size());
+  for (const Hole& point : holes) {
+    double squared = std::numeric_limits<double>::infinity();
+    for (const Hole& place : holes) {
+      squared = Nearer(squared, {point.x, point.y}, {place.x, place.y});
+    }
+    distances.push_back(std::sqrt(squared));
+  }
+  return distances;
+}
+
 // Each hole's distance to its nearest other one at another place (infinity where none), in the
 // holes' order.
 std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
+  if (holes.size() <= kPairwiseUpTo) {
+    return PairwiseNearest(holes);
+  }
   std::vector<Place> places;
   places.reserve(holes.size());
   for (const Hole& hole : holes) {
     places.push_back({hole.x, hole.y});
   }
-  const PlaceTree tree(places);
+  const PlaceTree tree(std::move(places));
   std::vector<double> distances;
   distances.reserve(holes.size());
-  for (const Place& place : places) {
-    distances.push_back(tree.NearestOther(place));
+  for (const Hole& hole : holes) {
+    distances.push_back(tree.NearestOther({hole.x, hole.y}));
   }
   return distances;
 }
@@ -151,10 +187,8 @@ bool PlausiblySpaced(const std::vector<Hole>& holes, const std::map<int, double>
   return PlausiblySpaced(holes, NearestDistances(holes), diameters);
 }
 
-Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat format,
-                const std::map<int, double>& diameters) {
-  reading.format = format;
-  std::vector<Hole> holes = PlaceHoles(motions, reading, kSampleHoles);
+// What the holes a format places show but their spacing.
+Judgement Judge(const std::vector<Hole>& holes, DigitFormat format) {
   Judgement judgement{format, holes.size()};
   if (holes.empty()) {
     return judgement;
@@ -179,8 +213,8 @@ Judgement Judge(const Motions& motions, NumberReading reading, DigitFormat forma
   const std::size_t count = holes.size();
   const double extent = std::max(maxX - minX, maxY - minY);
   const double reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-  judgement.plausible = (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard &&
-                        reach <= kFarthestHole && PlausiblySpaced(holes, diameters);
+  judgement.sized =
+      (count < 2 || extent >= kSmallestBoard) && extent <= kLargestBoard && reach <= kFarthestHole;
   return judgement;
 }
 
@@ -307,6 +341,9 @@ double DecadesOutside(double value, const double (&band)[2]) {
 struct Weighing {
   ReadingChoice choice;
   std::vector<Hole> places;  // holes, slot ends and route points, in the file's order
+  bool sized = false;        // the board's size and its distance from the origin are plausible
+  double bound = 0;          // the points but those of the spacing, which can only take some away
+  bool spaced = false;       // the spacing is weighed: plausible and score hold
   bool plausible = false;
   double score = 0;
   std::size_t steps = 0;     // along a row from one hole to the next of its tool
@@ -374,8 +411,8 @@ void CountSteps(Weighing& weighing) {
   }
 }
 
-// The board's size, how far apart its holes stand, the diameters the file writes, and whether
-// they make a plausible board at all.
+// The board's size, the diameters the file writes, and whether its size and its distance from the
+// origin are plausible.
 void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
   const std::vector<Hole>& places = weighing.places;
   double reach = 0;
@@ -391,13 +428,6 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
     weighing.height = maxY - minY;
     reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
   }
-  const std::vector<double> nearest = NearestDistances(places);
-  std::vector<double> finite;
-  std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
-               [](double distance) { return std::isfinite(distance); });
-  if (finite.size() >= kFewestForNearest) {
-    weighing.nearest = Median(std::move(finite));
-  }
   const double perUnit = MillimetresPer(weighing.choice.units);
   std::vector<double> written;
   for (double diameter : facts.unitlessDiameters) {
@@ -405,10 +435,22 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
   }
   weighing.diameter = Median(std::move(written));
   const double side = std::max(weighing.width, weighing.height);
+  weighing.sized = (places.size() < 2 || side >= kSmallestBoard) && side <= kLargestReadBoard &&
+                   reach <= kFarthestHole;
+}
+
+// How far apart the holes stand, and whether that makes a plausible board.
+void MeasureSpacing(Weighing& weighing, const UnstatedFacts& facts) {
+  const std::vector<double> nearest = NearestDistances(weighing.places);
+  std::vector<double> finite;
+  std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
+               [](double distance) { return std::isfinite(distance); });
+  if (finite.size() >= kFewestForNearest) {
+    weighing.nearest = Median(std::move(finite));
+  }
   const std::map<int, double>& diameters =
       weighing.choice.units == Units::Inch ? facts.inchDiameters : facts.millimetreDiameters;
-  weighing.plausible = (places.size() < 2 || side >= kSmallestBoard) && side <= kLargestReadBoard &&
-                       reach <= kFarthestHole && PlausiblySpaced(places, nearest, diameters);
+  weighing.plausible = weighing.sized && PlausiblySpaced(weighing.places, nearest, diameters);
 }
 
 // The points of the evidence, as the constants above weigh it.
@@ -449,6 +491,8 @@ double Points(const Weighing& weighing, const DigitShapes& shapes, const Unstate
   return points;
 }
 
+// The reading placed and weighed but for the spacing of its holes, a nearest-neighbour search
+// over all of them: its points without the spacing's are a bound on its score.
 Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const DigitShapes& shapes,
                const UnstatedFacts& facts) {
   NumberReading reading;
@@ -460,8 +504,61 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
   weighing.places = PlaceHoles(evidence, reading);
   CountSteps(weighing);
   MeasureBoard(weighing, facts);
-  weighing.score = Points(weighing, shapes, facts);
+  weighing.bound = Points(weighing, shapes, facts);
   return weighing;
+}
+
+void WeighSpacing(Weighing& weighing, const DigitShapes& shapes, const UnstatedFacts& facts) {
+  MeasureSpacing(weighing, facts);
+  weighing.score = Points(weighing, shapes, facts);
+  weighing.spaced = true;
+}
+
+// Whether a reading of these plausibility and points, tried at position a, comes before one tried
+// at b: the plausible ones first, then by points, of equal ones the first tried. No points are
+// NaN: each term is finite or takes them to minus infinity.
+bool Before(bool aPlausible, double aScore, std::size_t a, bool bPlausible, double bScore,
+            std::size_t b) {
+  if (aPlausible != bPlausible) {
+    return aPlausible;
+  }
+  return aScore != bScore ? aScore > bScore : a < b;
+}
+
+// The reading that comes first among those admitted (none: weighings.size()). The spacing is
+// weighed in the order of the bounds (a reading sized plausibly and with its other points), and
+// only while a reading's bound could still come before the first found: its plausibility and
+// points can only fall below their bound.
+template <typename Admitted>
+std::size_t First(std::vector<Weighing>& weighings, const DigitShapes& shapes,
+                  const UnstatedFacts& facts, Admitted admitted) {
+  std::vector<std::size_t> byBound;
+  for (std::size_t i = 0; i < weighings.size(); ++i) {
+    if (admitted(i)) {
+      byBound.push_back(i);
+    }
+  }
+  std::sort(byBound.begin(), byBound.end(), [&](std::size_t a, std::size_t b) {
+    return Before(weighings[a].sized, weighings[a].bound, a, weighings[b].sized, weighings[b].bound,
+                  b);
+  });
+  std::size_t first = weighings.size();
+  for (std::size_t i : byBound) {
+    Weighing& weighing = weighings[i];
+    if (first != weighings.size() && Before(weighings[first].plausible, weighings[first].score,
+                                            first, weighing.sized, weighing.bound, i)) {
+      break;
+    }
+    if (!weighing.spaced) {
+      WeighSpacing(weighing, shapes, facts);
+    }
+    if (first == weighings.size() ||
+        Before(weighing.plausible, weighing.score, i, weighings[first].plausible,
+               weighings[first].score, first)) {
+      first = i;
+    }
+  }
+  return first;
 }
 
 // The readings left open, inches first: the zeros the file states, else those its digits may
@@ -585,23 +682,27 @@ DigitFormat UsualFormat(Units units) {
 Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& reading,
                                  const std::map<int, double>& diameters, const FormatHints& hints) {
   const Candidates candidates = CandidatesFor(reading.units, reading.zeros, hints);
-  std::vector<Judgement> judgements;
-  for (DigitFormat format : candidates.formats) {
-    judgements.push_back(Judge(motions, reading, format, diameters));
-  }
   // The first plausible one with the most steps on a pitch; where none is plausible, the first.
-  const Judgement* best = &judgements.front();
+  // The spacing, a nearest-neighbour search over every hole, is weighed only for a format that
+  // would be the best were its spacing plausible.
+  std::optional<Judgement> best;
   bool bestPlausible = false;
-  for (const Judgement& judgement : judgements) {
-    const bool better =
-        judgement.plausible && (!bestPlausible || OnPitchShare(judgement) > OnPitchShare(*best));
-    if (better) {
-      best = &judgement;
-      bestPlausible = true;
+  bool first = true;
+  for (DigitFormat format : candidates.formats) {
+    NumberReading placing = reading;
+    placing.format = format;
+    const std::vector<Hole> holes = PlaceHoles(motions, placing, kSampleHoles);
+    Judgement judgement = Judge(holes, format);
+    judgement.plausible = judgement.sized &&
+                          (!bestPlausible || OnPitchShare(judgement) > OnPitchShare(*best)) &&
+                          PlausiblySpaced(holes, diameters);
+    if (!best || judgement.plausible) {
+      first = !best;
+      best = judgement;
+      bestPlausible = judgement.plausible;
     }
   }
   char text[200];
-  const bool first = best == &judgements.front();
   if (OnPitchShare(*best) > 0) {
     std::snprintf(text, sizeof text,
                   "%s steps between holes are 0.1 or 0.05 inch, 2.54, 1.27, 2 or 1 mm",
@@ -627,24 +728,25 @@ ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
   for (const ReadingChoice& choice : OpenReadings(shapes, facts)) {
     weighings.push_back(Weigh(evidence, choice, shapes, facts));
   }
-  // The plausible ones first, then by points; of equal ones the first tried.
-  std::stable_sort(weighings.begin(), weighings.end(), [](const Weighing& a, const Weighing& b) {
-    return a.plausible != b.plausible ? a.plausible : a.score > b.score;
-  });
-  const Weighing& best = weighings.front();
+  const std::size_t first = First(weighings, shapes, facts, [](std::size_t) { return true; });
+  const Weighing& best = weighings[first];
   ChosenReading chosen;
   chosen.chosen = best.choice;
   chosen.chosen.format = AsWritten(best.choice, shapes);
   chosen.evidence = WeighingText(best, facts);
-  auto next = std::find_if(weighings.begin() + 1, weighings.end(), [&](const Weighing& other) {
-    return !SamePlaces(other.places, best.places);
+  // The next reading that places the holes elsewhere.
+  const std::size_t second = First(weighings, shapes, facts, [&](std::size_t i) {
+    return i != first && !SamePlaces(weighings[i].places, best.places);
   });
-  if (next != weighings.end() && next->plausible == best.plausible &&
-      best.score - next->score < kCloseGap) {
-    chosen.runnerUp = next->choice;
-    chosen.runnerUp->format = AsWritten(next->choice, shapes);
-    chosen.runnerUpEvidence = WeighingText(*next, facts);
-    chosen.undecided = best.plausible && best.score - next->score < kUndecidedGap;
+  if (second == weighings.size()) {
+    return chosen;
+  }
+  const Weighing& next = weighings[second];
+  if (next.plausible == best.plausible && best.score - next.score < kCloseGap) {
+    chosen.runnerUp = next.choice;
+    chosen.runnerUp->format = AsWritten(next.choice, shapes);
+    chosen.runnerUpEvidence = WeighingText(next, facts);
+    chosen.undecided = best.plausible && best.score - next.score < kUndecidedGap;
   }
   return chosen;
 }

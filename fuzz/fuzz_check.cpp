@@ -1,17 +1,17 @@
 // `kaltrovin check` on drill file, tool table and profile made from one input:
 //   profile 0xFF tool table 0xFF drill file
-// (a part whose separator is missing is empty). Besides what the sanitizers see, every line of
-// the JSON report must be one well-formed JSON object, and the status one of the check's.
+// (a part whose separator is missing is empty), handed to the check from memory: no file is
+// written or opened, and the options are built once. Besides what the sanitizers see, every line
+// of the JSON report must be one well-formed JSON object, and the status one of the check's.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/check/check_run.h"
-#include "fuzz/memory_file.h"
+#include "cli/common/memory_stream.h"
 #include "fuzz/take_part.h"
 
 namespace kaltrovin::fuzz {
@@ -136,7 +136,7 @@ bool ValidUtf8(std::string_view text) {
   return true;
 }
 
-// A stream that writes into memory: no file for each input.
+// A stream that writes into memory, made once and written from its start for each input.
 class MemoryStream {
  public:
   MemoryStream() : stream_(open_memstream(&text_, &size_)) {
@@ -145,14 +145,14 @@ class MemoryStream {
       __builtin_trap();
     }
   }
-  ~MemoryStream() {
-    std::fclose(stream_);
-    std::free(text_);
-  }
   MemoryStream(const MemoryStream&) = delete;
   MemoryStream& operator=(const MemoryStream&) = delete;
 
-  std::FILE* get() const { return stream_; }
+  std::FILE* Rewound() {
+    std::rewind(stream_);
+    return stream_;
+  }
+  // What was written since the stream was last rewound.
   std::string_view Text() {
     std::fflush(stream_);
     return {text_, size_};
@@ -164,29 +164,66 @@ class MemoryStream {
   std::FILE* stream_;
 };
 
+// The input's three parts under the names the options give them.
+class MemorySource final : public check::CheckSource {
+ public:
+  static constexpr const char* kProfile = "profile.ini";
+  static constexpr const char* kTable = "tools.txt";
+  static constexpr const char* kDrill = "drill.drl";
+
+  explicit MemorySource(std::string_view input)
+      : profile_(TakePart(input, kPartEnd)), table_(TakePart(input, kPartEnd)), drill_(input) {}
+
+  InputContent Read(const std::string& name, std::string_view /*what*/) const override {
+    return {std::string(Part(name)), {}};
+  }
+  File ReadAhead(const std::string& name) const override { return ReadingStream(Part(name)); }
+
+ private:
+  std::string_view Part(const std::string& name) const {
+    return name == kProfile ? profile_ : name == kTable ? table_ : drill_;
+  }
+
+  std::string_view profile_;
+  std::string_view table_;
+  std::string_view drill_;
+};
+
+// The holes a drill file may expand to here: every line kind and finding is reached with a few
+// dozen, while repeat codes and slots of a few bytes each would make hundreds of thousands, whose
+// reading and checking would take nearly all of the fuzzer's time. A file beyond it meets the
+// refusal of the hole limit, which is fuzzed with it.
+constexpr std::size_t kMaxHoles = 1000;
+
+// The options of "--format=json --max-holes 1000 -s profile.ini -t tools.txt drill.drl".
+check::CheckOptions Options() {
+  check::CheckOptions options;
+  options.maxHoles = kMaxHoles;
+  options.format = check::OutputFormat::Json;
+  options.settings = MemorySource::kProfile;
+  options.tools = MemorySource::kTable;
+  options.drillFiles = {MemorySource::kDrill};
+  return options;
+}
+
 }  // namespace
 }  // namespace kaltrovin::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kaltrovin;
   using namespace kaltrovin::fuzz;
-  static MemoryFile profile("profile");
-  static MemoryFile table("tools");
-  static MemoryFile drill("drill");
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  profile.Set(TakePart(input, kPartEnd));
-  table.Set(TakePart(input, kPartEnd));
-  drill.Set(input);
-
-  MemoryStream out;
-  MemoryStream err;
-  const std::vector<std::string_view> args = {"--format=json", "-s",        profile.path(), "-t",
-                                              table.path(),    drill.path()};
-  const int status = check::RunCheck(args, out.get(), err.get());
-  // An input of binary data is refused, rightly: that is no failure of check.
-  const bool refusedAsBinary = status == kExitFileFailed &&
-                               err.Text().find(" holds binary data: ") != std::string_view::npos;
-  if (status != kExitDone && status != kExitMessageShown && !refusedAsBinary) {
+  static const check::CheckOptions options = Options();
+  static MemoryStream out;
+  static MemoryStream err;
+  const MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+  const int status = check::RunCheck(options, source, out.Rewound(), err.Rewound());
+  // An input of binary data, or of more holes than the limit, is refused, rightly: that is no
+  // failure of check.
+  const bool refused =
+      status == kExitFileFailed &&
+      (err.Text().find(" holds binary data: ") != std::string_view::npos ||
+       err.Text().find(excellon::HoleLimitText(kMaxHoles)) != std::string_view::npos);
+  if (status != kExitDone && status != kExitMessageShown && !refused) {
     const std::string_view message = err.Text();
     std::fprintf(stderr, "status %d: %.*s\n", status, static_cast<int>(message.size()),
                  message.data());

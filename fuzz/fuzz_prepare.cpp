@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,6 +122,12 @@ void CheckToolTable(const PreparedDrill& prepared, const MachineProfile& profile
 
 }  // namespace
 
+// The holes a file may expand to here. Every line kind and every step of the board's making is
+// reached with a few dozen; beyond, repeat codes and slots of a few bytes each make hundreds of
+// thousands of holes, whose reading, placing, writing and checking would take nearly all of the
+// fuzzer's time. A file beyond it meets the refusal of the hole limit, which is fuzzed with it.
+constexpr std::size_t kMaxHoles = 1000;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {
     return 0;
@@ -138,7 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.placement.origin.atMinimum = (data[2] & 0x20) != 0;
   options.rackMissing = (data[2] & 0x40) != 0 ? RackMissing::Leave : RackMissing::Fail;
   if ((data[3] & 0x40) != 0) {
-    options.rack = ReadRack("0.3\n0.5\n0.8\n1.0\n1.5\n3.2\n", "rack.txt").rack;
+    static const std::optional<Rack> rack =
+        ReadRack("0.3\n0.5\n0.8\n1.0\n1.5\n3.2\n", "rack.txt").rack;
+    options.rack = rack;
     options.tolerance = {0.2, 0.5};
   }
   options.order = static_cast<ToolOrder>(((data[3] >> 3) % 4) % (options.rack ? 3 : 2));
@@ -150,11 +159,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.platingAllowance = (data[2] & 0x80) != 0 ? 0.1 : 0;
 
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
-  excellon::Drill drill = excellon::ReadExcellon(text);
-  // The tour on at most kMaxToured holes: every part of it is reached with fewer, and a few
-  // repeat codes that expand to thousands of holes would otherwise take most of the fuzzer's
-  // time (the tests and the bench take the tour to 10^6 holes).
-  constexpr std::size_t kMaxToured = 64;
+  static const excellon::ReadOptions reading = [] {
+    excellon::ReadOptions options;
+    options.maxHoles = kMaxHoles;
+    return options;
+  }();
+  excellon::Drill drill = excellon::ReadExcellon(text, reading);
+  if (drill.holeLimitExceeded) {
+    return 0;  // refused before anything is prepared, as the command refuses it
+  }
+  // The tour on at most kMaxToured holes: every part of it is reached with fewer (the exhaustive
+  // path up to 7 places, beyond it the local search with its full 16 neighbours and its kicks,
+  // and the tree of places split beyond its leaves of 16), and the kicks, one per place, make its
+  // time grow with the square of the places: more would take most of the fuzzer's time (the
+  // tests and the bench take the tour to 10^6 holes).
+  constexpr std::size_t kMaxToured = 20;
   options.optimise =
       (data[3] & 1) != 0 && drill.holes.size() * options.panel.Boards() <= kMaxToured;
   std::vector<BoardFile> files;

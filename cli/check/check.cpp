@@ -56,16 +56,17 @@ where the conversion will not mean what a drill file means.
 
 )";
 
-struct CheckOptions {
-  std::optional<std::string> tools;
-  std::optional<std::string> settings;
-  OutputFormat format = OutputFormat::Text;
-  bool help = false;
-  bool list = false;
-  bool verbose = false;
-  bool strict = false;
-  std::size_t maxHoles = excellon::kDefaultMaxHoles;
-  std::vector<std::string> drillFiles;
+// The inputs as files, and "-" as standard input.
+class FileSource final : public CheckSource {
+ public:
+  InputContent Read(const std::string& name, std::string_view what) const override {
+    return ReadInputBytes(name, what);
+  }
+  File ReadAhead(const std::string& name) const override {
+    std::error_code ignored;
+    return File(std::filesystem::is_regular_file(name, ignored) ? OpenForReading(name.c_str())
+                                                                : nullptr);
+  }
 };
 
 // Sets format to the one named; returns the usage error, if any.
@@ -121,9 +122,9 @@ struct CheckedInput {
   File stream;
   Encoding encoding = Encoding::Bytes;
 };
-std::optional<CheckedInput> ReadCheckedInput(const std::string& file, std::string_view what,
-                                             std::FILE* err) {
-  InputContent input = ReadInputBytes(file, what);
+std::optional<CheckedInput> ReadCheckedInput(const CheckSource& source, const std::string& file,
+                                             std::string_view what, std::FILE* err) {
+  InputContent input = source.Read(file, what);
   if (!input.text) {
     PrintError(err, input.failure);
     return std::nullopt;
@@ -214,14 +215,14 @@ DrillSettings SettingsOf(const std::string& path, [[maybe_unused]] std::string_v
 }
 
 // The settings the conversion would use, and the findings about them.
-std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& report,
-                                           std::FILE* err) {
+std::optional<DrillSettings> CheckSettings(const CheckOptions& options, const CheckSource& source,
+                                           Report& report, std::FILE* err) {
   if (!options.settings) {
     SilentPlatform defaults;
     report.Write("", CheckDefaults());
     return ReadDrillSettings(defaults, nullptr);
   }
-  InputContent input = ReadInputBytes(*options.settings, "settings file");
+  InputContent input = source.Read(*options.settings, "settings file");
   if (!input.text) {
     PrintError(err, input.failure);
     return std::nullopt;
@@ -235,12 +236,10 @@ std::optional<DrillSettings> CheckSettings(const CheckOptions& options, Report& 
 // The units of the program: inches where a drill file that prepare wrote says its machine works
 // in them, else millimetres, as check takes every program. Files that can be read only once (a
 // pipe) are left to the check itself.
-excellon::Units ProgramUnits(const std::vector<std::string>& drillFiles) {
+excellon::Units ProgramUnits(const std::vector<std::string>& drillFiles,
+                             const CheckSource& source) {
   for (const std::string& drillFile : drillFiles) {
-    std::error_code ignored;
-    File drill(std::filesystem::is_regular_file(drillFile, ignored)
-                   ? OpenForReading(drillFile.c_str())
-                   : nullptr);
+    const File drill = source.ReadAhead(drillFile);
     const std::optional<excellon::PreparedFor> mark =
         drill ? excellon::FindPreparedMark(drill.get()) : std::nullopt;
     if (mark && mark->machineUnits == excellon::Units::Inch) {
@@ -280,15 +279,20 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
   if (options.list) {
     return Printed(out, err, RuleList());
   }
+  return RunCheck(options, FileSource(), out, err);
+}
+
+int RunCheck(const CheckOptions& options, const CheckSource& source, std::FILE* out,
+             std::FILE* err) {
   std::optional<CheckedInput> tableFile;
   if (options.tools) {
-    tableFile = ReadCheckedInput(*options.tools, "tool table", err);
+    tableFile = ReadCheckedInput(source, *options.tools, "tool table", err);
     if (!tableFile) {
       return kExitFileFailed;
     }
   }
   Report report(out, options.format, options.verbose);
-  std::optional<DrillSettings> settings = CheckSettings(options, report, err);
+  std::optional<DrillSettings> settings = CheckSettings(options, source, report, err);
   if (!settings) {
     return Finished(report, err, kExitFileFailed);
   }
@@ -297,13 +301,13 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
     report.Write(*options.tools, WideInput(tableFile->encoding, "tool table"));
   } else if (tableFile) {
     FindingList findings;
-    table = ReadToolTableFacts(tableFile->stream.get(), settings->ddmUnit,
-                               ProgramUnits(options.drillFiles), findings);
+    table = ReadToolTableFacts(*tableFile->content, tableFile->stream.get(), settings->ddmUnit,
+                               ProgramUnits(options.drillFiles, source), findings);
     report.Write(*options.tools, findings);
   }
   bool unreadable = false;
   for (const std::string& drillFile : options.drillFiles) {
-    std::optional<CheckedInput> drill = ReadCheckedInput(drillFile, "drill file", err);
+    std::optional<CheckedInput> drill = ReadCheckedInput(source, drillFile, "drill file", err);
     if (!drill) {
       unreadable = true;
       continue;
@@ -313,8 +317,9 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out, std::FIL
       continue;
     }
     CheckNames names{drillFile, options.settings};
-    std::optional<FindingList> findings = CheckDrillFile(
-        drill->stream.get(), *settings, table ? &*table : nullptr, names, options.maxHoles);
+    std::optional<FindingList> findings =
+        CheckDrillFile(*drill->content, drill->stream.get(), *settings, table ? &*table : nullptr,
+                       names, options.maxHoles);
     if (!findings) {
       PrintError(err, drillFile + ": " + excellon::HoleLimitText(options.maxHoles));
       unreadable = true;

@@ -65,10 +65,10 @@ class DrillFileCheck {
                   findings_);
   }
 
-  // The findings that need the whole file; stream is read once more for the early end.
-  FindingList Finish(std::FILE* stream) {
+  // The findings that need the whole file: content, which stream reads, for the early end.
+  FindingList Finish(std::string_view content, std::FILE* stream) {
     spurious_.NoHoleFollows(findings_);
-    CheckEarlyEnd(stream, findings_);
+    CheckEarlyEnd(content, stream, findings_);
     if (literalHoles_ == 0 && meant_.holes.empty()) {
       findings_.Add(FileFinding(KindOf("no-holes"),
                                 "the drill file gives no hole: the program would drill nothing"));
@@ -129,19 +129,20 @@ class DrillFileCheck {
 
 }  // namespace
 
-std::optional<FindingList> CheckDrillFile(std::FILE* drill, const DrillSettings& settings,
+std::optional<FindingList> CheckDrillFile(std::string_view content, std::FILE* drill,
+                                          const DrillSettings& settings,
                                           const ToolTableFacts* table, const CheckNames& names,
                                           std::size_t maxHoles) {
   excellon::ReadOptions reading;
   reading.maxHoles = maxHoles;
-  const excellon::Drill meant = excellon::ReadExcellon(drill, reading);
+  const excellon::Drill meant = excellon::ReadExcellon(content, reading);
   if (meant.holeLimitExceeded) {
     return std::nullopt;
   }
   std::rewind(drill);
   DrillFileCheck check(drill, meant, settings, table, names);
   ForEachLine(drill, [&check](const SourceLine& line) { check.Line(line); });
-  return check.Finish(drill);
+  return check.Finish(content, drill);
 }
 
 }  // namespace kaltrovin::check

@@ -107,9 +107,10 @@ void CheckConstructs(const LineView& view, FindingList& findings) {
     return;
   }
   std::string_view text = view.line.text;
-  auto add = [&](Kind kind, std::size_t at, std::string message) {
+  // The message becomes a string only where the construct is found: most lines hold none.
+  auto add = [&](Kind kind, std::size_t at, std::string_view message) {
     if (at != npos) {
-      findings.Add(FindingAt(kind, view.line, at, std::move(message)));
+      findings.Add(FindingAt(kind, view.line, at, std::string(message)));
     }
   };
   // One text for every repeat code, so that they fold; the holes left out are counted where the
@@ -183,7 +184,10 @@ void CheckLineEnd(const SourceLine& line, FindingList& findings) {
   }
 }
 
-void CheckEarlyEnd(std::FILE* stream, FindingList& findings) {
+void CheckEarlyEnd(std::string_view content, std::FILE* stream, FindingList& findings) {
+  if (content.find('\x1A') == npos) {
+    return;  // the usual input: one memchr, no second pass over the stream
+  }
   std::optional<EarlyEnd> end = FindEarlyEnd(stream);
   if (!end || (!end->restOfLine && end->linesLeft == 0)) {
     return;

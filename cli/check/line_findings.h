@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "cli/check/finding.h"
 #include "translate/drill_line.h"
@@ -30,8 +31,9 @@ void CheckConstructs(const LineView& view, FindingList& findings);
 // hole.
 void CheckSlot(const LineView& view, bool noLength, FindingList& findings);
 void CheckText(const LineView& view, FindingList& findings);
-// A Ctrl-Z byte that ends the input before its end; reads the stream from its start.
-void CheckEarlyEnd(std::FILE* stream, FindingList& findings);
+// A Ctrl-Z byte that ends the input, content, before its end; where content holds one, stream
+// (over content) is read from its start to place it.
+void CheckEarlyEnd(std::string_view content, std::FILE* stream, FindingList& findings);
 // The last line of any input, without a line break.
 void CheckLineEnd(const SourceLine& line, FindingList& findings);
 

@@ -132,11 +132,6 @@ std::span<const excellon::Hole> MeantHoles::OnLine(std::size_t line) {
   return std::span(holes_).subspan(first, next_ - first);
 }
 
-struct MeaningCheck::Fix {
-  double unit;
-  std::int16_t drillCoordFix;
-};
-
 MeaningCheck::MeaningCheck(std::FILE* drill, const excellon::Drill& meant,
                            const DrillSettings& settings, const CheckNames& names)
     : drill_(drill),
@@ -237,26 +232,34 @@ void MeaningCheck::Line(const SourceLine& line, const std::optional<LiteralHole>
   }
 }
 
-std::optional<MeaningCheck::Fix> MeaningCheck::FindFix() const {
+const std::optional<MeaningCheck::Fix>& MeaningCheck::FindFix() const {
+  if (fix_) {
+    return *fix_;
+  }
+  fix_.emplace();
   if (meant_.preparedFor) {
-    return Fix{meant_.preparedFor->unit, meant_.preparedFor->drillCoordFix};
+    fix_->emplace(Fix{meant_.preparedFor->unit, meant_.preparedFor->drillCoordFix});
+    return *fix_;
   }
   const excellon::Reading& reading = meant_.reading;
-  // The profile's own drillCoordFix first, so that the advice changes as little as it can.
-  for (std::int16_t drillCoordFix :
-       {settings_.drillCoordFix, NaturalCoordFix(reading), std::int16_t{0}}) {
+  // The profile's own drillCoordFix first, so that the advice changes as little as it can; a
+  // drillCoordFix tried before is not tried again.
+  const std::int16_t tries[] = {settings_.drillCoordFix, NaturalCoordFix(reading), 0};
+  for (std::size_t i = 0; i < std::size(tries); ++i) {
+    const std::int16_t drillCoordFix = tries[i];
     std::optional<double> unit = UnitFor(reading, drillCoordFix);
-    if (!unit) {
+    if (!unit || std::find(tries, tries + i, drillCoordFix) != tries + i) {
       continue;
     }
     DrillSettings candidate = settings_;
     candidate.unit = *unit;
     candidate.drillCoordFix = drillCoordFix;
     if (MisplacedHoles(drill_, candidate, meant_) == 0) {
-      return Fix{*unit, drillCoordFix};
+      fix_->emplace(Fix{*unit, drillCoordFix});
+      break;
     }
   }
-  return std::nullopt;
+  return *fix_;
 }
 
 std::string MeaningCheck::PrepareText() const {
@@ -293,7 +296,7 @@ std::string MeaningCheck::FixText(const std::optional<Fix>& fix,
 void MeaningCheck::TellMisplaced(FindingList& findings) const {
   const Example& first = *firstMisplaced_;
   std::vector<Advice> advice;
-  const std::optional<Fix> fix = FindFix();
+  const std::optional<Fix>& fix = FindFix();
   std::string how = FixText(fix, advice);
   if (std::size_t unmended = extra_ + missing_ + wrongTool_; unmended > 0 && fix) {
     // Profile values place the holes, but the whole fix is the prepared copy.
@@ -416,7 +419,7 @@ void MeaningCheck::TellDigitFormat(FindingList& findings) const {
                         Evidence(reading.zeros) + ")";
   if (placesKnown_ && compared_ > 0 && misplaced_ == 0) {
     message += "; the profile reads it so";
-  } else if (std::optional<Fix> fix = FindFix()) {
+  } else if (const std::optional<Fix>& fix = FindFix()) {
     // Advice tried on the holes: the values that place every one of them.
     message += "; that is unit=" + NumberText(fix->unit) +
                " with drillCoordFix=" + std::to_string(fix->drillCoordFix);
@@ -445,7 +448,7 @@ void MeaningCheck::TellGuessedPlaces(FindingList& findings) const {
                         " elsewhere than this profile puts them; if the board's drill report "
                         "confirms the guess, ";
   // Values tried on the holes as the reader guesses them, as the digit-format note gives them.
-  if (std::optional<Fix> fix = FindFix()) {
+  if (const std::optional<Fix>& fix = FindFix()) {
     message += "set unit=" + NumberText(fix->unit) +
                " and drillCoordFix=" + std::to_string(fix->drillCoordFix) + " together, or run ";
   } else {

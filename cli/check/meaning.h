@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -56,8 +57,13 @@ class MeaningCheck {
     std::string drilled;  // "X 42.951 Y 27.457"
     std::string meant;
   };
-  struct Fix;
-  std::optional<Fix> FindFix() const;
+  // The profile values that place every hole where the file means it.
+  struct Fix {
+    double unit;
+    std::int16_t drillCoordFix;
+  };
+  // Found once, on the first call: each try reads the file anew.
+  const std::optional<Fix>& FindFix() const;
   std::string FixText(const std::optional<Fix>& fix, std::vector<Advice>& advice) const;
   std::string PrepareText() const;
   void Misplaced(const SourceLine& line, const LiteralHole& hole, const excellon::Hole& meant);
@@ -94,7 +100,8 @@ class MeaningCheck {
   std::size_t extra_ = 0;
   std::size_t missing_ = 0;
   std::size_t wrongTool_ = 0;
-  std::size_t lastLine_ = 0;  // the last line the conversion reads
+  std::size_t lastLine_ = 0;                       // the last line the conversion reads
+  mutable std::optional<std::optional<Fix>> fix_;  // FindFix's, once found
 };
 
 }  // namespace kaltrovin::check

@@ -94,15 +94,27 @@ bool IsKnownKey(std::string_view key) {
 
 // The known key nearest to name, if one is near enough to be meant.
 std::optional<std::string_view> NearestKey(std::string_view name) {
-  std::string folded = Folded(name);
+  static const std::vector<std::string> kFoldedKeys = [] {
+    std::vector<std::string> keys;
+    for (const SettingKey& known : kDrillKeys) {
+      keys.push_back(Folded(known.name));
+    }
+    return keys;
+  }();
+  const std::string folded = Folded(name);
   std::optional<std::string_view> nearest;
   std::size_t best = 4;
-  for (const SettingKey& known : kDrillKeys) {
-    const std::string_view key = known.name;
-    std::size_t distance = EditDistance(folded, Folded(key));
-    if (distance < best) {
+  for (std::size_t i = 0; i < std::size(kDrillKeys); ++i) {
+    const std::string& key = kFoldedKeys[i];
+    // The distance is at least the difference in length: no closer key is missed.
+    const std::size_t apart =
+        folded.size() > key.size() ? folded.size() - key.size() : key.size() - folded.size();
+    if (apart >= best) {
+      continue;
+    }
+    if (const std::size_t distance = EditDistance(folded, key); distance < best) {
       best = distance;
-      nearest = key;
+      nearest = kDrillKeys[i].name;
     }
   }
   return nearest;

@@ -69,10 +69,25 @@ std::string TextFinding(std::string_view file, const Finding& f) {
   return text;
 }
 
+// Printable ASCII but the quote and the backslash: it stands in a JSON string as it is.
+bool Plain(char c) {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
 // A JSON string: valid UTF-8 stays as it is, any other byte is taken as Windows-1252.
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t at = 0; at < text.size();) {
+    // A run of plain characters, appended at once.
+    std::size_t plainEnd = at;
+    while (plainEnd < text.size() && Plain(text[plainEnd])) {
+      ++plainEnd;
+    }
+    out.append(text.substr(at, plainEnd - at));
+    at = plainEnd;
+    if (at == text.size()) {
+      break;
+    }
     std::size_t length = Utf8SequenceLength(text, at);
     unsigned char c = static_cast<unsigned char>(text[at]);
     if (length == 0) {

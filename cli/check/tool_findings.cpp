@@ -302,12 +302,12 @@ void TellDiameterMismatch(const DiameterMismatch& m, double ddmUnit, FindingList
 
 }  // namespace
 
-ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, excellon::Units programUnits,
-                                  FindingList& findings) {
+ToolTableFacts ReadToolTableFacts(std::string_view content, std::FILE* table, double ddmUnit,
+                                  excellon::Units programUnits, FindingList& findings) {
   ToolTableFacts facts;
   facts.ddmUnit = ddmUnit;
   ForEachLine(table, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
-  CheckEarlyEnd(table, findings);
+  CheckEarlyEnd(content, table, findings);
   CheckIndexColumn(facts, findings);
   // The radii come from the conversion's own reading of the table.
   std::rewind(table);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "cli/check/finding.h"
 #include "excellon/excellon.h"
@@ -29,10 +30,10 @@ struct ToolTableFacts {
   std::map<std::int32_t, WrittenDiameter> written;  // the last line with a diameter, per tool
 };
 
-// Reads the tool table from the start of the stream and adds the findings about it, for a
-// program in programUnits.
-ToolTableFacts ReadToolTableFacts(std::FILE* table, double ddmUnit, excellon::Units programUnits,
-                                  FindingList& findings);
+// Reads the tool table's content through table, a stream over it, from its start, and adds the
+// findings about it, for a program in programUnits.
+ToolTableFacts ReadToolTableFacts(std::string_view content, std::FILE* table, double ddmUnit,
+                                  excellon::Units programUnits, FindingList& findings);
 
 // The tools of one drill file.
 class DrillTools {
