@@ -302,6 +302,12 @@ constexpr double kPointsPerDecade = 3;  // lost per decade beyond a plausible si
 constexpr double kHoleSizePoints = 3;   // the units of Allegro's hole size comments
 constexpr double kZerosPoints = 1;      // the zeros the digits themselves show
 constexpr double kUsualPoints = 0.5;    // the EDA tools' most usual format for the units
+// Rows of holes exactly 1 mm or 0.5 mm apart are no part's pins (a drill and its copper ring need
+// more) and rare even among vias, but they are what the digits of a board on 0.1 or 0.05 inch
+// make when read as millimetres: a reading whose rows step so loses a little, by their share, so
+// that it decides only where nothing else does.
+constexpr double kFinePitches[] = {0.5, 1.0};
+constexpr double kFinePitchPoints = 0.5;
 // Readings within this many points fit alike; within the second, the runner-up is told.
 constexpr double kUndecidedGap = 0.25;
 constexpr double kCloseGap = 1.5;
@@ -313,6 +319,11 @@ constexpr double kUsualSides[] = {5, 300};
 constexpr double kUsualNearest[] = {0.5, 6};
 constexpr std::size_t kFewestForNearest = 20;
 constexpr double kUsualDiameters[] = {0.15, 6.5};
+
+bool IsFinePitch(double step) {
+  return std::any_of(std::begin(kFinePitches), std::end(kFinePitches),
+                     [&](double pitch) { return std::abs(step - pitch) <= kMultipleTolerance; });
+}
 
 bool WholeMultiple(double step, double pitch) {
   const double times = std::round(step / pitch);
@@ -349,6 +360,7 @@ struct Weighing {
   std::size_t steps = 0;     // along a row from one hole to the next of its tool
   std::size_t imperial = 0;  // of them, whole multiples of 1.27 mm
   std::size_t metric = 0;    // else whole multiples of 0.5 mm
+  std::size_t fine = 0;      // of them, 0.5 or 1 mm exactly
   double width = 0;
   double height = 0;
   std::optional<double> nearest;   // median, mm
@@ -408,6 +420,7 @@ void CountSteps(Weighing& weighing) {
     weighing.imperial += WholeMultiple(step, kImperialPitch) ? 1 : 0;
     weighing.metric +=
         !WholeMultiple(step, kImperialPitch) && WholeMultiple(step, kMetricPitch) ? 1 : 0;
+    weighing.fine += IsFinePitch(step) ? 1 : 0;
   }
 }
 
@@ -470,6 +483,8 @@ double Points(const Weighing& weighing, const DigitShapes& shapes, const Unstate
   const bool inch = choice.units == Units::Inch;
   double points =
       kOwnPitchPoints * (inch ? imperial : metric) + kOtherPitchPoints * (inch ? metric : imperial);
+  points -=
+      kFinePitchPoints * ShareBeyondChance(weighing.fine, weighing.steps, resolution, kMetricPitch);
   const double side = std::max(weighing.width, weighing.height);
   if (weighing.places.size() >= 2 && side > 0) {
     points -= kPointsPerDecade * DecadesOutside(side, kUsualSides);

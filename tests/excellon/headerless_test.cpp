@@ -229,9 +229,8 @@ const std::string kUndecidedRow =
     "X010000Y003000\nX011000Y003000\nX012000Y003000\nM30\n";
 
 TEST(UnstatedReadingTest, UndecidedWhereTheHolesFitTwoReadingsAlike) {
-  for (const std::string& text :
-       {kUndecidedRow, Written(kInchBoard, {Units::Inch, Zeros::Leading, k24}, Style::Bare)}) {
-    const Reading reading = ReadExcellon(text).reading;
+  {
+    const Reading reading = ReadExcellon(kUndecidedRow).reading;
     SCOPED_TRACE(Told(reading));
     EXPECT_TRUE(reading.undecided);
     ASSERT_TRUE(reading.runnerUp);
@@ -248,6 +247,14 @@ TEST(UnstatedReadingTest, UndecidedWhereTheHolesFitTwoReadingsAlike) {
               std::string::npos)
         << told;
   }
+  // A whole board whose rows step 0.1 inch: read as millimetres its rows would step 1 mm, which
+  // no part's pins do, and that decides where the few steps of one row above do not.
+  const Reading board =
+      ReadExcellon(Written(kInchBoard, {Units::Inch, Zeros::Leading, k24}, Style::Bare)).reading;
+  EXPECT_FALSE(board.undecided) << Told(board);
+  EXPECT_EQ(board.units.value, Units::Inch);
+  ASSERT_TRUE(board.runnerUp) << Told(board);
+  EXPECT_EQ(board.runnerUp->units, Units::Millimetre);
   // The units given decide, and the digit format follows from the holes as for any file.
   ReadOptions inches;
   inches.units = Units::Inch;
@@ -326,16 +333,17 @@ TEST(UnstatedReadingTest, DecimalPointsLeaveTheUnitsAlone) {
   EXPECT_TRUE(header.fromHoles);
   EXPECT_FALSE(header.digitsOnly);
   EXPECT_EQ(header.units.value, Units::Millimetre);
-  // Eight holes a whole unit apart are a millimetre as well as an inch.
+  // Eight holes a whole unit apart are an inch as well as a millimetre (a row 1 mm apart, which
+  // no part's pins make, counts a little against millimetres).
   const Reading row = ReadExcellon(
                           "T1\nX1.0Y1.0\nX2.0Y1.0\nX3.0Y1.0\nX4.0Y1.0\nX5.0Y1.0\nX6.0Y1.0\nX7.0Y1.0"
                           "\nX8.0Y1.0\n")
                           .reading;
   ASSERT_TRUE(row.undecided) << Told(row);
   const std::string told = UndecidedText(row);
-  EXPECT_NE(told.find("the holes fit mm ("), std::string::npos) << told;
-  EXPECT_NE(told.find(") as well as inch ("), std::string::npos) << told;
-  EXPECT_NE(told.find("): --units mm or --units inch decides"), std::string::npos) << told;
+  EXPECT_NE(told.find("the holes fit inch ("), std::string::npos) << told;
+  EXPECT_NE(told.find(") as well as mm ("), std::string::npos) << told;
+  EXPECT_NE(told.find("): --units inch or --units mm decides"), std::string::npos) << told;
 }
 
 // A file that states its units keeps the reading it had: the holes choose only what nothing
