@@ -745,6 +745,12 @@ Drill Reader::Finish() {
   }
   Drill drill;
   drill.lines = lineNumber_;
+  // A file whose drills and repeats alone go beyond the limit is refused whatever its reading:
+  // nothing is weighed or placed for it.
+  if (motions_.Holes() > options_.maxHoles) {
+    drill.holeLimitExceeded = true;
+    return drill;
+  }
   if (prepared_ && !options_.units && !options_.zeros && !options_.format) {
     return FinishPrepared(std::move(drill));
   }
