@@ -2,7 +2,6 @@
 
 #include "cli/common/input_file.h"
 #include "cli/common/memory_stream.h"
-#include "cli/common/progress.h"
 #include "cli/common/words.h"
 #include "cli/prepare/prepare.h"
 
@@ -27,13 +26,7 @@ std::vector<PreparedSlot> SlotsOf(const excellon::Drill& drill) {
 
 ConversionInput::ConversionInput(const std::string& drillFile, const char* settingsFile,
                                  const PrepareOptions& how, Platform& platform) {
-  excellon::ReadOptions reading = how.reading;
-  Progress progress(TerminalOrNull(stderr), drillFile);
-  reading.progress = [&progress](std::size_t lines, std::size_t holes) {
-    progress.UpdateNow(holes, lines);
-  };
-  BoardInput input = ReadBoardFile(drillFile, reading);
-  progress.End();
+  BoardInput input = ReadBoardFile(drillFile, how.reading);
   if (!input.file) {
     failure_ = std::move(input.failure);
     return;

@@ -98,12 +98,7 @@ std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPla
         return failure;
       }
     }
-    Progress progress(TerminalOrNull(stderr), input.file);
-    reading.progress = [&progress](std::size_t lines, std::size_t holes) {
-      progress.UpdateNow(holes, lines);
-    };
     BoardInput file = ReadBoardFile(input.file, reading);
-    progress.End();
     if (!file.file) {
       return InputFailure{file.failure};
     }
@@ -303,7 +298,12 @@ BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& o
   reading.comments = [&statements](std::size_t line, std::string_view comment) {
     statements.Comment(line, comment);
   };
+  Progress progress(TerminalOrNull(stderr), file);
+  reading.progress = [&progress](std::size_t lines, std::size_t holes) {
+    progress.UpdateNow(holes, lines);
+  };
   excellon::Drill drill = excellon::ReadExcellonText(std::move(*input.text), reading);
+  progress.End();
   if (drill.holeLimitExceeded) {
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }

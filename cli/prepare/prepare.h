@@ -46,9 +46,9 @@ struct BoardInput {
   Encoding encoding = Encoding::Bytes;
 };
 
-// Reads the drill file ("-": standard input) whole, and the plating its text and name state;
-// fails where a read fails, where the file is not text, or where its holes exceed the limit of
-// the options.
+// Reads the drill file ("-": standard input) whole, and the plating its text and name state,
+// with the reading's progress on a terminal; fails where a read fails, where the file is not
+// text, or where its holes exceed the limit of the options.
 BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options);
 
 // Runs `kaltrovin prepare` (argv[0] is "prepare"); returns the exit status.
