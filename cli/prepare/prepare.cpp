@@ -1,7 +1,9 @@
 #include "cli/prepare/prepare.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "cli/common/arguments.h"
@@ -150,7 +152,13 @@ std::optional<std::string> WriteOutputs(const PrepareOptions& options, const Pre
                                         std::optional<PendingFile>& streamed) {
   const std::pair<const std::string*, const std::string*> outputs[] = {
       {&options.drillOut, &files.drill}, {&options.toolsOut, &files.toolTable}};
-  const auto cannotWrite = [](const std::string& out) { return "'" + out + "' cannot be written"; };
+  // The reason is the system's for the call that failed last; none where none did.
+  const auto cannotWrite = [](const std::string& out) {
+    const int error = errno;
+    return "'" + out + "' cannot be written" +
+           (error != 0 ? ": " + std::string(std::strerror(error)) : std::string());
+  };
+  errno = 0;
   std::vector<std::pair<const std::string*, PendingFile>> pending;
   const bool drillStreamed = streamed.has_value();
   if (drillStreamed) {

@@ -285,7 +285,8 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
        "kaltrovin: error: './board.drl' is an input of this run: it is not written over\n"},
       {{"-s", "mm.ini", "--tools-out", "mm.ini", "board.drl"},
        "kaltrovin: error: 'mm.ini' is an input of this run: it is not written over\n"},
-      {{"-o", "nodir/x.drl", "board.drl"}, "kaltrovin: error: 'nodir/x.drl' cannot be written\n"},
+      {{"-o", "nodir/x.drl", "board.drl"},
+       "kaltrovin: error: 'nodir/x.drl' cannot be written: No such file or directory\n"},
       // Two outputs of one new name: the tool table would take the drill file's place.
       {{"-o", "both.txt", "--tools-out", "./both.txt", "board.drl"},
        "kaltrovin: error: 'both.txt' and './both.txt' are the same file\n"},
