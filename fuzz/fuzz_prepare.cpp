@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<BoardFile> files;
   FilePlating plating(text, drill.tools, "fuzz-PTH.drl");
   files.push_back({"fuzz-PTH.drl", std::move(drill), std::move(plating)});
-  PreparedBoard board = PrepareBoard(files, profile, options);
+  PreparedBoard board = PrepareBoard(std::move(files), profile, options);
   const PreparedDrill prepared{std::move(board.program), std::move(board.preparation), {}};
   if (!prepared.preparation.files) {
     if (prepared.preparation.failure.empty()) {
