@@ -12,24 +12,12 @@
 #include <vector>
 
 #include "cli/run_command.h"
+#include "support/drill_fixtures.h"
 #include "support/test_files.h"
 
 namespace kaltrovin::test {
 namespace {
 
-constexpr char kBoard[] =
-    "M48\n"
-    ";FILE_FORMAT=2:4\n"
-    "INCH,TZ\n"
-    "T1C0.0320\n"
-    "T2C0.0400\n"
-    "%\n"
-    "T1\n"
-    "X10000Y20000\n"
-    "X12500\n"
-    "T2\n"
-    "X15000Y22500\n"
-    "M30\n";
 constexpr char kTable[] = "T1 0.8\nT2 1.0\n";
 // A profile with every format, in millimetres with decimal points.
 constexpr char kProfile[] =
@@ -49,7 +37,7 @@ std::set<std::string> Names(const std::filesystem::path& dir) {
 class FaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.Write("board.drl", kBoard);
+    dir.Write("board.drl", kStatedInchBoard);
     dir.Write("tools.txt", kTable);
     dir.Write("p.ini", kProfile);
   }
@@ -74,7 +62,7 @@ std::string ReadFault(const std::string& prefix, const std::string& what, const 
 }
 
 TEST_F(FaultsTest, AReadFaultAtAnyByteIsAnErrorAndWritesNothing) {
-  const std::size_t size = std::string(kBoard).size();
+  const std::size_t size = std::string(kStatedInchBoard).size();
   const std::set<std::string> before = Names(dir.path());
   for (std::size_t at = 0; at < size; ++at) {
     SCOPED_TRACE(at);
@@ -94,7 +82,7 @@ TEST_F(FaultsTest, AReadFaultAtAnyByteIsAnErrorAndWritesNothing) {
 
 TEST_F(FaultsTest, CheckTellsAReadFaultInTheTableOrTheDrillFile) {
   const std::size_t tableSize = std::string(kTable).size();
-  const std::size_t size = tableSize + std::string(kBoard).size();
+  const std::size_t size = tableSize + std::string(kStatedInchBoard).size();
   for (std::size_t at = 0; at <= size; ++at) {
     SCOPED_TRACE(at);
     CommandResult checked = RunWithReadFault({"check", "-t", "tools.txt", "board.drl"}, at);
@@ -211,7 +199,7 @@ TEST_F(FaultsTest, WideTextIsReadAsItsCharactersAndBinaryDataRefused) {
   };
   for (const auto& e : encodings) {
     SCOPED_TRACE(e.name);
-    dir.Write("wide.drl", Wide(kBoard, e.width, e.bigEndian, e.mark));
+    dir.Write("wide.drl", Wide(kStatedInchBoard, e.width, e.bigEndian, e.mark));
     CommandResult r = Run({"prepare", "-q", "-s", "p.ini", "wide.drl"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "kaltrovin: note: 'wide.drl' is " + e.name + " text: read as such\n");
@@ -221,7 +209,7 @@ TEST_F(FaultsTest, WideTextIsReadAsItsCharactersAndBinaryDataRefused) {
     EXPECT_EQ(converted.status, 0);
     EXPECT_EQ(converted.err, r.err);
   }
-  dir.Write("wide.drl", Wide(kBoard, 2, false, true));
+  dir.Write("wide.drl", Wide(kStatedInchBoard, 2, false, true));
   CommandResult literal = Run({"-t", "tools.txt", "-o", "wide.plv", "wide.drl"});
   EXPECT_NE(literal.err.find("the drill file 'wide.drl' is UTF-16LE text, which the conversion "
                              "reads byte by byte: save it as ASCII, or convert with --prepare"),

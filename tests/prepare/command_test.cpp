@@ -8,25 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "cli/run_command.h"
+#include "support/drill_fixtures.h"
 #include "support/test_files.h"
 
 namespace kaltrovin::test {
 namespace {
-
-// Every part of the reading stated: nothing inferred, nothing left out but the header.
-constexpr char kStated[] =
-    "M48\n"
-    ";FILE_FORMAT=2:4\n"
-    "INCH,TZ\n"
-    "T1C0.0320\n"
-    "T2C0.0400\n"
-    "%\n"
-    "T1\n"
-    "X10000Y20000\n"
-    "X12500\n"
-    "T2\n"
-    "X15000Y22500\n"
-    "M30\n";
 
 constexpr char kPreparedDefault[] =
     "M72\r\n;kaltrovin prepare unit=0.0254 drillCoordFix=0 machine=mm\r\n"
@@ -36,7 +22,7 @@ constexpr char kToolsDefault[] = "T1 0.8128\r\nT2 1.016\r\n";
 class PrepareCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.Write("board.drl", kStated);
+    dir.Write("board.drl", kStatedInchBoard);
     dir.Write("mm.ini", "[Drill]\nunit=1\ndrillCoordFix=0\n");
   }
   CommandResult Run(std::vector<std::string> args) {
@@ -303,7 +289,7 @@ TEST_F(PrepareCommandTest, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(result.err, c.error);
     EXPECT_EQ(Read("board.prepared.drl"), "<missing>") << c.args[0];
   }
-  EXPECT_EQ(Read("board.drl"), kStated);
+  EXPECT_EQ(Read("board.drl"), kStatedInchBoard);
   EXPECT_EQ(Read("mm.ini"), "[Drill]\nunit=1\ndrillCoordFix=0\n");
 }
 
