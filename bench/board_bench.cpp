@@ -32,7 +32,7 @@ std::vector<BoardFile> Board(std::size_t holes) {
     }
     drill.lines = count;
     files[f].name = f == 0 ? "board-PTH.drl" : "board-NPTH.drl";
-    files[f].plating = FilePlating({}, drill.tools, files[f].name);
+    files[f].plating = FilePlating::Stated({}, drill.tools, files[f].name);
   }
   return files;
 }

@@ -164,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxHoles = kMaxHoles;
     return options;
   }();
-  excellon::Drill drill = excellon::ReadExcellon(text, reading);
-  if (drill.holeLimitExceeded) {
+  std::optional<BoardFile> file = ReadBoardText("fuzz-PTH.drl", std::string(text), reading);
+  if (!file) {
     return 0;  // refused before anything is prepared, as the command refuses it
   }
   // The tour on at most kMaxToured holes: every part of it is reached with fewer (the exhaustive
@@ -175,10 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // tests and the bench take the tour to 10^6 holes).
   constexpr std::size_t kMaxToured = 20;
   options.optimise =
-      (data[3] & 1) != 0 && drill.holes.size() * options.panel.Boards() <= kMaxToured;
+      (data[3] & 1) != 0 && file->drill.holes.size() * options.panel.Boards() <= kMaxToured;
   std::vector<BoardFile> files;
-  FilePlating plating(text, drill.tools, "fuzz-PTH.drl");
-  files.push_back({"fuzz-PTH.drl", std::move(drill), std::move(plating)});
+  files.push_back(std::move(*file));
   PreparedBoard board = PrepareBoard(std::move(files), profile, options);
   const PreparedDrill prepared{std::move(board.program), std::move(board.preparation), {}};
   if (!prepared.preparation.files) {

@@ -59,23 +59,6 @@ std::optional<int> CommentTool(std::string_view comment) {
   return digits > 0 && ended ? std::optional<int>(number) : std::nullopt;
 }
 
-// The statements of the comment lines of a text: those whose first character but blanks is ';'.
-PlatingStatements CommentStatements(std::string_view text) {
-  PlatingStatements statements;
-  std::size_t line = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == text.npos ? std::string_view() : text.substr(end + 1);
-    ++line;
-    const std::size_t start = raw.find_first_not_of(" \t");
-    if (start != raw.npos && raw[start] == ';') {
-      statements.Comment(line, Upper(raw.substr(start + 1)));
-    }
-  }
-  return statements;
-}
-
 }  // namespace
 
 void PlatingStatements::Comment(std::size_t line, std::string_view comment) {
@@ -108,10 +91,6 @@ FilePlating FilePlating::Stated(const PlatingStatements& statements,
   }
   return plating;
 }
-
-FilePlating::FilePlating(std::string_view text, const std::vector<excellon::Tool>& tools,
-                         std::string_view fileName)
-    : FilePlating(Stated(CommentStatements(text), tools, fileName)) {}
 
 PlatingOfTool FilePlating::Of(int tool) const {
   auto found = stated_.find(tool);

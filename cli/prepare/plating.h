@@ -48,10 +48,8 @@ class PlatingStatements {
 class FilePlating {
  public:
   FilePlating() = default;
-  // Reads the statements of the drill file's text for its tools, and the file's name.
-  FilePlating(std::string_view text, const std::vector<excellon::Tool>& tools,
-              std::string_view fileName);
-  // The same from the statements of its comments, gathered as the file was read.
+  // The plating of the file's tools from the statements of its comments, gathered as the file
+  // was read, and from the file's name.
   static FilePlating Stated(const PlatingStatements& statements,
                             const std::vector<excellon::Tool>& tools, std::string_view fileName);
 

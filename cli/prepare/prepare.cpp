@@ -293,6 +293,22 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 
+std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text,
+                                       const excellon::ReadOptions& options) {
+  PlatingStatements statements;
+  excellon::ReadOptions reading = options;
+  reading.comments = [&statements](std::size_t line, std::string_view comment) {
+    statements.Comment(line, comment);
+  };
+  excellon::Drill drill = excellon::ReadExcellonText(std::move(text), reading);
+  if (drill.holeLimitExceeded) {
+    return std::nullopt;
+  }
+  FilePlating plating = FilePlating::Stated(statements, drill.tools,
+                                            file == kStandardStream ? std::string_view() : file);
+  return BoardFile{file, std::move(drill), std::move(plating)};
+}
+
 BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
   if (file == kStandardStream) {
     UseBinaryMode(stdin);
@@ -301,23 +317,17 @@ BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& o
   if (!input.text) {
     return {std::nullopt, std::move(input.failure), input.encoding};
   }
-  PlatingStatements statements;
   excellon::ReadOptions reading = options;
-  reading.comments = [&statements](std::size_t line, std::string_view comment) {
-    statements.Comment(line, comment);
-  };
   Progress progress(TerminalOrNull(stderr), file);
   reading.progress = [&progress](std::size_t lines, std::size_t holes) {
     progress.UpdateNow(holes, lines);
   };
-  excellon::Drill drill = excellon::ReadExcellonText(std::move(*input.text), reading);
+  std::optional<BoardFile> board = ReadBoardText(file, std::move(*input.text), reading);
   progress.End();
-  if (drill.holeLimitExceeded) {
+  if (!board) {
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }
-  FilePlating plating = FilePlating::Stated(statements, drill.tools,
-                                            file == kStandardStream ? std::string_view() : file);
-  return {BoardFile{file, std::move(drill), std::move(plating)}, {}, input.encoding};
+  return {std::move(board), {}, input.encoding};
 }
 
 int PrepareMain(int argc, char** argv) {

@@ -46,6 +46,12 @@ struct BoardInput {
   Encoding encoding = Encoding::Bytes;
 };
 
+// Reads a drill file's text as a file of the board, named file ("-": standard input, which
+// names no plating), with the plating its comments and name state; none where its holes exceed
+// the limit of the options.
+std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text,
+                                       const excellon::ReadOptions& options);
+
 // Reads the drill file ("-": standard input) whole, and the plating its text and name state,
 // with the reading's progress on a terminal; fails where a read fails, where the file is not
 // text, or where its holes exceed the limit of the options.

@@ -103,28 +103,30 @@ TEST(FitDrill, TheSmallestDrillWithinTheTolerances) {
 }
 
 TEST(FilePlating, StatedBeforeTheToolsForOneToolOrByTheName) {
-  const std::vector<excellon::Tool> kicadTools = {{1, 0.6, 3}, {2, 3.2, 5}, {3, 1.0, 6}};
-  const FilePlating kicad(
-      "M48\n; #@! TA.AperFunction,Plated,PTH,ViaDrill\nT1C0.600\n"
-      "; #@! TA.AperFunction,NonPlated,NPTH,ComponentDrill\nT2C3.200\nT3C1.000\n%\n",
-      kicadTools, "board.drl");
+  // The plating of a drill file's tools, as reading it gives it.
+  const auto platingOf = [](const char* name, const char* text) {
+    return ReadBoardText(name, text, {})->plating;
+  };
+  const FilePlating kicad =
+      platingOf("board.drl",
+                "M48\n; #@! TA.AperFunction,Plated,PTH,ViaDrill\nT1C0.600\n"
+                "; #@! TA.AperFunction,NonPlated,NPTH,ComponentDrill\nT2C3.200\nT3C1.000\n%\n");
   EXPECT_EQ(kicad.Of(1).plating, Plating::Plated);
   EXPECT_EQ(kicad.Of(1).line, 2u);
   EXPECT_EQ(kicad.Of(2).plating, Plating::NonPlated);
   EXPECT_EQ(kicad.Of(3).plating, Plating::NonPlated);
   EXPECT_EQ(kicad.Of(9).plating, Plating::Unknown);
 
-  const FilePlating allegro(
-      ";T01 Holesize 1. = 12.0 PLATED MILS\n;T02 Holesize 2. = 30.0 "
-      "NON_PLATED MILS\n%\nT01\nX1Y1\n",
-      {}, "ncdrill-1-4.drl");
+  const FilePlating allegro =
+      platingOf("ncdrill-1-4.drl",
+                ";T01 Holesize 1. = 12.0 PLATED MILS\n;T02 Holesize 2. = 30.0 "
+                "NON_PLATED MILS\n%\nT01\nX1Y1\n");
   EXPECT_EQ(allegro.Of(1).plating, Plating::Plated);
   EXPECT_EQ(allegro.Of(2).plating, Plating::NonPlated);
   EXPECT_EQ(allegro.Of(2).line, 2u);
 
   // The name speaks only where the text does not.
-  const FilePlating named("M48\n;TYPE=PLATED\nT1C0.8\n%\n", {{1, 0.8, 3}, {2, 1.0, 0}},
-                          "dir/board-NPTH.drl");
+  const FilePlating named = platingOf("dir/board-NPTH.drl", "M48\n;TYPE=PLATED\nT1C0.8\n%\n");
   EXPECT_EQ(named.Of(1).plating, Plating::Plated);
   EXPECT_EQ(named.Of(2).plating, Plating::NonPlated);
   EXPECT_EQ(PlatingText(named.Of(2)), "non-plated (by the file's name)");
@@ -152,15 +154,16 @@ TEST(FilePlating, StatedBeforeTheToolsForOneToolOrByTheName) {
 // A board of two files: plated holes in inches, unplated ones in millimetres, one place drilled
 // by both.
 std::vector<BoardFile> TwoFileBoard() {
-  const excellon::Drill plated = excellon::ReadExcellon(
-      std::string_view("M48\n;TYPE=PLATED\nINCH,TZ\n;FILE_FORMAT=2:4\nT1C0.0315\nT2C0.0400\n%\n"
-                       "T1\nX1000Y1000\nX5000Y1000\nT2\nX3000Y4000\nM30\n"));
-  const excellon::Drill unplated = excellon::ReadExcellon(std::string_view(
-      "M48\nMETRIC\nT1C3.0\nT2C0.8\nT3C0.8\n%\nT1\nX2.54Y10.16\nT2\nX12.7Y2.54\nT3\nX20Y20\n"
-      "M30\n"));
   std::vector<BoardFile> files;
-  files.push_back({"plated.drl", plated, FilePlating("M48\n;TYPE=PLATED\n", plated.tools, "")});
-  files.push_back({"holes-NPTH.drl", unplated, FilePlating("", unplated.tools, "holes-NPTH.drl")});
+  files.push_back(
+      *ReadBoardText("plated.drl",
+                     "M48\n;TYPE=PLATED\nINCH,TZ\n;FILE_FORMAT=2:4\nT1C0.0315\nT2C0.0400\n%\n"
+                     "T1\nX1000Y1000\nX5000Y1000\nT2\nX3000Y4000\nM30\n",
+                     {}));
+  files.push_back(*ReadBoardText(
+      "holes-NPTH.drl",
+      "M48\nMETRIC\nT1C3.0\nT2C0.8\nT3C0.8\n%\nT1\nX2.54Y10.16\nT2\nX12.7Y2.54\nT3\nX20Y20\nM30\n",
+      {}));
   return files;
 }
 
