@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -58,14 +59,42 @@ double Nearer(double squared, Place point, Place place) {
   return distance > 0 ? std::min(squared, distance) : squared;
 }
 
-// The places of a board in a two-dimensional tree, split at the median along X and Y in turn,
-// for the nearest other place of any point: a few dozen places looked at per point, whatever
-// the board's shape (a single column, thousands of holes on one spot).
+// The distinct places of a board, in the order of X and then Y, and the place each hole stands
+// on.
+struct SortedPlaces {
+  std::vector<Place> places;
+  std::vector<std::uint32_t> placeOf;  // of each hole
+};
+
+SortedPlaces SortPlaces(const std::vector<Hole>& holes) {
+  struct Keyed {
+    Place place;
+    std::uint32_t hole;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(holes.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    keyed.push_back({{holes[i].x, holes[i].y}, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
+  SortedPlaces sorted;
+  sorted.placeOf.resize(holes.size());
+  for (const Keyed& entry : keyed) {
+    if (sorted.places.empty() || sorted.places.back() != entry.place) {
+      sorted.places.push_back(entry.place);
+    }
+    sorted.placeOf[entry.hole] = static_cast<std::uint32_t>(sorted.places.size() - 1);
+  }
+  return sorted;
+}
+
+// The places (distinct, in the order of X and then Y) in a two-dimensional tree, split at the
+// median along X and Y in turn, for the nearest other place of any point: a few dozen places
+// looked at per point, whatever the board's shape.
 class PlaceTree {
  public:
   explicit PlaceTree(std::vector<Place> places) : places_(std::move(places)) {
-    std::sort(places_.begin(), places_.end());
-    places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
     Build(0, places_.size(), false);
   }
 
@@ -118,44 +147,99 @@ class PlaceTree {
   std::vector<Place> places_;
 };
 
-// Up to this many holes, comparing every pair takes about as long as building the tree and
-// searching it (2.7 and 1.8 us at 48 holes), and less under a fuzzer's instrumentation (11 and
-// 15 us).
-constexpr std::size_t kPairwiseUpTo = 48;
+// The nearest other place of each place by a sweep over the columns of places of one X: from a
+// place's own column outwards, a column only while its distance along X is less than the
+// nearest found, and in a column only the places on either side of the place's Y while their
+// distance along Y is. The places further on are further away in the rounded arithmetic too,
+// so the distances are those that comparing every pair gives. On a board's rows, columns and
+// grids a place looks at a few others; where many columns stand closer together than the
+// places in them (a column a little aslant, scattered points) it would look at most, and gives
+// up once it has looked at more than kSweepBudget per place.
+class ColumnSweep {
+ public:
+  static constexpr std::size_t kSweepBudget = 24;
 
-// As PlaceTree::NearestOther, of every pair: the same distance.
-std::vector<double> PairwiseNearest(const std::vector<Hole>& holes) {
-  std::vector<double> distances;
-  distances.reserve(holes.size());
-  for (const Hole& point : holes) {
-    double squared = std::numeric_limits<double>::infinity();
-    for (const Hole& place : holes) {
-      squared = Nearer(squared, {point.x, point.y}, {place.x, place.y});
+  explicit ColumnSweep(const std::vector<Place>& places) : places_(places) {
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (i == 0 || places[i].x != places[i - 1].x) {
+        columnStart_.push_back(i);
+      }
     }
-    distances.push_back(std::sqrt(squared));
+    columnStart_.push_back(places.size());
   }
-  return distances;
-}
 
-// Each hole's distance to its nearest other one at another place (infinity where none), in the
-// holes' order.
-std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
-  if (holes.size() <= kPairwiseUpTo) {
-    return PairwiseNearest(holes);
+  // The squared distance from each place to its nearest other; none where that takes too long.
+  std::optional<std::vector<double>> Nearest() {
+    std::vector<double> squared(places_.size(), std::numeric_limits<double>::infinity());
+    budget_ = kSweepBudget * places_.size();
+    const std::size_t columns = columnStart_.size() - 1;
+    for (std::size_t column = 0; column < columns; ++column) {
+      for (std::size_t i = columnStart_[column]; i < columnStart_[column + 1]; ++i) {
+        if (!NearestOf(i, column, squared[i])) {
+          return std::nullopt;
+        }
+      }
+    }
+    return squared;
   }
-  std::vector<Place> places;
-  places.reserve(holes.size());
-  for (const Hole& hole : holes) {
-    places.push_back({hole.x, hole.y});
+
+ private:
+  // Lowers squared to the squared distance from place i, in column, to its nearest other;
+  // whether the budget allowed it.
+  bool NearestOf(std::size_t i, std::size_t column, double& squared) {
+    const Place point = places_[i];
+    ScanUp(point, i + 1, columnStart_[column + 1], squared);
+    ScanDown(point, i, columnStart_[column], squared);
+    for (std::size_t other = column; other-- > 0 && Closer(other, point, squared);) {
+      ScanColumn(point, other, squared);
+    }
+    for (std::size_t other = column + 1;
+         other + 1 < columnStart_.size() && Closer(other, point, squared); ++other) {
+      ScanColumn(point, other, squared);
+    }
+    return budget_ > 0;
   }
-  const PlaceTree tree(std::move(places));
-  std::vector<double> distances;
-  distances.reserve(holes.size());
-  for (const Hole& hole : holes) {
-    distances.push_back(tree.NearestOther({hole.x, hole.y}));
+
+  // Whether the column may hold a place nearer to the point than squared; counts against the
+  // budget.
+  bool Closer(std::size_t column, const Place& point, double squared) {
+    const double across = places_[columnStart_[column]].x - point.x;
+    budget_ -= budget_ > 0 ? 1 : 0;
+    return budget_ > 0 && across * across < squared;
   }
-  return distances;
-}
+
+  void ScanColumn(const Place& point, std::size_t column, double& squared) {
+    const auto begin = places_.begin() + static_cast<std::ptrdiff_t>(columnStart_[column]);
+    const auto end = places_.begin() + static_cast<std::ptrdiff_t>(columnStart_[column + 1]);
+    const auto above = std::lower_bound(begin, end, point.y,
+                                        [](const Place& place, double y) { return place.y < y; });
+    const auto at = static_cast<std::size_t>(above - places_.begin());
+    ScanUp(point, at, columnStart_[column + 1], squared);
+    ScanDown(point, at, columnStart_[column], squared);
+  }
+
+  // The places from `from` up to end, and from below `from` down to begin, while their distance
+  // along Y is less than squared.
+  void ScanUp(const Place& point, std::size_t from, std::size_t end, double& squared) {
+    for (std::size_t i = from; i < end && Within(point, places_[i], squared); ++i) {
+      squared = Nearer(squared, point, places_[i]);
+    }
+  }
+  void ScanDown(const Place& point, std::size_t from, std::size_t begin, double& squared) {
+    for (std::size_t i = from; i > begin && Within(point, places_[i - 1], squared); --i) {
+      squared = Nearer(squared, point, places_[i - 1]);
+    }
+  }
+  bool Within(const Place& point, const Place& place, double squared) {
+    const double along = place.y - point.y;
+    budget_ -= budget_ > 0 ? 1 : 0;
+    return along * along < squared;
+  }
+
+  const std::vector<Place>& places_;
+  std::vector<std::size_t> columnStart_;  // of each column, and the end of the last
+  std::size_t budget_ = 0;                // of places and columns still to look at
+};
 
 // On real boards the median hole stands two to eight of its diameters from its nearest
 // neighbour (connectors at 2.54 mm with 1 mm holes, vias a millimetre apart); read ten times
@@ -657,6 +741,28 @@ std::string WeighingText(const Weighing& weighing, const UnstatedFacts& facts) {
 }
 
 }  // namespace
+
+std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
+  SortedPlaces sorted = SortPlaces(holes);
+  std::vector<double> ofPlace;
+  if (std::optional<std::vector<double>> squared = ColumnSweep(sorted.places).Nearest()) {
+    ofPlace = std::move(*squared);
+    for (double& distance : ofPlace) {
+      distance = std::sqrt(distance);
+    }
+  } else {
+    const PlaceTree tree(sorted.places);
+    for (const Place& place : sorted.places) {
+      ofPlace.push_back(tree.NearestOther(place));
+    }
+  }
+  std::vector<double> distances;
+  distances.reserve(holes.size());
+  for (std::uint32_t place : sorted.placeOf) {
+    distances.push_back(ofPlace[place]);
+  }
+  return distances;
+}
 
 void DigitShapes::Add(const Number& number, std::size_t line) {
   if (!number.present || number.point || number.mantissa == 0) {

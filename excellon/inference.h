@@ -66,6 +66,10 @@ struct UnstatedFacts {
   bool digitsOnly = false;  // some coordinates are digits alone: the format matters
 };
 
+// Each hole's distance to its nearest other one at another place, in millimetres (infinity where
+// there is none), in the holes' order: the distances that comparing every pair gives.
+std::vector<double> NearestDistances(const std::vector<Hole>& holes);
+
 // The reading the holes choose among every units, zeros and digit format left open, by the
 // steps between neighbouring holes (and slot ends) that are whole multiples of 2.54, 1.27, 1 or
 // 0.5 mm, the board's size, how far apart the holes stand, the tool diameters and the hole

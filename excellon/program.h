@@ -115,7 +115,7 @@ class Motions {
   };
   static constexpr std::uint32_t kLineApart = 0xFFFFFFFF;
   static constexpr std::uint16_t kRepeatsApart = 0xFFFF;
-  static constexpr std::size_t kChunk = 4096;
+  static constexpr std::size_t kChunk = 1024;
 
   static bool Fits(const Number& number) {
     return number.dropped == 0 && number.mantissa >= 0 &&
