@@ -66,18 +66,32 @@ struct SortedPlaces {
   std::vector<std::uint32_t> placeOf;  // of each hole
 };
 
-SortedPlaces SortPlaces(const std::vector<Hole>& holes) {
+// The holes' places sorted, in the order given where that sorts them (order holds the holes'
+// indices), else sorted anew; order becomes the sorted one.
+SortedPlaces SortPlaces(const std::vector<Hole>& holes, std::vector<std::uint32_t>& order) {
   struct Keyed {
     Place place;
     std::uint32_t hole;
   };
+  const auto byPlace = [](const Keyed& a, const Keyed& b) { return a.place < b.place; };
   std::vector<Keyed> keyed;
   keyed.reserve(holes.size());
-  for (std::size_t i = 0; i < holes.size(); ++i) {
-    keyed.push_back({{holes[i].x, holes[i].y}, static_cast<std::uint32_t>(i)});
+  if (order.size() == holes.size()) {
+    for (std::uint32_t hole : order) {
+      keyed.push_back({{holes[hole].x, holes[hole].y}, hole});
+    }
   }
-  std::sort(keyed.begin(), keyed.end(),
-            [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
+  if (keyed.size() != holes.size() || !std::is_sorted(keyed.begin(), keyed.end(), byPlace)) {
+    keyed.clear();
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+      keyed.push_back({{holes[i].x, holes[i].y}, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(keyed.begin(), keyed.end(), byPlace);
+    order.clear();
+    for (const Keyed& entry : keyed) {
+      order.push_back(entry.hole);
+    }
+  }
   SortedPlaces sorted;
   sorted.placeOf.resize(holes.size());
   for (const Keyed& entry : keyed) {
@@ -267,8 +281,9 @@ bool PlausiblySpaced(const std::vector<Hole>& holes, const std::vector<double>& 
   return ratio >= kDensest && ratio <= kSparsest;
 }
 
-bool PlausiblySpaced(const std::vector<Hole>& holes, const std::map<int, double>& diameters) {
-  return PlausiblySpaced(holes, NearestDistances(holes), diameters);
+bool PlausiblySpaced(const std::vector<Hole>& holes, const std::map<int, double>& diameters,
+                     NearestSearch& search) {
+  return PlausiblySpaced(holes, search.Distances(holes), diameters);
 }
 
 // What the holes a format places show but their spacing.
@@ -537,8 +552,8 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
 }
 
 // How far apart the holes stand, and whether that makes a plausible board.
-void MeasureSpacing(Weighing& weighing, const UnstatedFacts& facts) {
-  const std::vector<double> nearest = NearestDistances(weighing.places);
+void MeasureSpacing(Weighing& weighing, const UnstatedFacts& facts, NearestSearch& search) {
+  const std::vector<double> nearest = search.Distances(weighing.places);
   std::vector<double> finite;
   std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
                [](double distance) { return std::isfinite(distance); });
@@ -607,8 +622,9 @@ Weighing Weigh(const Motions& evidence, const ReadingChoice& choice, const Digit
   return weighing;
 }
 
-void WeighSpacing(Weighing& weighing, const DigitShapes& shapes, const UnstatedFacts& facts) {
-  MeasureSpacing(weighing, facts);
+void WeighSpacing(Weighing& weighing, const DigitShapes& shapes, const UnstatedFacts& facts,
+                  NearestSearch& search) {
+  MeasureSpacing(weighing, facts, search);
   weighing.score = Points(weighing, shapes, facts);
   weighing.spaced = true;
 }
@@ -630,7 +646,7 @@ bool Before(bool aPlausible, double aScore, std::size_t a, bool bPlausible, doub
 // points can only fall below their bound.
 template <typename Admitted>
 std::size_t First(std::vector<Weighing>& weighings, const DigitShapes& shapes,
-                  const UnstatedFacts& facts, Admitted admitted) {
+                  const UnstatedFacts& facts, NearestSearch& search, Admitted admitted) {
   std::vector<std::size_t> byBound;
   for (std::size_t i = 0; i < weighings.size(); ++i) {
     if (admitted(i)) {
@@ -649,7 +665,7 @@ std::size_t First(std::vector<Weighing>& weighings, const DigitShapes& shapes,
       break;
     }
     if (!weighing.spaced) {
-      WeighSpacing(weighing, shapes, facts);
+      WeighSpacing(weighing, shapes, facts, search);
     }
     if (first == weighings.size() ||
         Before(weighing.plausible, weighing.score, i, weighings[first].plausible,
@@ -742,8 +758,8 @@ std::string WeighingText(const Weighing& weighing, const UnstatedFacts& facts) {
 
 }  // namespace
 
-std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
-  SortedPlaces sorted = SortPlaces(holes);
+std::vector<double> NearestSearch::Distances(const std::vector<Hole>& holes) {
+  SortedPlaces sorted = SortPlaces(holes, order_);
   std::vector<double> ofPlace;
   if (std::optional<std::vector<double>> squared = ColumnSweep(sorted.places).Nearest()) {
     ofPlace = std::move(*squared);
@@ -762,6 +778,10 @@ std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
     distances.push_back(ofPlace[place]);
   }
   return distances;
+}
+
+std::vector<double> NearestDistances(const std::vector<Hole>& holes) {
+  return NearestSearch().Distances(holes);
 }
 
 void DigitShapes::Add(const Number& number, std::size_t line) {
@@ -806,6 +826,7 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
   // The first plausible one with the most steps on a pitch; where none is plausible, the first.
   // The spacing, a nearest-neighbour search over every hole, is weighed only for a format that
   // would be the best were its spacing plausible.
+  NearestSearch search;
   std::optional<Judgement> best;
   bool bestPlausible = false;
   bool first = true;
@@ -816,7 +837,7 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
     Judgement judgement = Judge(holes, format);
     judgement.plausible = judgement.sized &&
                           (!bestPlausible || OnPitchShare(judgement) > OnPitchShare(*best)) &&
-                          PlausiblySpaced(holes, diameters);
+                          PlausiblySpaced(holes, diameters, search);
     if (!best || judgement.plausible) {
       first = !best;
       best = judgement;
@@ -849,14 +870,16 @@ ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
   for (const ReadingChoice& choice : OpenReadings(shapes, facts)) {
     weighings.push_back(Weigh(evidence, choice, shapes, facts));
   }
-  const std::size_t first = First(weighings, shapes, facts, [](std::size_t) { return true; });
+  NearestSearch search;
+  const std::size_t first =
+      First(weighings, shapes, facts, search, [](std::size_t) { return true; });
   const Weighing& best = weighings[first];
   ChosenReading chosen;
   chosen.chosen = best.choice;
   chosen.chosen.format = AsWritten(best.choice, shapes);
   chosen.evidence = WeighingText(best, facts);
   // The next reading that places the holes elsewhere.
-  const std::size_t second = First(weighings, shapes, facts, [&](std::size_t i) {
+  const std::size_t second = First(weighings, shapes, facts, search, [&](std::size_t i) {
     return i != first && !SamePlaces(weighings[i].places, best.places);
   });
   if (second == weighings.size()) {

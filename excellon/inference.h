@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,7 +68,16 @@ struct UnstatedFacts {
 };
 
 // Each hole's distance to its nearest other one at another place, in millimetres (infinity where
-// there is none), in the holes' order: the distances that comparing every pair gives.
+// there is none), in the holes' order: the distances that comparing every pair gives. The search
+// keeps the order it sorted its last holes' places in and tries that first: the readings of one
+// file place its holes alike, and in the same order but for a few.
+class NearestSearch {
+ public:
+  std::vector<double> Distances(const std::vector<Hole>& holes);
+
+ private:
+  std::vector<std::uint32_t> order_;  // of the holes last searched, by their places
+};
 std::vector<double> NearestDistances(const std::vector<Hole>& holes);
 
 // The reading the holes choose among every units, zeros and digit format left open, by the

@@ -56,12 +56,21 @@ double MinimumGain(const std::vector<Point>& points) {
 // start to the first point and the exit from the last counted, by trying every order.
 std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Point start,
                                           const std::vector<double>& exits) {
+  // Every distance once: the orders add up the same ones, thousands of times.
+  std::array<double, kExhaustiveUpTo> fromStart{};
+  std::array<std::array<double, kExhaustiveUpTo>, kExhaustiveUpTo> between{};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    fromStart[i] = Distance(start, points[i]);
+    for (std::size_t j = 0; j < points.size(); ++j) {
+      between[i][j] = Distance(points[i], points[j]);
+    }
+  }
   std::vector<std::uint32_t> order(points.size());
   std::iota(order.begin(), order.end(), std::uint32_t{0});
   auto length = [&](const std::vector<std::uint32_t>& path) {
-    double sum = Distance(start, points[path.front()]) + exits[path.back()];
+    double sum = fromStart[path.front()] + exits[path.back()];
     for (std::size_t i = 1; i < path.size(); ++i) {
-      sum += Distance(points[path[i - 1]], points[path[i]]);
+      sum += between[path[i - 1]][path[i]];
     }
     return sum;
   };

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "excellon/inference.h"
@@ -88,17 +89,40 @@ std::vector<Layout> Layouts() {
   return layouts;
 }
 
+void ExpectEveryPair(const std::vector<Hole>& holes, const std::vector<double>& got) {
+  const std::vector<double> expected = EveryPair(holes);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    // Bit for bit: the inference compares medians of them with its bounds.
+    ASSERT_EQ(0, std::memcmp(&got[i], &expected[i], sizeof(double)))
+        << "hole " << i << ": " << got[i] << " instead of " << expected[i];
+  }
+}
+
 TEST(NearestDistances, AreThoseOfEveryPairOnEveryLayout) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.name);
-    const std::vector<double> got = NearestDistances(layout.holes);
-    const std::vector<double> expected = EveryPair(layout.holes);
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      // Bit for bit: the inference compares medians of them with its bounds.
-      ASSERT_EQ(0, std::memcmp(&got[i], &expected[i], sizeof(double)))
-          << "hole " << i << ": " << got[i] << " instead of " << expected[i];
+    ExpectEveryPair(layout.holes, NearestDistances(layout.holes));
+  }
+}
+
+// One search over the readings of a file: the order of the last places is tried first, and must
+// give way where the new places do not stand in it.
+TEST(NearestDistances, OfOneSearchAfterAnotherAreThoseOfEveryPair) {
+  NearestSearch search;
+  for (const Layout& layout : Layouts()) {
+    SCOPED_TRACE(layout.name);
+    std::vector<Hole> holes = layout.holes;
+    ExpectEveryPair(holes, search.Distances(holes));
+    for (Hole& hole : holes) {
+      hole.x *= 25.4;
+      hole.y *= 25.4;
     }
+    ExpectEveryPair(holes, search.Distances(holes));
+    for (Hole& hole : holes) {
+      std::swap(hole.x, hole.y);
+    }
+    ExpectEveryPair(holes, search.Distances(holes));
   }
 }
 
