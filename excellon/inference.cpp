@@ -183,13 +183,15 @@ class ColumnSweep {
   }
 
   // The squared distance from each place to its nearest other; none where that takes too long.
-  std::optional<std::vector<double>> Nearest() {
+  std::optional<std::vector<double>> Nearest() const {
     std::vector<double> squared(places_.size(), std::numeric_limits<double>::infinity());
-    budget_ = kSweepBudget * places_.size();
+    const std::size_t budget = kSweepBudget * places_.size();
+    std::size_t looked = 0;
     const std::size_t columns = columnStart_.size() - 1;
     for (std::size_t column = 0; column < columns; ++column) {
       for (std::size_t i = columnStart_[column]; i < columnStart_[column + 1]; ++i) {
-        if (!NearestOf(i, column, squared[i])) {
+        looked += NearestOf(i, column, squared[i]);
+        if (looked > budget) {
           return std::nullopt;
         }
       }
@@ -199,60 +201,61 @@ class ColumnSweep {
 
  private:
   // Lowers squared to the squared distance from place i, in column, to its nearest other;
-  // whether the budget allowed it.
-  bool NearestOf(std::size_t i, std::size_t column, double& squared) {
+  // returns how many places and columns it looked at.
+  std::size_t NearestOf(std::size_t i, std::size_t column, double& squared) const {
     const Place point = places_[i];
-    ScanUp(point, i + 1, columnStart_[column + 1], squared);
-    ScanDown(point, i, columnStart_[column], squared);
+    std::size_t looked = ScanUp(point, i + 1, columnStart_[column + 1], squared) +
+                         ScanDown(point, i, columnStart_[column], squared);
     for (std::size_t other = column; other-- > 0 && Closer(other, point, squared);) {
-      ScanColumn(point, other, squared);
+      looked += 1 + ScanColumn(point, other, squared);
     }
     for (std::size_t other = column + 1;
          other + 1 < columnStart_.size() && Closer(other, point, squared); ++other) {
-      ScanColumn(point, other, squared);
+      looked += 1 + ScanColumn(point, other, squared);
     }
-    return budget_ > 0;
+    return looked;
   }
 
-  // Whether the column may hold a place nearer to the point than squared; counts against the
-  // budget.
-  bool Closer(std::size_t column, const Place& point, double squared) {
+  // Whether the column may hold a place nearer to the point than squared.
+  bool Closer(std::size_t column, const Place& point, double squared) const {
     const double across = places_[columnStart_[column]].x - point.x;
-    budget_ -= budget_ > 0 ? 1 : 0;
-    return budget_ > 0 && across * across < squared;
+    return across * across < squared;
   }
 
-  void ScanColumn(const Place& point, std::size_t column, double& squared) {
+  std::size_t ScanColumn(const Place& point, std::size_t column, double& squared) const {
     const auto begin = places_.begin() + static_cast<std::ptrdiff_t>(columnStart_[column]);
     const auto end = places_.begin() + static_cast<std::ptrdiff_t>(columnStart_[column + 1]);
     const auto above = std::lower_bound(begin, end, point.y,
                                         [](const Place& place, double y) { return place.y < y; });
     const auto at = static_cast<std::size_t>(above - places_.begin());
-    ScanUp(point, at, columnStart_[column + 1], squared);
-    ScanDown(point, at, columnStart_[column], squared);
+    return ScanUp(point, at, columnStart_[column + 1], squared) +
+           ScanDown(point, at, columnStart_[column], squared);
   }
 
   // The places from `from` up to end, and from below `from` down to begin, while their distance
-  // along Y is less than squared.
-  void ScanUp(const Place& point, std::size_t from, std::size_t end, double& squared) {
-    for (std::size_t i = from; i < end && Within(point, places_[i], squared); ++i) {
+  // along Y is less than squared; each returns how many it looked at.
+  std::size_t ScanUp(const Place& point, std::size_t from, std::size_t end, double& squared) const {
+    std::size_t i = from;
+    for (; i < end && Within(point, places_[i], squared); ++i) {
       squared = Nearer(squared, point, places_[i]);
     }
+    return i - from;
   }
-  void ScanDown(const Place& point, std::size_t from, std::size_t begin, double& squared) {
-    for (std::size_t i = from; i > begin && Within(point, places_[i - 1], squared); --i) {
+  std::size_t ScanDown(const Place& point, std::size_t from, std::size_t begin,
+                       double& squared) const {
+    std::size_t i = from;
+    for (; i > begin && Within(point, places_[i - 1], squared); --i) {
       squared = Nearer(squared, point, places_[i - 1]);
     }
+    return from - i;
   }
-  bool Within(const Place& point, const Place& place, double squared) {
+  static bool Within(const Place& point, const Place& place, double squared) {
     const double along = place.y - point.y;
-    budget_ -= budget_ > 0 ? 1 : 0;
     return along * along < squared;
   }
 
   const std::vector<Place>& places_;
   std::vector<std::size_t> columnStart_;  // of each column, and the end of the last
-  std::size_t budget_ = 0;                // of places and columns still to look at
 };
 
 // On real boards the median hole stands two to eight of its diameters from its nearest
