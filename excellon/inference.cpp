@@ -66,9 +66,31 @@ struct SortedPlaces {
   std::vector<std::uint32_t> placeOf;  // of each hole
 };
 
-// The holes' places sorted, in the order given where that sorts them (order holds the holes'
-// indices), else sorted anew; order becomes the sorted one.
-SortedPlaces SortPlaces(const std::vector<Hole>& holes, std::vector<std::uint32_t>& order) {
+Place PlaceOf(const Hole& hole, bool turned) {
+  return turned ? Place{hole.y, hole.x} : Place{hole.x, hole.y};
+}
+
+// Whether the holes spread further along Y than along X.
+bool Taller(const std::vector<Hole>& holes) {
+  if (holes.empty()) {
+    return false;
+  }
+  double minX = holes[0].x, maxX = minX, minY = holes[0].y, maxY = minY;
+  for (const Hole& hole : holes) {
+    minX = std::min(minX, hole.x);
+    maxX = std::max(maxX, hole.x);
+    minY = std::min(minY, hole.y);
+    maxY = std::max(maxY, hole.y);
+  }
+  return maxY - minY > maxX - minX;
+}
+
+// The holes' places sorted, X and Y swapped where turned (a place's distances to the others stay
+// the same to the last bit: the sum of the squares is the same sum), in the order given where
+// that sorts them (order holds the holes' indices), else sorted anew; order becomes the sorted
+// one.
+SortedPlaces SortPlaces(const std::vector<Hole>& holes, bool turned,
+                        std::vector<std::uint32_t>& order) {
   struct Keyed {
     Place place;
     std::uint32_t hole;
@@ -78,13 +100,13 @@ SortedPlaces SortPlaces(const std::vector<Hole>& holes, std::vector<std::uint32_
   keyed.reserve(holes.size());
   if (order.size() == holes.size()) {
     for (std::uint32_t hole : order) {
-      keyed.push_back({{holes[hole].x, holes[hole].y}, hole});
+      keyed.push_back({PlaceOf(holes[hole], turned), hole});
     }
   }
   if (keyed.size() != holes.size() || !std::is_sorted(keyed.begin(), keyed.end(), byPlace)) {
     keyed.clear();
     for (std::size_t i = 0; i < holes.size(); ++i) {
-      keyed.push_back({{holes[i].x, holes[i].y}, static_cast<std::uint32_t>(i)});
+      keyed.push_back({PlaceOf(holes[i], turned), static_cast<std::uint32_t>(i)});
     }
     std::sort(keyed.begin(), keyed.end(), byPlace);
     order.clear();
@@ -161,7 +183,8 @@ class PlaceTree {
   std::vector<Place> places_;
 };
 
-// The nearest other place of each place by a sweep over the columns of places of one X: from a
+// The nearest other place of each place by a sweep over the columns of places of one X (the
+// board's longer side: the places come turned where it is taller than wide): from a
 // place's own column outwards, a column only while its distance along X is less than the
 // nearest found, and in a column only the places on either side of the place's Y while their
 // distance along Y is. The places further on are further away in the rounded arithmetic too,
@@ -762,9 +785,15 @@ std::string WeighingText(const Weighing& weighing, const UnstatedFacts& facts) {
 }  // namespace
 
 std::vector<double> NearestSearch::Distances(const std::vector<Hole>& holes) {
-  SortedPlaces sorted = SortPlaces(holes, order_);
+  // Swept across the longer side, where the columns are more and the places in each fewer.
+  SortedPlaces sorted = SortPlaces(holes, Taller(holes), order_);
   std::vector<double> ofPlace;
-  if (std::optional<std::vector<double>> squared = ColumnSweep(sorted.places).Nearest()) {
+  std::optional<std::vector<double>> squared;
+  if (!sweepGaveUp_) {
+    squared = ColumnSweep(sorted.places).Nearest();
+    sweepGaveUp_ = !squared;
+  }
+  if (squared) {
     ofPlace = std::move(*squared);
     for (double& distance : ofPlace) {
       distance = std::sqrt(distance);

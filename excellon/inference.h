@@ -68,15 +68,17 @@ struct UnstatedFacts {
 };
 
 // Each hole's distance to its nearest other one at another place, in millimetres (infinity where
-// there is none), in the holes' order: the distances that comparing every pair gives. The search
-// keeps the order it sorted its last holes' places in and tries that first: the readings of one
-// file place its holes alike, and in the same order but for a few.
+// there is none), in the holes' order: the distances that comparing every pair gives. The
+// readings of one file place its holes alike, and in the same order but for a few: the search
+// tries the order it sorted its last holes' places in first, and the tree at once where the sweep
+// gave up on them.
 class NearestSearch {
  public:
   std::vector<double> Distances(const std::vector<Hole>& holes);
 
  private:
   std::vector<std::uint32_t> order_;  // of the holes last searched, by their places
+  bool sweepGaveUp_ = false;          // on the holes of some search before
 };
 std::vector<double> NearestDistances(const std::vector<Hole>& holes);
 

@@ -68,10 +68,13 @@ std::vector<Layout> Layouts() {
   add(
       "a grid with each hole twice", [](int i) { return At(2.54 * (i / 2 % 30), 2.54 * (i / 60)); },
       1800);
-  // Every place in a column of its own, nearer to each other than to their neighbours along Y:
-  // the sweep gives up on it.
+  // Every place in a column of its own, nearer to each other than to their neighbours along Y,
+  // on a board wider than tall (two holes far out): the sweep along X gives up on it.
   add(
-      "a column a little aslant", [](int i) { return At(1e-3 * i, 2.0 * i); }, 900);
+      "a column a little aslant",
+      [](int i) { return i < 2 ? At(i == 0 ? -1e6 : 1e6, 0) : At(1e-3 * i, 2.0 * i); }, 900);
+  add(
+      "a column a little aslant alone", [](int i) { return At(1e-3 * i, 2.0 * i); }, 900);
   add(
       "places 1e-170 apart and further",
       [](int i) { return At(0, i < 3 ? 1e-170 * i : 1e-160 * i); }, 6);
