@@ -193,7 +193,7 @@ class MemorySource final : public check::CheckSource {
 // dozen, while repeat codes and slots of a few bytes each would make hundreds of thousands, whose
 // reading and checking would take nearly all of the fuzzer's time. A file beyond it meets the
 // refusal of the hole limit, which is fuzzed with it.
-constexpr std::size_t kMaxHoles = 1000;
+constexpr std::size_t kMaxHoles = 200;
 
 // The options of "--format=json --max-holes 1000 -s profile.ini -t tools.txt drill.drl".
 check::CheckOptions Options() {

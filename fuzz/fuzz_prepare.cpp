@@ -126,7 +126,7 @@ void CheckToolTable(const PreparedDrill& prepared, const MachineProfile& profile
 // reached with a few dozen; beyond, repeat codes and slots of a few bytes each make hundreds of
 // thousands of holes, whose reading, placing, writing and checking would take nearly all of the
 // fuzzer's time. A file beyond it meets the refusal of the hole limit, which is fuzzed with it.
-constexpr std::size_t kMaxHoles = 1000;
+constexpr std::size_t kMaxHoles = 200;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {

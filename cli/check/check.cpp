@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,7 +16,6 @@
 #include "cli/common/arguments.h"
 #include "cli/common/exit_policy.h"
 #include "cli/common/input_file.h"
-#include "cli/common/memory_stream.h"
 #include "cli/common/standard_input.h"
 #include "cli/common/text_output.h"
 #include "excellon/prepared_mark.h"
@@ -115,11 +113,10 @@ void PrintError(std::FILE* err, const std::string& text) {
   WriteText(err, "kaltrovin check: error: " + text + "\n");
 }
 
-// An input read whole, once, so that a pipe gives what a file gives; the passes read it as a
-// stream over that memory. Tells why not.
+// An input read whole, once, so that a pipe gives what a file gives; the passes read that
+// memory. Tells why not.
 struct CheckedInput {
-  std::unique_ptr<const std::string> content;  // where the stream reads, whatever moves
-  File stream;
+  std::string content;
   Encoding encoding = Encoding::Bytes;
 };
 std::optional<CheckedInput> ReadCheckedInput(const CheckSource& source, const std::string& file,
@@ -134,14 +131,7 @@ std::optional<CheckedInput> ReadCheckedInput(const CheckSource& source, const st
     PrintError(err, QuotedArgument(file) + " holds binary data: it is not a " + std::string(what));
     return std::nullopt;
   }
-  std::optional<CheckedInput> checked(
-      CheckedInput{std::make_unique<const std::string>(std::move(*input.text)), nullptr, encoding});
-  checked->stream = ReadingStream(*checked->content);
-  if (!checked->stream) {
-    PrintError(err, "'" + file + "' cannot be kept in memory");
-    return std::nullopt;
-  }
-  return checked;
+  return CheckedInput{std::move(*input.text), encoding};
 }
 
 // The finding for an input in UTF-16 or UTF-32, which the conversion reads byte by byte: none of
@@ -301,7 +291,7 @@ int RunCheck(const CheckOptions& options, const CheckSource& source, std::FILE* 
     report.Write(*options.tools, WideInput(tableFile->encoding, "tool table"));
   } else if (tableFile) {
     FindingList findings;
-    table = ReadToolTableFacts(*tableFile->content, tableFile->stream.get(), settings->ddmUnit,
+    table = ReadToolTableFacts(tableFile->content, settings->ddmUnit,
                                ProgramUnits(options.drillFiles, source), findings);
     report.Write(*options.tools, findings);
   }
@@ -317,9 +307,8 @@ int RunCheck(const CheckOptions& options, const CheckSource& source, std::FILE* 
       continue;
     }
     CheckNames names{drillFile, options.settings};
-    std::optional<FindingList> findings =
-        CheckDrillFile(*drill->content, drill->stream.get(), *settings, table ? &*table : nullptr,
-                       names, options.maxHoles);
+    std::optional<FindingList> findings = CheckDrillFile(
+        drill->content, *settings, table ? &*table : nullptr, names, options.maxHoles);
     if (!findings) {
       PrintError(err, drillFile + ": " + excellon::HoleLimitText(options.maxHoles));
       unreadable = true;

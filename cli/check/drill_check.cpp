@@ -36,8 +36,9 @@ class SpuriousToolChanges {
 // The passes over one drill file, fed its lines in order.
 class DrillFileCheck {
  public:
-  DrillFileCheck(std::FILE* drill, const excellon::Drill& meant, const DrillSettings& settings,
-                 const ToolTableFacts* table, const CheckNames& names)
+  DrillFileCheck(std::string_view drill, const excellon::Drill& meant,
+                 const DrillSettings& settings, const ToolTableFacts* table,
+                 const CheckNames& names)
       : meant_(meant),
         table_(table),
         literal_(settings),
@@ -65,10 +66,10 @@ class DrillFileCheck {
                   findings_);
   }
 
-  // The findings that need the whole file: content, which stream reads, for the early end.
-  FindingList Finish(std::string_view content, std::FILE* stream) {
+  // The findings that need the whole file: its content, for the early end.
+  FindingList Finish(std::string_view content) {
     spurious_.NoHoleFollows(findings_);
-    CheckEarlyEnd(content, stream, findings_);
+    CheckEarlyEnd(content, findings_);
     if (literalHoles_ == 0 && meant_.holes.empty()) {
       findings_.Add(FileFinding(KindOf("no-holes"),
                                 "the drill file gives no hole: the program would drill nothing"));
@@ -129,8 +130,7 @@ class DrillFileCheck {
 
 }  // namespace
 
-std::optional<FindingList> CheckDrillFile(std::string_view content, std::FILE* drill,
-                                          const DrillSettings& settings,
+std::optional<FindingList> CheckDrillFile(std::string_view content, const DrillSettings& settings,
                                           const ToolTableFacts* table, const CheckNames& names,
                                           std::size_t maxHoles) {
   excellon::ReadOptions reading;
@@ -139,10 +139,9 @@ std::optional<FindingList> CheckDrillFile(std::string_view content, std::FILE* d
   if (meant.holeLimitExceeded) {
     return std::nullopt;
   }
-  std::rewind(drill);
-  DrillFileCheck check(drill, meant, settings, table, names);
-  ForEachLine(drill, [&check](const SourceLine& line) { check.Line(line); });
-  return check.Finish(content, drill);
+  DrillFileCheck check(content, meant, settings, table, names);
+  ForEachLine(content, [&check](const SourceLine& line) { check.Line(line); });
+  return check.Finish(content);
 }
 
 }  // namespace kaltrovin::check

@@ -7,6 +7,7 @@
 #include "cli/check/rules.h"
 #include "cli/check/text_util.h"
 #include "cli/common/early_end.h"
+#include "cli/common/memory_stream.h"
 #include "text/scan.h"
 #include "translate/line_reader.h"
 
@@ -184,11 +185,12 @@ void CheckLineEnd(const SourceLine& line, FindingList& findings) {
   }
 }
 
-void CheckEarlyEnd(std::string_view content, std::FILE* stream, FindingList& findings) {
+void CheckEarlyEnd(std::string_view content, FindingList& findings) {
   if (content.find('\x1A') == npos) {
-    return;  // the usual input: one memchr, no second pass over the stream
+    return;  // the usual input: one memchr, no second pass
   }
-  std::optional<EarlyEnd> end = FindEarlyEnd(stream);
+  const File stream = ReadingStream(content);
+  std::optional<EarlyEnd> end = stream ? FindEarlyEnd(stream.get()) : std::nullopt;
   if (!end || (!end->restOfLine && end->linesLeft == 0)) {
     return;
   }

@@ -31,9 +31,8 @@ void CheckConstructs(const LineView& view, FindingList& findings);
 // hole.
 void CheckSlot(const LineView& view, bool noLength, FindingList& findings);
 void CheckText(const LineView& view, FindingList& findings);
-// A Ctrl-Z byte that ends the input, content, before its end; where content holds one, stream
-// (over content) is read from its start to place it.
-void CheckEarlyEnd(std::string_view content, std::FILE* stream, FindingList& findings);
+// A Ctrl-Z byte that ends the input, content, before its end.
+void CheckEarlyEnd(std::string_view content, FindingList& findings);
 // The last line of any input, without a line break.
 void CheckLineEnd(const SourceLine& line, FindingList& findings);
 

@@ -43,9 +43,8 @@ std::string PlaceText(double x, double y) {
 }
 
 // How many holes the conversion with settings drills elsewhere than the file means.
-std::size_t MisplacedHoles(std::FILE* drill, const DrillSettings& settings,
+std::size_t MisplacedHoles(std::string_view drill, const DrillSettings& settings,
                            const excellon::Drill& meant) {
-  std::rewind(drill);
   LiteralHoles literal(settings);
   MeantHoles holes(meant);
   std::size_t misplaced = 0;
@@ -132,7 +131,7 @@ std::span<const excellon::Hole> MeantHoles::OnLine(std::size_t line) {
   return std::span(holes_).subspan(first, next_ - first);
 }
 
-MeaningCheck::MeaningCheck(std::FILE* drill, const excellon::Drill& meant,
+MeaningCheck::MeaningCheck(std::string_view drill, const excellon::Drill& meant,
                            const DrillSettings& settings, const CheckNames& names)
     : drill_(drill),
       meant_(meant),

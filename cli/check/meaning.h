@@ -40,7 +40,7 @@ class MeantHoles {
 
 class MeaningCheck {
  public:
-  MeaningCheck(std::FILE* drill, const excellon::Drill& meant, const DrillSettings& settings,
+  MeaningCheck(std::string_view drill, const excellon::Drill& meant, const DrillSettings& settings,
                const CheckNames& names);
   // One line: the hole the conversion drills there, if any. explained: the line's own findings
   // already tell how it differs; toolExplained: the literal tool came from a comment or time stamp,
@@ -78,7 +78,7 @@ class MeaningCheck {
   std::string ScaleText(bool withCause = true) const;
   std::size_t TellUnreached(FindingList& findings) const;
 
-  std::FILE* drill_;
+  std::string_view drill_;
   const excellon::Drill& meant_;
   const DrillSettings& settings_;
   const CheckNames& names_;

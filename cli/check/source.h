@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +18,10 @@ struct SourceLine {
   bool ended = true;       // a line feed ends it
 };
 
-// Calls visit with every line of the stream, from where it stands.
+// Calls visit with every line of the input's content.
 template <typename Visit>
-void ForEachLine(std::FILE* stream, Visit&& visit) {
-  LineReader reader(stream);
+void ForEachLine(std::string_view content, Visit&& visit) {
+  LineReader reader(content);
   SourceLine line;
   while (reader.ReadLine(line.text)) {
     ++line.number;

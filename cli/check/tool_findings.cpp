@@ -302,16 +302,15 @@ void TellDiameterMismatch(const DiameterMismatch& m, double ddmUnit, FindingList
 
 }  // namespace
 
-ToolTableFacts ReadToolTableFacts(std::string_view content, std::FILE* table, double ddmUnit,
+ToolTableFacts ReadToolTableFacts(std::string_view content, double ddmUnit,
                                   excellon::Units programUnits, FindingList& findings) {
   ToolTableFacts facts;
   facts.ddmUnit = ddmUnit;
-  ForEachLine(table, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
-  CheckEarlyEnd(content, table, findings);
+  ForEachLine(content, [&](const SourceLine& line) { CheckTableLine(line, facts, findings); });
+  CheckEarlyEnd(content, findings);
   CheckIndexColumn(facts, findings);
   // The radii come from the conversion's own reading of the table.
-  std::rewind(table);
-  LineReader reader(table);
+  LineReader reader(content);
   SilentPlatform platform;
   DefinedTools defined(facts.defined);
   ReadToolTable(reader, ddmUnit, facts.radius, platform, &defined);

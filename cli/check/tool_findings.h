@@ -30,9 +30,9 @@ struct ToolTableFacts {
   std::map<std::int32_t, WrittenDiameter> written;  // the last line with a diameter, per tool
 };
 
-// Reads the tool table's content through table, a stream over it, from its start, and adds the
-// findings about it, for a program in programUnits.
-ToolTableFacts ReadToolTableFacts(std::string_view content, std::FILE* table, double ddmUnit,
+// Reads the tool table's content, as check and as the conversion does, and adds the findings
+// about it, for a program in programUnits.
+ToolTableFacts ReadToolTableFacts(std::string_view content, double ddmUnit,
                                   excellon::Units programUnits, FindingList& findings);
 
 // The tools of one drill file.

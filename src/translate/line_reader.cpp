@@ -21,25 +21,37 @@ std::string_view LineText(std::string_view raw, bool complete, bool mayHoldZero)
 }  // namespace
 
 LineReader::LineReader(std::FILE* stream)
-    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+    : stream_(stream),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      data_(buffer_.get()) {}
+
+LineReader::LineReader(std::string_view text) : stream_(nullptr), text_(text), data_(text.data()) {}
 
 bool LineReader::Refill() {
   if (inputEnded_) {
     return false;
   }
   begin_ = 0;
-  end_ = std::fread(buffer_.get(), 1, kBufferSize, stream_);
-  if (end_ < kBufferSize && std::ferror(stream_)) {
-    // What a failing read delivered may end anywhere, even inside a line: none of it is used.
-    readFailed_ = inputEnded_ = true;
-    end_ = 0;
+  if (stream_ == nullptr) {
+    end_ = text_.size();  // the whole text at once: it ends there
+    inputEnded_ = true;
+  } else {
+    end_ = std::fread(buffer_.get(), 1, kBufferSize, stream_);
+    if (end_ < kBufferSize && std::ferror(stream_)) {
+      // What a failing read delivered may end anywhere, even inside a line: none of it is used.
+      readFailed_ = inputEnded_ = true;
+      end_ = 0;
+      return false;
+    }
+  }
+  if (end_ == 0) {
     return false;
   }
-  if (const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, end_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
+  if (const void* ctrlZ = std::memchr(data_, kCtrlZ, end_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - data_);
     inputEnded_ = endedAtCtrlZ_ = true;
   }
-  holdsZero_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
+  holdsZero_ = std::memchr(data_, '\0', end_) != nullptr;
   return end_ != 0;
 }
 
@@ -47,7 +59,7 @@ bool LineReader::ReadLine(std::string_view& line) {
   if (begin_ == end_ && !Refill()) {
     return false;
   }
-  const char* data = buffer_.get();
+  const char* data = data_;
   if (const void* lf = std::memchr(data + begin_, '\n', end_ - begin_)) {
     std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
     std::string_view raw(data + begin_, lineEnd - begin_);
@@ -65,7 +77,7 @@ bool LineReader::ReadLine(std::string_view& line) {
 
 bool LineReader::ReadLongLine(std::string_view& line) {
   // The line runs past the buffer: keep its first raw bytes and skip the rest up to the line feed.
-  const char* data = buffer_.get();
+  const char* data = data_;
   longLine_.clear();
   std::size_t rawLength = 0;
   bool endsWithCr = false;

@@ -15,6 +15,9 @@ inline constexpr std::size_t kMaxLineLength = 199;
 class LineReader {
  public:
   explicit LineReader(std::FILE* stream);
+  // The lines of a text in memory, which must outlive the reader: the same lines as a stream of
+  // those bytes gives, read where they lie.
+  explicit LineReader(std::string_view text);
 
   // Delivers the next line, without its line feed and without a carriage return right before it
   // (or at the very end of the input). A zero byte ends the line's text; a Ctrl-Z byte ends the
@@ -43,9 +46,11 @@ class LineReader {
     lastEnded_ = ended;
   }
 
-  std::FILE* stream_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // unread data is [begin_, end_)
+  std::FILE* stream_;  // none: the text is read
+  std::string_view text_;
+  std::unique_ptr<char[]> buffer_;  // what is read of the stream
+  const char* data_ = nullptr;      // the buffer, or the text
+  std::size_t begin_ = 0;           // unread data is [begin_, end_) of data_
   std::size_t end_ = 0;
   bool inputEnded_ = false;
   bool readFailed_ = false;

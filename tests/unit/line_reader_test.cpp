@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,18 +12,42 @@
 namespace kaltrovin {
 namespace {
 
-std::vector<std::string> LinesOf(const std::string& bytes) {
+// What a reader tells of each line, and of the input.
+struct ReadLines {
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::size_t, bool>> lengthsAndEnds;
+  bool endedAtCtrlZ = false;
+  bool operator==(const ReadLines&) const = default;
+};
+
+ReadLines ReadAll(LineReader& reader) {
+  ReadLines read;
+  std::string_view line;
+  while (reader.ReadLine(line)) {
+    read.lines.emplace_back(line);
+    read.lengthsAndEnds.emplace_back(reader.LastLineLength(), reader.LastLineEnded());
+  }
+  read.endedAtCtrlZ = reader.EndedAtCtrlZ();
+  return read;
+}
+
+// What the reader of a file of the bytes reads; the reader of the bytes in memory must read the
+// same.
+ReadLines ReadBytes(const std::string& bytes) {
   test::TempDir dir;
   std::string name = dir.Write("input", bytes);
   std::FILE* f = std::fopen(name.c_str(), "rb");
   LineReader reader(f);
-  std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.ReadLine(line)) {
-    lines.emplace_back(line);
-  }
+  const ReadLines read = ReadAll(reader);
   std::fclose(f);
-  return lines;
+  LineReader memory{std::string_view(bytes)};
+  EXPECT_TRUE(ReadAll(memory) == read)
+      << "in memory: " << ::testing::PrintToString(bytes.substr(0, 40));
+  return read;
+}
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  return ReadBytes(bytes).lines;
 }
 
 using Lines = std::vector<std::string>;
@@ -60,14 +85,7 @@ TEST(ReadLine, TellsWhetherACtrlZEndedTheInput) {
       {std::string(100000, 'x') + "\n\x1A\n", true},  // in the second buffer's worth
   };
   for (const auto& [bytes, endedAtCtrlZ] : cases) {
-    test::TempDir dir;
-    std::FILE* f = std::fopen(dir.Write("input", bytes).c_str(), "rb");
-    LineReader reader(f);
-    std::string_view line;
-    while (reader.ReadLine(line)) {
-    }
-    EXPECT_EQ(reader.EndedAtCtrlZ(), endedAtCtrlZ) << bytes.size();
-    std::fclose(f);
+    EXPECT_EQ(ReadBytes(bytes).endedAtCtrlZ, endedAtCtrlZ) << bytes.size();
   }
 }
 
@@ -105,16 +123,8 @@ TEST(ReadLine, TellsTheLengthAndTheEndOfEachLine) {
       {"a\x1A\n", {{1, false}}},
   };
   for (const Case& c : cases) {
-    test::TempDir dir;
-    std::FILE* f = std::fopen(dir.Write("input", c.bytes).c_str(), "rb");
-    LineReader reader(f);
-    std::vector<std::pair<size_t, bool>> seen;
-    std::string_view line;
-    while (reader.ReadLine(line)) {
-      seen.emplace_back(reader.LastLineLength(), reader.LastLineEnded());
-    }
-    std::fclose(f);
-    EXPECT_EQ(seen, c.lines) << ::testing::PrintToString(c.bytes.substr(0, 20));
+    EXPECT_EQ(ReadBytes(c.bytes).lengthsAndEnds, c.lines)
+        << ::testing::PrintToString(c.bytes.substr(0, 20));
   }
 }
 
