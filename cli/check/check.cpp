@@ -172,9 +172,9 @@ class Report {
   Report(std::FILE* out, OutputFormat format, bool verbose = false)
       : out_(out), format_(format), verbose_(verbose) {}
   void Write(const std::string& file, const FindingList& findings) {
-    std::vector<Finding> shown = findings.Sorted();
+    std::vector<const Finding*> shown = findings.Sorted();
     if (format_ == OutputFormat::Text && !verbose_) {
-      std::erase_if(shown, [](const Finding& finding) { return IsCommonNote(finding.kind); });
+      std::erase_if(shown, [](const Finding* finding) { return IsCommonNote(finding->kind); });
     }
     written_ = WriteFindings(out_, file, shown, format_) && written_;
     warnings_ = warnings_ || findings.HasWarnings();

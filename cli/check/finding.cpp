@@ -61,22 +61,23 @@ void FindingList::Add(Finding finding) {
 }
 
 void FindingList::AddAll(const FindingList& other, Kind kind, std::string_view consequence) {
-  for (const Finding& finding : other.Sorted()) {
-    Finding moved = finding;
+  for (const Finding* finding : other.Sorted()) {
+    Finding moved = *finding;
     moved.kind = kind;
     moved.message += consequence;
     Add(std::move(moved));
   }
 }
 
-std::vector<Finding> FindingList::Sorted() const {
-  std::vector<Finding> sorted;
+std::vector<const Finding*> FindingList::Sorted() const {
+  std::vector<const Finding*> sorted;
   for (std::string_view code : kindOrder_) {
-    const std::vector<Finding>& findings = byKind_.at(code);
-    sorted.insert(sorted.end(), findings.begin(), findings.end());
+    for (const Finding& finding : byKind_.at(code)) {
+      sorted.push_back(&finding);
+    }
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
-    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Finding* a, const Finding* b) {
+    return std::pair(a->line, a->column) < std::pair(b->line, b->column);
   });
   return sorted;
 }

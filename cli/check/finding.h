@@ -61,8 +61,8 @@ class FindingList {
   void Add(Finding finding);
   // Adds every finding of other, as findings of kind, with consequence behind each message.
   void AddAll(const FindingList& other, Kind kind, std::string_view consequence);
-  // In the order of their places in the file.
-  std::vector<Finding> Sorted() const;
+  // In the order of their places in the file; valid while the list is not changed.
+  std::vector<const Finding*> Sorted() const;
   bool HasWarnings() const;
   bool Empty() const { return byKind_.empty(); }
   bool Has(const Kind& kind) const { return byKind_.contains(kind.code); }

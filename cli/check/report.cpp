@@ -1,5 +1,7 @@
 #include "cli/check/report.h"
 
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "cli/check/text_util.h"
@@ -109,12 +111,24 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string JsonFinding(std::string_view file, const Finding& f) {
-  std::string json = "{\"file\":";
+void AppendNumber(std::string& out, std::size_t number) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(digits, end.ptr);
+}
+
+void AppendJsonFinding(std::string& json, std::string_view file, const Finding& f) {
+  json += "{\"file\":";
   AppendJsonString(json, file);
-  json += ",\"line\":" + std::to_string(f.line) + ",\"column\":" + std::to_string(f.column) +
-          ",\"severity\":\"" + std::string(SeverityText(f.kind.severity)) + "\",\"code\":\"" +
-          std::string(f.kind.code) + "\",\"message\":";
+  json += ",\"line\":";
+  AppendNumber(json, f.line);
+  json += ",\"column\":";
+  AppendNumber(json, f.column);
+  json += ",\"severity\":\"";
+  json += SeverityText(f.kind.severity);
+  json += "\",\"code\":\"";
+  json += f.kind.code;
+  json += "\",\"message\":";
   AppendJsonString(json, f.message);
   json += ",\"source\":";
   AppendJsonString(json, f.source);
@@ -127,25 +141,32 @@ std::string JsonFinding(std::string_view file, const Finding& f) {
     AppendJsonString(json, advice.suggested);
     json += "}";
   }
-  json += "],\"further_lines\":" + std::to_string(f.furtherLines) + ",\"folded_lines\":[";
+  json += "],\"further_lines\":";
+  AppendNumber(json, f.furtherLines);
+  json += ",\"folded_lines\":[";
   for (std::size_t i = 0; i < f.foldedLines.size(); ++i) {
-    json += (i == 0 ? "" : ",") + std::to_string(f.foldedLines[i]);
+    json += i == 0 ? "" : ",";
+    AppendNumber(json, f.foldedLines[i]);
   }
-  json += "],\"other_lines\":" + std::to_string(f.otherLines) + "}\n";
-  return json;
+  json += "],\"other_lines\":";
+  AppendNumber(json, f.otherLines);
+  json += "}\n";
 }
 
 }  // namespace
 
-bool WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
-                   OutputFormat format) {
-  bool written = true;
-  for (const Finding& finding : findings) {
-    std::string text =
-        format == OutputFormat::Json ? JsonFinding(file, finding) : TextFinding(file, finding);
-    written = WriteText(out, text) && written;
+bool WriteFindings(std::FILE* out, std::string_view file,
+                   const std::vector<const Finding*>& findings, OutputFormat format) {
+  // The findings of a file in one text, written at once.
+  std::string text;
+  for (const Finding* finding : findings) {
+    if (format == OutputFormat::Json) {
+      AppendJsonFinding(text, file, *finding);
+    } else {
+      text += TextFinding(file, *finding);
+    }
   }
-  return written;
+  return WriteText(out, text);
 }
 
 }  // namespace kaltrovin::check

@@ -12,7 +12,7 @@ namespace kaltrovin::check {
 enum class OutputFormat { Text, Json };
 
 // Returns whether every byte was written.
-bool WriteFindings(std::FILE* out, std::string_view file, const std::vector<Finding>& findings,
-                   OutputFormat format);
+bool WriteFindings(std::FILE* out, std::string_view file,
+                   const std::vector<const Finding*>& findings, OutputFormat format);
 
 }  // namespace kaltrovin::check
