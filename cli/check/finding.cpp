@@ -70,7 +70,12 @@ void FindingList::AddAll(const FindingList& other, Kind kind, std::string_view c
 }
 
 std::vector<const Finding*> FindingList::Sorted() const {
+  std::size_t count = 0;
+  for (const auto& [code, findings] : byKind_) {
+    count += findings.size();
+  }
   std::vector<const Finding*> sorted;
+  sorted.reserve(count);
   for (std::string_view code : kindOrder_) {
     for (const Finding& finding : byKind_.at(code)) {
       sorted.push_back(&finding);

@@ -1,5 +1,6 @@
 #include "cli/check/report.h"
 
+#include <array>
 #include <charconv>
 #include <iterator>
 #include <string>
@@ -71,9 +72,17 @@ std::string TextFinding(std::string_view file, const Finding& f) {
   return text;
 }
 
-// Printable ASCII but the quote and the backslash: it stands in a JSON string as it is.
+// Printable ASCII but the quote and the backslash: it stands in a JSON string as it is. A table,
+// as each character of every message is looked up.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) {
+    plain[c] = c != '"' && c != '\\';
+  }
+  return plain;
+}();
 bool Plain(char c) {
-  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  return kPlain[static_cast<unsigned char>(c)];
 }
 
 // A JSON string: valid UTF-8 stays as it is, any other byte is taken as Windows-1252.
