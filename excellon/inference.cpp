@@ -110,11 +110,13 @@ SortedPlaces SortPlaces(const std::vector<Hole>& holes, bool turned,
     }
     std::sort(keyed.begin(), keyed.end(), byPlace);
     order.clear();
+    order.reserve(keyed.size());
     for (const Keyed& entry : keyed) {
       order.push_back(entry.hole);
     }
   }
   SortedPlaces sorted;
+  sorted.places.reserve(holes.size());
   sorted.placeOf.resize(holes.size());
   for (const Keyed& entry : keyed) {
     if (sorted.places.empty() || sorted.places.back() != entry.place) {
@@ -197,6 +199,7 @@ class ColumnSweep {
   static constexpr std::size_t kSweepBudget = 24;
 
   explicit ColumnSweep(const std::vector<Place>& places) : places_(places) {
+    columnStart_.reserve(places.size() + 1);
     for (std::size_t i = 0; i < places.size(); ++i) {
       if (i == 0 || places[i].x != places[i - 1].x) {
         columnStart_.push_back(i);
@@ -293,6 +296,7 @@ bool PlausiblySpaced(const std::vector<Hole>& holes, const std::vector<double>& 
   constexpr double kDensest = 1.2;
   constexpr double kSparsest = 15;
   std::vector<double> ratios;
+  ratios.reserve(holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
     const double diameter = DiameterOf(diameters, holes[i].tool);
     if (diameter > 0 && std::isfinite(nearest[i])) {
@@ -581,6 +585,7 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
 void MeasureSpacing(Weighing& weighing, const UnstatedFacts& facts, NearestSearch& search) {
   const std::vector<double> nearest = search.Distances(weighing.places);
   std::vector<double> finite;
+  finite.reserve(nearest.size());
   std::copy_if(nearest.begin(), nearest.end(), std::back_inserter(finite),
                [](double distance) { return std::isfinite(distance); });
   if (finite.size() >= kFewestForNearest) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -85,15 +87,40 @@ bool Plain(char c) {
   return kPlain[static_cast<unsigned char>(c)];
 }
 
+// Whether all eight bytes of block are plain: none below 0x20 or above 0x7E, no quote and no
+// backslash, tested on all eight at once. A byte that fails a test sets the top bit of its own
+// byte; a carry or borrow it passes on may set others, which changes no answer.
+bool AllPlain(std::uint64_t block) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  const auto anyBelow = [](std::uint64_t v, std::uint64_t n) {
+    return (v - kOnes * n) & ~v & kTops;
+  };
+  const std::uint64_t above = ((block + kOnes * (0x7F - 0x7E)) | block) & kTops;
+  return (anyBelow(block, 0x20) | above | anyBelow(block ^ (kOnes * '"'), 1) |
+          anyBelow(block ^ (kOnes * '\\'), 1)) == 0;
+}
+
+// Where the run of plain characters from at ends: eight at a time, then one by one.
+std::size_t PlainEnd(std::string_view text, std::size_t at) {
+  for (std::uint64_t block = 0; at + sizeof block <= text.size(); at += sizeof block) {
+    std::memcpy(&block, text.data() + at, sizeof block);
+    if (!AllPlain(block)) {
+      break;
+    }
+  }
+  while (at < text.size() && Plain(text[at])) {
+    ++at;
+  }
+  return at;
+}
+
 // A JSON string: valid UTF-8 stays as it is, any other byte is taken as Windows-1252.
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t at = 0; at < text.size();) {
     // A run of plain characters, appended at once.
-    std::size_t plainEnd = at;
-    while (plainEnd < text.size() && Plain(text[plainEnd])) {
-      ++plainEnd;
-    }
+    const std::size_t plainEnd = PlainEnd(text, at);
     out.append(text.substr(at, plainEnd - at));
     at = plainEnd;
     if (at == text.size()) {

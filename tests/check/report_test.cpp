@@ -1,7 +1,12 @@
 // How findings are written: as a compiler writes diagnostics, and as JSON lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "check/check_harness.h"
+#include "cli/check/report.h"
+#include "cli/check/rules.h"
 #include "support/test_files.h"
 
 namespace kaltrovin::test {
@@ -12,6 +17,37 @@ const std::string kProfile = std::string(KALTROVIN_EXAMPLES_DIR) + "/plova.ini";
 
 CheckOutput CheckText(const TempDir& dir, const std::string& name, const std::string& drill) {
   return RunCheckCommand({"-s", kProfile, dir.Write(name, drill)});
+}
+
+// The JSON string of a message, as WriteFindings writes it.
+std::string JsonMessage(const std::string& message) {
+  std::FILE* out = std::tmpfile();
+  const check::Finding finding = check::FileFinding(check::KindOf("no-holes"), message);
+  EXPECT_TRUE(check::WriteFindings(out, "f", {&finding}, check::OutputFormat::Json));
+  std::rewind(out);
+  std::string json;
+  for (int c; (c = std::fgetc(out)) != EOF;) {
+    json += static_cast<char>(c);
+  }
+  std::fclose(out);
+  const std::size_t begin = json.find("\"message\":") + 10;
+  return json.substr(begin, json.find(",\"source\":") - begin);
+}
+
+// Plain runs are found eight bytes at a time: every byte, at every place in such a run, is
+// written as it is written alone.
+TEST(CheckReport, JsonStringsWriteEveryByteAsAloneWhereverItStands) {
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string alone = JsonMessage(std::string(1, static_cast<char>(byte)));
+    const std::string written = alone.substr(1, alone.size() - 2);
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string message(17, 'a');
+      message[at] = static_cast<char>(byte);
+      std::string expected = "\"" + std::string(17, 'a') + "\"";
+      expected.replace(at + 1, 1, written);
+      ASSERT_EQ(JsonMessage(message), expected) << "byte " << byte << " at " << at;
+    }
+  }
 }
 
 TEST(CheckReport, WritesEachFindingWithItsLineAndACaret) {
