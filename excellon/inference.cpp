@@ -70,19 +70,28 @@ Place PlaceOf(const Hole& hole, bool turned) {
   return turned ? Place{hole.y, hole.x} : Place{hole.x, hole.y};
 }
 
+// The smallest and largest X and Y of holes, which are not none.
+struct Bounds {
+  double minX, maxX, minY, maxY;
+};
+Bounds BoundsOf(const std::vector<Hole>& holes) {
+  Bounds bounds{holes[0].x, holes[0].x, holes[0].y, holes[0].y};
+  for (const Hole& hole : holes) {
+    bounds.minX = std::min(bounds.minX, hole.x);
+    bounds.maxX = std::max(bounds.maxX, hole.x);
+    bounds.minY = std::min(bounds.minY, hole.y);
+    bounds.maxY = std::max(bounds.maxY, hole.y);
+  }
+  return bounds;
+}
+
 // Whether the holes spread further along Y than along X.
 bool Taller(const std::vector<Hole>& holes) {
   if (holes.empty()) {
     return false;
   }
-  double minX = holes[0].x, maxX = minX, minY = holes[0].y, maxY = minY;
-  for (const Hole& hole : holes) {
-    minX = std::min(minX, hole.x);
-    maxX = std::max(maxX, hole.x);
-    minY = std::min(minY, hole.y);
-    maxY = std::max(maxY, hole.y);
-  }
-  return maxY - minY > maxX - minX;
+  const Bounds bounds = BoundsOf(holes);
+  return bounds.maxY - bounds.minY > bounds.maxX - bounds.minX;
 }
 
 // The holes' places sorted, X and Y swapped where turned (a place's distances to the others stay
@@ -559,13 +568,7 @@ void MeasureBoard(Weighing& weighing, const UnstatedFacts& facts) {
   const std::vector<Hole>& places = weighing.places;
   double reach = 0;
   if (!places.empty()) {
-    double minX = places[0].x, maxX = minX, minY = places[0].y, maxY = minY;
-    for (const Hole& place : places) {
-      minX = std::min(minX, place.x);
-      maxX = std::max(maxX, place.x);
-      minY = std::min(minY, place.y);
-      maxY = std::max(maxY, place.y);
-    }
+    const auto [minX, maxX, minY, maxY] = BoundsOf(places);
     weighing.width = maxX - minX;
     weighing.height = maxY - minY;
     reach = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
