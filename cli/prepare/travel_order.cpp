@@ -53,38 +53,74 @@ double MinimumGain(const std::vector<Point>& points) {
 }
 
 // The shortest path from start through all points (at most kExhaustiveUpTo), the move from
-// start to the first point and the exit from the last counted, by trying every order.
-std::vector<std::uint32_t> ExhaustivePath(const std::vector<Point>& points, Point start,
-                                          const std::vector<double>& exits) {
-  // Every distance once: the orders add up the same ones, thousands of times.
-  std::array<double, kExhaustiveUpTo> fromStart{};
-  std::array<std::array<double, kExhaustiveUpTo>, kExhaustiveUpTo> between{};
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    fromStart[i] = Distance(start, points[i]);
-    for (std::size_t j = 0; j < points.size(); ++j) {
-      between[i][j] = Distance(points[i], points[j]);
+// start to the first point and the exit from the last counted: of the orders in their
+// lexicographic order, the first of the least length. They are tried depth first in that order,
+// and an order is not followed on where its moves so far add up to no less than the shortest
+// found: its length, those moves and the others added up, can only be larger.
+class ExhaustivePath {
+ public:
+  ExhaustivePath(const std::vector<Point>& points, Point start, const std::vector<double>& exits)
+      : size_(points.size()), exits_(exits) {
+    // Every distance once: the orders add up the same ones, thousands of times.
+    for (std::size_t i = 0; i < size_; ++i) {
+      fromStart_[i] = Distance(start, points[i]);
+      for (std::size_t j = 0; j < size_; ++j) {
+        between_[i][j] = Distance(points[i], points[j]);
+      }
     }
   }
-  std::vector<std::uint32_t> order(points.size());
-  std::iota(order.begin(), order.end(), std::uint32_t{0});
-  auto length = [&](const std::vector<std::uint32_t>& path) {
-    double sum = fromStart[path.front()] + exits[path.back()];
-    for (std::size_t i = 1; i < path.size(); ++i) {
-      sum += between[path[i - 1]][path[i]];
+
+  std::vector<std::uint32_t> Shortest() {
+    Extend(0, 0);
+    return {best_.begin(), best_.begin() + static_cast<std::ptrdiff_t>(size_)};
+  }
+
+ private:
+  // Tries every way on from the first depth points of path_, whose moves add up to sum.
+  void Extend(std::size_t depth, double sum) {
+    if (depth == size_) {
+      const double length = Length();
+      if (!found_ || length < bestLength_) {
+        found_ = true;
+        bestLength_ = length;
+        best_ = path_;
+      }
+      return;
+    }
+    for (std::uint32_t point = 0; point < size_; ++point) {
+      if (used_[point]) {
+        continue;
+      }
+      const double on = depth == 0 ? fromStart_[point] : sum + between_[path_[depth - 1]][point];
+      if (found_ && !(on < bestLength_)) {
+        continue;
+      }
+      used_[point] = true;
+      path_[depth] = point;
+      Extend(depth + 1, on);
+      used_[point] = false;
+    }
+  }
+
+  // The length of the whole path, its terms added up in one fixed order.
+  double Length() const {
+    double sum = fromStart_[path_[0]] + exits_[path_[size_ - 1]];
+    for (std::size_t i = 1; i < size_; ++i) {
+      sum += between_[path_[i - 1]][path_[i]];
     }
     return sum;
-  };
-  std::vector<std::uint32_t> best = order;
-  double bestLength = length(order);
-  while (std::next_permutation(order.begin(), order.end())) {
-    const double l = length(order);
-    if (l < bestLength) {
-      bestLength = l;
-      best = order;
-    }
   }
-  return best;
-}
+
+  const std::size_t size_;
+  const std::vector<double>& exits_;
+  std::array<double, kExhaustiveUpTo> fromStart_{};
+  std::array<std::array<double, kExhaustiveUpTo>, kExhaustiveUpTo> between_{};
+  std::array<std::uint32_t, kExhaustiveUpTo> path_{};
+  std::array<bool, kExhaustiveUpTo> used_{};
+  std::array<std::uint32_t, kExhaustiveUpTo> best_{};
+  double bestLength_ = 0;
+  bool found_ = false;
+};
 
 // Each point's nearest points, nearest first; end fills the lists of points with fewer others.
 struct Neighbours {
@@ -674,7 +710,7 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points, Point sta
                                      const std::vector<Point>& next) {
   const std::vector<double> exits = ExitsTowards(points, next);
   if (points.size() <= kExhaustiveUpTo) {
-    return ExhaustivePath(points, start, exits);
+    return ExhaustivePath(points, start, exits).Shortest();
   }
   PointTree tree(points);
   const auto end = static_cast<std::uint32_t>(points.size());

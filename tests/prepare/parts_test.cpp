@@ -138,6 +138,31 @@ TEST(OptimiseTravel, NearTheShortestPathOnSmallSets) {
   EXPECT_LE(ours, 1.01 * shortest);
 }
 
+// Up to seven places every order is weighed, some only as far as their first moves: the path is
+// the shortest of all, within the rounding of its sum.
+TEST(OptimiseTravel, TheShortestPathThroughAFewPlaces) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> across(-20, 20);
+  for (int set = 0; set < 60; ++set) {
+    std::vector<Hole> holes(1 + set % 7);
+    for (Hole& hole : holes) {
+      hole = {across(random), across(random), 1, 0};
+    }
+    const std::vector<Hole> before = holes;
+    OptimiseTravel(holes);
+    ASSERT_TRUE(SameHoles(holes, before)) << set;
+    const double length = std::hypot(holes[0].x, holes[0].y) + TravelLength(holes);
+    std::vector<Hole> order = before;
+    const auto place = [](const Hole& h) { return std::pair(h.x, h.y); };
+    std::ranges::sort(order, {}, place);
+    double best = INFINITY;
+    do {
+      best = std::min(best, std::hypot(order[0].x, order[0].y) + TravelLength(order));
+    } while (std::ranges::next_permutation(order, {}, place).found);
+    EXPECT_NEAR(length, best, 1e-9 * best) << set;
+  }
+}
+
 // A tool's path is chosen with the move to its first hole and from its last hole to the next
 // tool's holes counted: it need not begin at the hole nearest to where the tool before ended.
 TEST(OptimiseTravel, EachToolsPathCountsTheMovesInAndOut) {
