@@ -527,6 +527,21 @@ Motions EvidenceMotions(const Motions& motions) {
   return evidence;
 }
 
+// Whether the motions are their evidence as they stand: holes, repeats and zero sets alone, and
+// fewer holes than kSampleHoles. Most files are, and need no copy of their motions.
+bool OwnEvidence(const Motions& motions) {
+  if (motions.Holes() >= kSampleHoles) {
+    return false;
+  }
+  for (const Motion& motion : motions) {
+    if (motion.kind != MotionKind::Drill && motion.kind != MotionKind::Repeat &&
+        motion.kind != MotionKind::ZeroSet) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The share of steps of a kind beyond what a reading this coarse makes by chance: with steps
 // of 0.1 mm every fifth one is a multiple of 0.5 mm whatever the board. A few steps tell less
 // than many: the share is taken as if kUntold more steps were off the pitch.
@@ -905,7 +920,11 @@ Decided<DigitFormat> InferFormat(const Motions& motions, const NumberReading& re
 
 ChosenReading ChooseReading(const Motions& motions, const DigitShapes& shapes,
                             const UnstatedFacts& facts) {
-  const Motions evidence = EvidenceMotions(motions);
+  std::optional<Motions> copied;
+  if (!OwnEvidence(motions)) {
+    copied = EvidenceMotions(motions);
+  }
+  const Motions& evidence = copied ? *copied : motions;
   std::vector<Weighing> weighings;
   for (const ReadingChoice& choice : OpenReadings(shapes, facts)) {
     weighings.push_back(Weigh(evidence, choice, shapes, facts));
