@@ -195,7 +195,7 @@ class MemorySource final : public check::CheckSource {
 // refusal of the hole limit, which is fuzzed with it.
 constexpr std::size_t kMaxHoles = 200;
 
-// The options of "--format=json --max-holes 1000 -s profile.ini -t tools.txt drill.drl".
+// The options of "--format=json --max-holes 200 -s profile.ini -t tools.txt drill.drl".
 check::CheckOptions Options() {
   check::CheckOptions options;
   options.maxHoles = kMaxHoles;
