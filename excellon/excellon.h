@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -214,6 +216,43 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
 // The same for a text handed over, which is given up once its lines are read, before the holes
 // are placed: the text and the holes are never held at once.
 Drill ReadExcellonText(std::string text, const ReadOptions& options = {});
+
+// Where holes placed as their lines are read go, some thousands at a time, in the order placed,
+// with the slots placed so far (which their slot indices name).
+using HoleSink = std::function<void(std::span<const Hole> holes, std::span<const Slot> slots)>;
+
+// A drill file read in two passes over its text, so that neither the text nor the holes are
+// held: the first decides the reading, the second places each hole as its line is read and hands
+// it to a sink. Each pass is given the whole text, in pieces, in order. The comments are told in
+// the first pass, the progress in both.
+class TwoPassReading {
+ public:
+  explicit TwoPassReading(const ReadOptions& options);
+  TwoPassReading(const TwoPassReading&) = delete;
+  TwoPassReading& operator=(const TwoPassReading&) = delete;
+  ~TwoPassReading();
+
+  // The next piece of the text, for the pass under way; a line may end in a later piece.
+  void Read(std::string_view piece);
+
+  enum class FirstPass {
+    Decided,       // the second pass places the holes
+    WeighsHoles,   // the reading comes from the holes, which the first pass did not keep: none
+    TooManyHoles,  // the drills and repeats alone exceed the limit: none
+  };
+  FirstPass EndFirstPass();
+  // Begins the second pass, once the first decided the reading.
+  void BeginSecondPass(HoleSink sink);
+  // The drill without its holes, which the sink has had; as ReadExcellon gives it but for them.
+  Drill EndSecondPass();
+  // Whether the second pass read as many lines and holes as the first: else the text changed
+  // between them, and the drill is not what either text means.
+  bool PassesAgree() const;
+
+ private:
+  struct Passes;
+  std::unique_ptr<Passes> passes_;
+};
 
 // Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes
 // ...".

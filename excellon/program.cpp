@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <set>
 #include <utility>
@@ -113,6 +114,8 @@ class Placer {
   }
 
   PlacedDrill Take() { return std::move(placed_); }
+  const std::vector<Hole>& Holes() const { return placed_.holes; }
+  const std::vector<Slot>& Slots() const { return placed_.slots; }
 
   // Hands each hole placed so far to take and forgets it, counting it against the limit all the
   // same.
@@ -256,14 +259,52 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
   return PlaceDrill(motions, {}, reading, {}, limit).holes;
 }
 
+namespace {
+
+// Whether another placing puts a hole where this one has it.
+bool SamePlace(const Hole& hole, Point other) {
+  constexpr double kSamePlace = 1e-9;  // millimetres
+  return std::abs(hole.x - other.x) <= kSamePlace && std::abs(hole.y - other.y) <= kSamePlace;
+}
+
+// The holes of another placing, compared with the holes given as they come: the same where each
+// lies within kSamePlace of its counterpart and there are as many.
+class PlaceComparison {
+ public:
+  void Given(const Hole& hole) { Queue(given_, other_, hole); }
+  void Other(const Hole& hole) { Queue(other_, given_, hole); }
+  bool Same() const { return same_ && given_.empty() && other_.empty(); }
+  bool StillSame() const { return same_; }
+
+ private:
+  // Compares the hole with the first of the other side's waiting, or lets it wait.
+  void Queue(std::deque<Point>& own, std::deque<Point>& others, const Hole& hole) {
+    if (!same_) {
+      return;
+    }
+    if (others.empty()) {
+      own.push_back({hole.x, hole.y});
+      return;
+    }
+    const Point other = others.front();
+    others.pop_front();
+    same_ = SamePlace(hole, other);
+  }
+
+  bool same_ = true;
+  std::deque<Point> given_;  // holes not yet compared
+  std::deque<Point> other_;
+};
+
+}  // namespace
+
 bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
               const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes) {
-  constexpr double kSamePlace = 1e-9;  // millimetres
   std::size_t compared = 0;
   bool same = true;
   const auto compare = [&](const Hole& hole) {
-    same = same && compared < holes.size() && std::abs(hole.x - holes[compared].x) <= kSamePlace &&
-           std::abs(hole.y - holes[compared].y) <= kSamePlace;
+    same =
+        same && compared < holes.size() && SamePlace(hole, {holes[compared].x, holes[compared].y});
     ++compared;
   };
   // The holes of each motion compared as it is placed, and not kept.
@@ -276,6 +317,74 @@ bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& 
     placer.Drain(compare);
   }
   return same && compared == holes.size();
+}
+
+struct PlacingStream::Placers {
+  Placers(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
+          std::size_t limit, HoleSink sink, const NumberReading* compared,
+          std::size_t comparedLimit)
+      : placer(arcs, reading, drilling, limit), sink(std::move(sink)) {
+    if (compared) {
+      other.emplace(arcs, *compared, drilling, comparedLimit);
+    }
+  }
+
+  void HandOn() {
+    if (placer.Holes().empty()) {
+      return;
+    }
+    sink(placer.Holes(), placer.Slots());
+    placed += placer.Holes().size();
+    placer.Drain([&](const Hole& hole) {
+      if (other) {
+        comparison.Given(hole);
+      }
+    });
+  }
+
+  Placer placer;
+  HoleSink sink;
+  std::optional<Placer> other;  // the compared reading's
+  PlaceComparison comparison;
+  std::size_t placed = 0;  // handed on
+};
+
+PlacingStream::PlacingStream(const ArcList& arcs, const NumberReading& reading,
+                             const SlotDrilling& drilling, std::size_t limit, HoleSink sink,
+                             const NumberReading* compared, std::size_t comparedLimit)
+    : placers_(std::make_unique<Placers>(arcs, reading, drilling, limit, std::move(sink), compared,
+                                         comparedLimit)) {}
+
+PlacingStream::~PlacingStream() = default;
+
+void PlacingStream::Place(const Motion& motion) {
+  // Handed on a few thousand at a time: each chunk is one call of the sink.
+  constexpr std::size_t kChunk = 4096;
+  Placers& p = *placers_;
+  if (p.placer.Full()) {
+    return;
+  }
+  p.placer.Place(motion);
+  if (p.other && p.comparison.StillSame() && !p.other->Full()) {
+    p.other->Place(motion);
+    p.other->Drain([&](const Hole& hole) { p.comparison.Other(hole); });
+  }
+  if (p.placer.Holes().size() >= kChunk) {
+    p.HandOn();
+  }
+}
+
+PlacedDrill PlacingStream::Finish() {
+  placers_->HandOn();
+  return placers_->placer.Take();
+}
+
+std::size_t PlacingStream::Holes() const {
+  return placers_->placed + placers_->placer.Holes().size();
+}
+
+bool PlacingStream::PlacesSame() const {
+  return placers_->other && placers_->comparison.Same();
 }
 
 }  // namespace kaltrovin::excellon

@@ -61,6 +61,12 @@ class Motions {
   bool empty() const { return size_ == 0; }
   // The holes the drills and repeats make, without placing them.
   std::size_t Holes() const { return holes_; }
+  // The holes one motion's drill or repeat makes.
+  static std::size_t HolesOf(const Motion& motion) {
+    return motion.kind == MotionKind::Drill    ? 1
+           : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
+                                               : 0;
+  }
   Iterator begin() const;
   Iterator end() const;
   // Gives up the motions before index, in whole chunks: they cannot be read again.
@@ -212,9 +218,7 @@ class Motions::Iterator {
       static_cast<unsigned>(motion.kind) | static_cast<unsigned>(motion.units) << kUnitsShift |
       static_cast<unsigned>(motion.incremental) << kIncrementalShift |
       static_cast<unsigned>(motion.turn) << kTurnShift);
-  holes_ += motion.kind == MotionKind::Drill    ? 1
-            : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
-                                                : 0;
+  holes_ += HolesOf(motion);
   ++size_;
 }
 
@@ -318,5 +322,33 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
 // order, and no more: the holes are compared as they are placed, not kept.
 bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
               const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes);
+
+// Places motions as they come, keeping none of them and none of the holes: the holes PlaceDrill
+// gives, at most limit of them, are handed to the sink. Where compared is given, the holes that
+// reading places, at most comparedLimit, are compared with them as they come, as PlacesAs does.
+class PlacingStream {
+ public:
+  PlacingStream(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
+                std::size_t limit, HoleSink sink, const NumberReading* compared = nullptr,
+                std::size_t comparedLimit = static_cast<std::size_t>(-1));
+  PlacingStream(const PlacingStream&) = delete;
+  PlacingStream& operator=(const PlacingStream&) = delete;
+  ~PlacingStream();
+
+  // Places the motion's holes, unless limit holes are placed already.
+  void Place(const Motion& motion);
+  // Hands on the holes not yet handed on; the slots placed and the ones left undrilled, with no
+  // holes.
+  PlacedDrill Finish();
+  // The holes placed.
+  std::size_t Holes() const;
+  // Whether the compared reading placed every hole where this one did, and no more; once
+  // finished.
+  bool PlacesSame() const;
+
+ private:
+  struct Placers;
+  std::unique_ptr<Placers> placers_;
+};
 
 }  // namespace kaltrovin::excellon

@@ -59,9 +59,68 @@ void Note(std::optional<Decided<T>>& decided, bool& fromHeader, const std::optio
   fromHeader = header;
 }
 
+// How the holes are placed once the file is read: the reading, the slots' drilling, the tools'
+// diameters, and whether the holes are placed a second time with the other zeros.
+struct Decision {
+  NumberReading reading;
+  SlotDrilling drilling;
+  std::map<int, double> diameters;
+  bool zerosOpen = false;
+  bool prepared = false;  // read by prepare's mark: no report has a say, no slot is kept
+  int ownBase = 0;        // the number the first tool defined again becomes
+};
+
+// The tools that drill without a diameter: their holes and the line of the first, counted as
+// the holes come.
+class UndefinedTools {
+ public:
+  struct Tool {
+    std::size_t holes = 0;
+    std::size_t firstLine = 0;
+  };
+
+  void Add(std::span<const Hole> holes, const std::map<int, double>& diameters) {
+    // The holes of one tool follow each other: it is looked up once for each run of them.
+    for (auto run = holes.begin(); run != holes.end();) {
+      const int tool = run->tool;
+      const auto next =
+          std::find_if(run, holes.end(), [tool](const Hole& hole) { return hole.tool != tool; });
+      if (!diameters.contains(tool)) {
+        Tool& counted = tools_[tool];
+        counted.firstLine = counted.holes == 0 ? run->line : counted.firstLine;
+        counted.holes += static_cast<std::size_t>(next - run);
+      }
+      run = next;
+    }
+  }
+  const std::map<int, Tool>& Tools() const { return tools_; }
+
+ private:
+  std::map<int, Tool> tools_;
+};
+
+// What a reader does with the motions of its lines.
+enum class Pass {
+  Whole,     // keeps them, and places them once the file is read
+  Deciding,  // counts them: the reading is decided, nothing placed
+  Placing,   // places each as it comes under a reading decided before, keeping none
+};
+
 class Reader {
  public:
   explicit Reader(const ReadOptions& options) : options_(options) {}
+  // A reader that places the motions as they come, under the decision of an earlier pass over
+  // the same text, and hands the holes to sink.
+  Reader(const ReadOptions& options, const Decision& decision, HoleSink sink)
+      : options_(options), pass_(Pass::Placing) {
+    placing_ = std::make_unique<Placing>(decision, arcs_, options, std::move(sink));
+  }
+  // A reader that counts the motions, to decide the reading alone.
+  static Reader Deciding(const ReadOptions& options) {
+    Reader reader(options);
+    reader.pass_ = Pass::Deciding;
+    return reader;
+  }
 
   // One line of the file; a carriage return alone also ends a line's text here. Where the text
   // around the line holds no carriage return, none is looked for.
@@ -83,10 +142,22 @@ class Reader {
   }
 
   Drill Finish();
+  // Ends a deciding pass: the reading, with the limit of holes marked, into drill; the decision,
+  // or none where the reading comes from the motions, which were not kept.
+  std::optional<Decision> FinishDeciding(Drill& drill);
+  // Ends a placing pass: the drill without its holes, which the sink has had; its reading that
+  // of the deciding pass, decided.
+  Drill FinishPlacing(const Reading& decided);
 
   std::size_t Lines() const { return lineNumber_; }
   // The holes and paths read so far, before repeats are expanded.
-  std::size_t MotionsRead() const { return motions_.size(); }
+  std::size_t MotionsRead() const {
+    return pass_ == Pass::Whole ? motions_.size() : counted_.size();
+  }
+  // The holes the drills and repeats read so far make.
+  std::size_t HolesRead() const {
+    return pass_ == Pass::Whole ? motions_.Holes() : counted_.Holes();
+  }
 
  private:
   void ReadPart(std::string_view rawLine) {
@@ -324,10 +395,25 @@ class Reader {
   }
 
   // Keeps the motion, unless the motions kept already make more holes than the limit: the file
-  // is refused then, and a hostile one fills no more memory than the limit's holes.
-  [[gnu::always_inline]] void Keep(const Motion& motion) {
-    if (motions_.Holes() <= options_.maxHoles) {
-      motions_.push_back(motion);
+  // is refused then, and a hostile one fills no more memory than the limit's holes. A pass that
+  // keeps none counts it, and places it where the reading is decided.
+  [[gnu::always_inline]] void Keep(Motion motion) {
+    switch (pass_) {
+      case Pass::Whole:
+        if (motions_.Holes() <= options_.maxHoles) {
+          motions_.push_back(motion);
+        }
+        return;
+      case Pass::Deciding:
+        counted_.Add(motion);
+        return;
+      case Pass::Placing:
+        counted_.Add(motion);
+        if (motion.tool >= kFirstOwnNumber) {
+          motion.tool = placing_->decision.ownBase + (motion.tool - kFirstOwnNumber);
+        }
+        placing_->stream.Place(motion);
+        return;
     }
   }
 
@@ -445,7 +531,18 @@ class Reader {
   std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
-  Drill FinishPrepared(Drill drill);
+  // The drill with the lines read and the redefined tools numbered, the report's facts, and the
+  // limit of holes marked where the drills and repeats alone exceed it.
+  Drill BeginFinish(std::optional<ReportFacts>& report);
+  // Decides the reading into drill; none where that weighs the motions and this pass kept none.
+  std::optional<Decision> Decide(Drill& drill, const std::optional<ReportFacts>& report);
+  Decision DecidePrepared(Drill& drill);
+  // Whether deciding the reading weighs the motions: nothing gives the units, or the digit format
+  // is inferred.
+  bool ReadingWeighsMotions(const std::optional<ReportFacts>& report) const;
+  // The slots, the findings of slots left undrilled, the report's disagreements and the tools.
+  Drill Conclude(Drill drill, PlacedDrill placed, const Decision& decision,
+                 const std::optional<ReportFacts>& report, const UndefinedTools& undefined);
   // The holes, slots and hits under reading, or none, with drill's limit marked, where they would
   // be more than the options allow; the motions given up as they are placed, or kept for another
   // placing.
@@ -453,12 +550,60 @@ class Reader {
   PlacedDrill PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
                                Drill& drill, Release release);
   std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
-  void FinishTools(Drill& drill, const std::map<int, double>& diameters);
+  void FinishTools(Drill& drill, const std::map<int, double>& diameters,
+                   const UndefinedTools& undefined);
   // Where neither the command line, the file nor a report gives the units: the reading the holes
   // choose. None without coordinates.
   std::optional<ChosenReading> ChooseUnstated() const;
 
+  // The motions a pass that keeps none has read: how many, and the holes they make.
+  class Counted {
+   public:
+    void Add(const Motion& motion) {
+      holes_ += Motions::HolesOf(motion);
+      ++size_;
+    }
+    std::size_t size() const { return size_; }
+    std::size_t Holes() const { return holes_; }
+
+   private:
+    std::size_t size_ = 0;
+    std::size_t holes_ = 0;
+  };
+  // What a placing pass places with, and what it counts of the holes placed.
+  struct Placing {
+    Placing(const Decision& decision, const ArcList& arcs, const ReadOptions& options,
+            HoleSink sink)
+        : decision(decision),
+          other(OtherZeros(decision.reading)),
+          stream(arcs, decision.reading, decision.drilling, MostPlaced(options.maxHoles),
+                 Counting(std::move(sink)), decision.zerosOpen ? &other : nullptr,
+                 options.maxHoles) {}
+    // The sink, the holes counted on their way to it.
+    HoleSink Counting(HoleSink sink) {
+      return
+          [this, sink = std::move(sink)](std::span<const Hole> holes, std::span<const Slot> slots) {
+            undefined.Add(holes, decision.diameters);
+            sink(holes, slots);
+          };
+    }
+    Decision decision;
+    NumberReading other;
+    UndefinedTools undefined;
+    PlacingStream stream;
+  };
+  static NumberReading OtherZeros(NumberReading reading) {
+    reading.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
+    return reading;
+  }
+  // One hole placed beyond the limit shows what the count does not hold (slot hits).
+  static std::size_t MostPlaced(std::size_t limit) { return limit == SIZE_MAX ? limit : limit + 1; }
+
   const ReadOptions& options_;
+  Pass pass_ = Pass::Whole;
+  Counted counted_;
+  std::unique_ptr<Placing> placing_;
+  int ownBase_ = 0;
   std::string upper_;
   std::size_t lineNumber_ = 0;
   ModalState state_;
@@ -715,8 +860,9 @@ void Reader::NumberRedefinedTools() {
   for (int number : selected_) {
     largest = number < kFirstOwnNumber ? std::max(largest, number) : largest;
   }
+  ownBase_ = largest + 1;
   const auto own = [&](int number) {
-    return number >= kFirstOwnNumber ? largest + 1 + (number - kFirstOwnNumber) : number;
+    return number >= kFirstOwnNumber ? ownBase_ + (number - kFirstOwnNumber) : number;
   };
   motions_.RenumberTools(own);
   std::map<int, ToolDefinition> definitions;
@@ -737,9 +883,8 @@ void Reader::NumberRedefinedTools() {
   }
 }
 
-Drill Reader::Finish() {
+Drill Reader::BeginFinish(std::optional<ReportFacts>& report) {
   NumberRedefinedTools();
-  std::optional<ReportFacts> report;
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
   }
@@ -747,53 +892,133 @@ Drill Reader::Finish() {
   drill.lines = lineNumber_;
   // A file whose drills and repeats alone go beyond the limit is refused whatever its reading:
   // nothing is weighed or placed for it.
-  if (motions_.Holes() > options_.maxHoles) {
-    drill.holeLimitExceeded = true;
-    return drill;
-  }
+  drill.holeLimitExceeded = HolesRead() > options_.maxHoles;
+  return drill;
+}
+
+bool Reader::ReadingWeighsMotions(const std::optional<ReportFacts>& report) const {
+  const bool choosesUnits =
+      !options_.units && !unitsStated_ && !options_.reportText && MotionsRead() > 0;
+  const bool infersFormat = !GivenFormat(report) && !(report && report->format) && shapes_.Any();
+  return choosesUnits || infersFormat;
+}
+
+std::optional<Decision> Reader::Decide(Drill& drill, const std::optional<ReportFacts>& report) {
   if (prepared_ && !options_.units && !options_.zeros && !options_.format) {
-    return FinishPrepared(std::move(drill));
+    return DecidePrepared(drill);
+  }
+  if (pass_ != Pass::Whole && ReadingWeighsMotions(report)) {
+    return std::nullopt;
   }
   chosen_ = ChooseUnstated();
   drill.reading.units = DecideUnits(report);
   drill.reading.zeros = DecideZeros(report);
   drill.reading.decimalPoints = decimalPoints_;
   drill.reading.digitsOnly = digitsOnly_;
-  NumberReading reading;
+  Decision decision;
+  NumberReading& reading = decision.reading;
   reading.units = drill.reading.units.value;
   reading.unitsOverride = options_.units.has_value();
   reading.zeros = drill.reading.zeros.value;
-  const std::map<int, double> diameters = Diameters(reading.units, report);
-  drill.reading.format = DecideFormat(report, reading, diameters);
+  decision.diameters = Diameters(reading.units, report);
+  drill.reading.format = DecideFormat(report, reading, decision.diameters);
   reading.format = drill.reading.format.value;
   if (chosen_) {
     TellChoice(*chosen_, drill.reading);
   }
-  const SlotDrilling drilling{options_.slots, options_.slotCusp, diameters};
+  decision.drilling = {options_.slots, options_.slotCusp, decision.diameters};
   // Where the zeros are neither stated nor given, the holes are placed a second time with the
   // other zeros, from the same motions.
-  const bool zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
-                         drill.reading.zeros.basis != Basis::Override;
-  PlacedDrill placed =
-      PlaceWithinLimit(reading, drilling, drill, zerosOpen ? Release::Nothing : Release::Motions);
-  drill.holes = std::move(placed.holes);
-  drill.slots = std::move(placed.slots);
-  for (std::size_t line : placed.undrilledSlots) {
-    findings_.Add(FindingKind::Slot, line,
-                  "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
+  decision.zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+                       drill.reading.zeros.basis != Basis::Override;
+  decision.ownBase = ownBase_;
+  return decision;
+}
+
+// A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
+// states all, and no report or inference has a say.
+Decision Reader::DecidePrepared(Drill& drill) {
+  const PreparedFor& prepared = *prepared_;
+  constexpr std::string_view kEvidence = "the mark of kaltrovin prepare";
+  const Units units = PreparedUnitsLine(prepared) == "M72" ? Units::Inch : Units::Millimetre;
+  drill.preparedFor = prepared;
+  drill.reading.units = {units, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.zeros = {Zeros::Leading, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.format = {DigitFormat{prepared.drillCoordFix, 0}, Basis::Stated, preparedLine_,
+                          std::string(kEvidence)};
+  drill.reading.decimalPoints = decimalPoints_;
+  drill.reading.digitsOnly = digitsOnly_;
+  Decision decision;
+  decision.reading.literal =
+      NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
+  decision.diameters = Diameters(units, std::nullopt);
+  decision.prepared = true;
+  decision.ownBase = ownBase_;
+  return decision;
+}
+
+Drill Reader::Finish() {
+  std::optional<ReportFacts> report;
+  Drill drill = BeginFinish(report);
+  if (drill.holeLimitExceeded) {
+    return drill;
   }
-  if (!drill.holeLimitExceeded && zerosOpen) {
-    NumberReading other = reading;
-    other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
+  const Decision decision = *Decide(drill, report);
+  PlacedDrill placed = PlaceWithinLimit(decision.reading, decision.drilling, drill,
+                                        decision.zerosOpen ? Release::Nothing : Release::Motions);
+  if (!drill.holeLimitExceeded && decision.zerosOpen) {
     // Bounded as the holes are: the other reading may make more slot hits.
-    drill.reading.zerosChangeNothing =
-        PlacesAs(motions_, arcs_, other, drilling, options_.maxHoles, drill.holes);
+    drill.reading.zerosChangeNothing = PlacesAs(motions_, arcs_, OtherZeros(decision.reading),
+                                                decision.drilling, options_.maxHoles, placed.holes);
   }
   motions_ = {};  // the holes are placed: what they were placed from is no longer needed
-  if (report) {
-    drill.reportDisagreements = Disagreements(*report);
+  drill.holes = std::move(placed.holes);
+  UndefinedTools undefined;
+  undefined.Add(drill.holes, decision.diameters);
+  return Conclude(std::move(drill), std::move(placed), decision, report, undefined);
+}
+
+std::optional<Decision> Reader::FinishDeciding(Drill& drill) {
+  std::optional<ReportFacts> report;
+  drill = BeginFinish(report);
+  if (drill.holeLimitExceeded) {
+    return std::nullopt;
   }
-  FinishTools(drill, diameters);
+  return Decide(drill, report);
+}
+
+Drill Reader::FinishPlacing(const Reading& decided) {
+  std::optional<ReportFacts> report;
+  Drill drill = BeginFinish(report);
+  drill.reading = decided;
+  const Decision& decision = placing_->decision;
+  if (decision.prepared) {
+    drill.preparedFor = prepared_;
+  }
+  PlacedDrill placed = placing_->stream.Finish();
+  if (placing_->stream.Holes() > options_.maxHoles) {
+    drill.holeLimitExceeded = true;
+    placed = {};
+  }
+  if (!drill.holeLimitExceeded && decision.zerosOpen) {
+    drill.reading.zerosChangeNothing = placing_->stream.PlacesSame();
+  }
+  return Conclude(std::move(drill), std::move(placed), decision, report, placing_->undefined);
+}
+
+Drill Reader::Conclude(Drill drill, PlacedDrill placed, const Decision& decision,
+                       const std::optional<ReportFacts>& report, const UndefinedTools& undefined) {
+  if (!decision.prepared) {
+    drill.slots = std::move(placed.slots);
+    for (std::size_t line : placed.undrilledSlots) {
+      findings_.Add(FindingKind::Slot, line,
+                    "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
+    }
+    if (report) {
+      drill.reportDisagreements = Disagreements(*report);
+    }
+  }
+  FinishTools(drill, decision.diameters, undefined);
   return drill;
 }
 
@@ -834,7 +1059,7 @@ PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDri
   // the limit shows what the count does not hold (slot hits).
   const std::size_t limit = options_.maxHoles;
   const std::size_t count = HoleCount(motions_);
-  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  const std::size_t most = MostPlaced(limit);
   PlacedDrill placed;
   if (count <= limit) {
     placed = release == Release::Motions
@@ -848,46 +1073,9 @@ PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDri
   return placed;
 }
 
-// A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
-// states all, and no report or inference has a say.
-Drill Reader::FinishPrepared(Drill drill) {
-  const PreparedFor& prepared = *prepared_;
-  constexpr std::string_view kEvidence = "the mark of kaltrovin prepare";
-  const Units units = PreparedUnitsLine(prepared) == "M72" ? Units::Inch : Units::Millimetre;
-  drill.preparedFor = prepared;
-  drill.reading.units = {units, Basis::Stated, preparedLine_, std::string(kEvidence)};
-  drill.reading.zeros = {Zeros::Leading, Basis::Stated, preparedLine_, std::string(kEvidence)};
-  drill.reading.format = {DigitFormat{prepared.drillCoordFix, 0}, Basis::Stated, preparedLine_,
-                          std::string(kEvidence)};
-  drill.reading.decimalPoints = decimalPoints_;
-  drill.reading.digitsOnly = digitsOnly_;
-  NumberReading reading;
-  reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
-  drill.holes = PlaceWithinLimit(reading, {}, drill, Release::Motions).holes;
-  motions_ = {};
-  FinishTools(drill, Diameters(units, std::nullopt));
-  return drill;
-}
-
 // The tools with their diameters, the undefined ones among the findings, the findings in order.
-void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
-  struct Undefined {
-    std::size_t holes = 0;
-    std::size_t firstLine = 0;
-  };
-  std::map<int, Undefined> undefined;  // the tools that drill without a diameter
-  // The holes of one tool follow each other: it is looked up once for each run of them.
-  for (auto run = drill.holes.begin(); run != drill.holes.end();) {
-    const int tool = run->tool;
-    const auto next = std::find_if(run, drill.holes.end(),
-                                   [tool](const Hole& hole) { return hole.tool != tool; });
-    if (!diameters.contains(tool)) {
-      Undefined& counted = undefined[tool];
-      counted.firstLine = counted.holes == 0 ? run->line : counted.firstLine;
-      counted.holes += static_cast<std::size_t>(next - run);
-    }
-    run = next;
-  }
+void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters,
+                         const UndefinedTools& undefined) {
   for (const auto& [number, diameter] : diameters) {
     auto defined = definitions_.find(number);
     std::size_t line = defined != definitions_.end() ? defined->second.line : 0;
@@ -896,7 +1084,7 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
     }
     drill.tools.push_back({number, diameter, line});
   }
-  for (const auto& [number, tool] : undefined) {
+  for (const auto& [number, tool] : undefined.Tools()) {
     findings_.Add(FindingKind::UndefinedTool, tool.firstLine, "T" + std::to_string(number),
                   tool.holes);
   }
@@ -907,35 +1095,111 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
 
 }  // namespace
 
-Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
-  Reader reader(options);
-  // A line may end in one chunk and begin in an earlier one: its start is kept until it ends.
-  constexpr std::size_t kChunk = std::size_t{64} * 1024;
-  std::vector<char> chunk(kChunk);
-  std::string pending;
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
-    std::string_view rest(chunk.data(), got);
-    const bool carriageReturns = rest.find('\r') != std::string_view::npos;
-    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-      if (pending.empty()) {
-        reader.Read(rest.substr(0, end), carriageReturns);
+namespace {
+
+// Reads the lines of a text given in pieces: a line may end in a later piece than it begins in,
+// and its start is kept until it ends.
+class PieceLines {
+ public:
+  void Read(Reader& reader, std::string_view piece, const ReadOptions& options) {
+    const bool carriageReturns = piece.find('\r') != std::string_view::npos;
+    for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos;) {
+      if (pending_.empty()) {
+        reader.Read(piece.substr(0, end), carriageReturns);
       } else {
-        pending.append(rest.substr(0, end));
-        reader.Read(pending);
-        pending.clear();
+        pending_.append(piece.substr(0, end));
+        reader.Read(pending_);
+        pending_.clear();
       }
-      rest.remove_prefix(end + 1);
+      piece.remove_prefix(end + 1);
     }
-    pending.append(rest);
+    pending_.append(piece);
     if (options.progress) {
       options.progress(reader.Lines(), reader.MotionsRead());
     }
   }
-  if (!pending.empty()) {
-    reader.Read(pending);
+  // Reads the last line, which no line end ends.
+  void End(Reader& reader) {
+    if (!pending_.empty()) {
+      reader.Read(pending_);
+      pending_.clear();
+    }
   }
+
+ private:
+  std::string pending_;
+};
+
+}  // namespace
+
+Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
+  Reader reader(options);
+  PieceLines lines;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
+  std::vector<char> chunk(kChunk);
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
+    lines.Read(reader, std::string_view(chunk.data(), got), options);
+  }
+  lines.End(reader);
   return reader.Finish();
+}
+
+struct TwoPassReading::Passes {
+  explicit Passes(const ReadOptions& options)
+      : options(options), placingOptions(options), first(Reader::Deciding(this->options)) {
+    placingOptions.comments = nullptr;  // told in the first pass
+  }
+
+  ReadOptions options;
+  ReadOptions placingOptions;
+  Reader first;
+  PieceLines lines;
+  Drill decided;  // the first pass's: its reading, and the lines read
+  std::optional<Decision> decision;
+  std::size_t firstHoles = 0;
+  std::unique_ptr<Reader> second;
+};
+
+TwoPassReading::TwoPassReading(const ReadOptions& options)
+    : passes_(std::make_unique<Passes>(options)) {}
+
+TwoPassReading::~TwoPassReading() = default;
+
+void TwoPassReading::Read(std::string_view piece) {
+  Passes& p = *passes_;
+  if (p.second) {
+    p.lines.Read(*p.second, piece, p.placingOptions);
+  } else {
+    p.lines.Read(p.first, piece, p.options);
+  }
+}
+
+TwoPassReading::FirstPass TwoPassReading::EndFirstPass() {
+  Passes& p = *passes_;
+  p.lines.End(p.first);
+  p.firstHoles = p.first.HolesRead();
+  p.decision = p.first.FinishDeciding(p.decided);
+  if (p.decided.holeLimitExceeded) {
+    return FirstPass::TooManyHoles;
+  }
+  return p.decision ? FirstPass::Decided : FirstPass::WeighsHoles;
+}
+
+void TwoPassReading::BeginSecondPass(HoleSink sink) {
+  Passes& p = *passes_;
+  p.second = std::make_unique<Reader>(p.placingOptions, *p.decision, std::move(sink));
+}
+
+Drill TwoPassReading::EndSecondPass() {
+  Passes& p = *passes_;
+  p.lines.End(*p.second);
+  return p.second->FinishPlacing(p.decided.reading);
+}
+
+bool TwoPassReading::PassesAgree() const {
+  const Passes& p = *passes_;
+  return p.second && p.second->Lines() == p.decided.lines && p.second->HolesRead() == p.firstHoles;
 }
 
 namespace {
