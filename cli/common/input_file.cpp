@@ -33,20 +33,29 @@ std::string ReadFault(std::string_view what, const std::string& file, std::size_
 
 #ifdef _WIN32
 
-InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
+                                           const std::function<bool(std::string_view)>& take,
+                                           std::optional<FileStamp>& stamp) {
   const bool standard = file == kStandardInput;
   if (standard) {
     UseBinaryMode(stdin);  // the bytes as they are: text mode would drop CRs and stop at Ctrl-Z
   }
   std::FILE* stream = standard ? stdin : std::fopen(file.c_str(), "rb");
   if (!stream) {
-    return {std::nullopt, Unreadable(what, file, std::strerror(errno))};
+    return Unreadable(what, file, std::strerror(errno));
   }
-  std::string content;
+  struct __stat64 st;
+  if (_fstat64(_fileno(stream), &st) == 0 && (st.st_mode & _S_IFREG) != 0) {
+    stamp = FileStamp{static_cast<unsigned long long>(st.st_size),
+                      static_cast<long long>(st.st_mtime), 0};
+  }
   char chunk[64 * 1024];
   std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-    content.append(chunk, got);
+  std::size_t offset = 0;
+  bool wanted = true;
+  while (wanted && (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+    offset += got;
+    wanted = take(std::string_view(chunk, got));
   }
   const int error = errno;
   const bool failed = std::ferror(stream) != 0;
@@ -54,33 +63,36 @@ InputContent ReadInputBytes(const std::string& file, std::string_view what) {
     std::fclose(stream);
   }
   if (failed) {
-    return {std::nullopt, ReadFault(what, file, content.size(), error ? error : EIO)};
+    return ReadFault(what, file, offset, error ? error : EIO);
   }
-  return {std::move(content), {}};
+  return std::nullopt;
 }
 
 #else
 
 // Reads with read(2) itself, so that each failure of the system comes back with its reason.
-InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
+                                           const std::function<bool(std::string_view)>& take,
+                                           std::optional<FileStamp>& stamp) {
   const bool standard = file == kStandardInput;
   const int fd = standard ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return {std::nullopt, Unreadable(what, file, std::strerror(errno))};
+    return Unreadable(what, file, std::strerror(errno));
   }
-  std::string content;
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return {std::nullopt, Unreadable(what, file, "it is a directory")};
+    return Unreadable(what, file, "it is a directory");
   }
   if (known && S_ISREG(st.st_mode)) {
-    content.reserve(static_cast<std::size_t>(st.st_size));  // held once, not grown
+    stamp = FileStamp{static_cast<unsigned long long>(st.st_size),
+                      static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
   }
   char chunk[64 * 1024];
   int error = 0;
-  for (;;) {
+  std::size_t offset = 0;
+  for (bool wanted = true; wanted;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) {
       continue;
@@ -91,18 +103,46 @@ InputContent ReadInputBytes(const std::string& file, std::string_view what) {
     if (got <= 0) {
       break;
     }
-    content.append(chunk, static_cast<std::size_t>(got));
+    offset += static_cast<std::size_t>(got);
+    wanted = take(std::string_view(chunk, static_cast<std::size_t>(got)));
   }
   if (!standard) {
     ::close(fd);
   }
   if (error != 0) {
-    return {std::nullopt, ReadFault(what, file, content.size(), error)};
+    return ReadFault(what, file, offset, error);
+  }
+  return std::nullopt;
+}
+
+#endif
+
+InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+  std::string content;
+  std::optional<FileStamp> stamp;
+  std::optional<std::string> failure = ReadInputPieces(
+      file, what,
+      [&](std::string_view piece) {
+        if (content.empty() && stamp) {
+          content.reserve(static_cast<std::size_t>(stamp->size));  // held once, not grown
+        }
+        content.append(piece);
+        return true;
+      },
+      stamp);
+  if (failure) {
+    return {std::nullopt, std::move(*failure)};
   }
   return {std::move(content), {}};
 }
 
-#endif
+std::string ChangedWhileRead(const std::string& file, std::string_view what) {
+  return Unreadable(what, file, "it changed while it was read");
+}
+
+std::string BinaryFailure(const std::string& file, std::string_view what) {
+  return QuotedArgument(file) + " holds binary data: it is not a " + std::string(what);
+}
 
 InputContent ReadInputText(const std::string& file, std::string_view what) {
   InputContent input = ReadInputBytes(file, what);
@@ -111,8 +151,7 @@ InputContent ReadInputText(const std::string& file, std::string_view what) {
   }
   input.encoding = DetectEncoding(*input.text);
   if (input.encoding == Encoding::Binary) {
-    return {std::nullopt,
-            QuotedArgument(file) + " holds binary data: it is not a " + std::string(what)};
+    return {std::nullopt, BinaryFailure(file, what)};
   }
   if (IsWide(input.encoding)) {
     input.text = DecodeWide(*input.text, input.encoding);
