@@ -68,6 +68,15 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
   return std::nullopt;
 }
 
+std::optional<FileStamp> StampOf(const std::string& file) {
+  struct __stat64 st;
+  if (_stat64(file.c_str(), &st) != 0 || (st.st_mode & _S_IFREG) == 0) {
+    return std::nullopt;
+  }
+  return FileStamp{static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtime),
+                   0};
+}
+
 #else
 
 // Reads with read(2) itself, so that each failure of the system comes back with its reason.
@@ -113,6 +122,15 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
     return ReadFault(what, file, offset, error);
   }
   return std::nullopt;
+}
+
+std::optional<FileStamp> StampOf(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  return FileStamp{static_cast<unsigned long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
 }
 
 #endif

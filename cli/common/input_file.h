@@ -36,6 +36,9 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
                                            const std::function<bool(std::string_view)>& take,
                                            std::optional<FileStamp>& stamp);
 
+// The stamp of a regular file; none where it is none, or cannot be looked at.
+std::optional<FileStamp> StampOf(const std::string& file);
+
 // Why a file read twice is not read the same the second time: "drill file 'a.drl' cannot be
 // read: it changed while it was read".
 std::string ChangedWhileRead(const std::string& file, std::string_view what);

@@ -597,4 +597,41 @@ PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& p
   return board;
 }
 
+PreparedBoard PrepareSpilledBoard(BoardFile file, std::size_t holes, HoleSpill& spill,
+                                  const BoardOptions& options, std::FILE* drillStream) {
+  PreparedBoard board;
+  board.files.push_back(std::move(file));
+  board.fileHoles.push_back(holes);
+  if (auto failure = Unpreparable(board.files.front(), spill.Tools().Numbers())) {
+    std::tie(board.preparation.failure, board.failedAs) = std::move(*failure);
+    return board;
+  }
+  const std::size_t offset =
+      board.sources.Add(board.files.front().name, board.files.front().drill.lines);
+  ToolsBySize bySize;
+  const std::vector<std::size_t> boardTools =
+      AddFileTools(board, bySize, 0, spill.Tools(), offset, options);
+  if (options.rack) {
+    if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
+      board.preparation.failure = std::move(*failure);
+      board.failedAs = Situation::NoDrill;
+      return board;
+    }
+  }
+  std::vector<std::size_t> passOf;
+  std::vector<Pass> passes = OrderPasses(board, options, passOf);
+  NumberPasses(passes, board, options, passOf, false);
+  std::vector<std::optional<ProgramPlace>> places;
+  for (std::size_t boardTool : boardTools) {
+    if (!board.tools[boardTool].leftOut) {
+      places.push_back(ProgramPlace{passOf[boardTool], passes[passOf[boardTool]].number});
+    } else {
+      places.emplace_back();
+    }
+  }
+  board.program.tools = ProgramTools(passes);
+  board.preparation = spill.Write(places, board.program.tools, board.sources, drillStream);
+  return board;
+}
+
 }  // namespace kaltrovin::prepare

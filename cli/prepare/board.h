@@ -110,4 +110,10 @@ bool GivesHoles(const PreparedBoard& board);
 PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& profile,
                            const BoardOptions& options, std::FILE* drillStream = nullptr);
 
+// PrepareBoard for one drill file whose holes, placed, went into spill as they were read (holes
+// of them): the file without its holes, and no panel or optimisation. The same board, but for
+// the program's holes, which are not kept.
+PreparedBoard PrepareSpilledBoard(BoardFile file, std::size_t holes, HoleSpill& spill,
+                                  const BoardOptions& options, std::FILE* drillStream = nullptr);
+
 }  // namespace kaltrovin::prepare

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cli/common/arguments.h"
@@ -16,6 +17,7 @@
 #include "cli/common/whole_file.h"
 #include "cli/common/words.h"
 #include "cli/prepare/prepare_options.h"
+#include "cli/prepare/streamed_drill.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
@@ -42,6 +44,8 @@ bool WriteStandardOutput(const std::string& text) {
 struct Inputs {
   std::vector<BoardFile> files;
   std::optional<Rack> rack;
+  // The one drill file, read a first time, where it is prepared as it is read a second time.
+  std::unique_ptr<StreamedDrill> streamed;
 };
 
 // Why an input stops the preparation, and the situation that gives its status.
@@ -100,6 +104,16 @@ std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPla
         return failure;
       }
     }
+    if (StreamedDrill::Suits(options.drills.size(), options.board)) {
+      std::string failure;
+      inputs.streamed = StreamedDrill::Begin(input.file, reading, failure);
+      if (!failure.empty()) {
+        return InputFailure{failure};
+      }
+      if (inputs.streamed) {
+        continue;
+      }
+    }
     BoardInput file = ReadBoardFile(input.file, reading);
     if (!file.file) {
       return InputFailure{file.failure};
@@ -137,7 +151,7 @@ std::optional<std::string> OutputsClash(const PrepareOptions& options) {
 // never held whole: where the drill file is a regular file (or none yet) that clashes with no
 // input and can be opened. Else none, and its text is kept: WriteOutputs writes it, or tells why
 // not, as it does after the preparation.
-std::optional<PendingFile> StreamedDrill(const PrepareOptions& options) {
+std::optional<PendingFile> PendingDrill(const PrepareOptions& options) {
   if (!NamedFile(&options.drillOut) || !WrittenThroughTemporary(options.drillOut) ||
       OutputsClash(options)) {
     return std::nullopt;
@@ -234,9 +248,11 @@ int Prepare(const PrepareOptions& options) {
                          options.machineUnits);
   BoardOptions boardOptions = options.board;
   boardOptions.rack = std::move(inputs.rack);
-  std::optional<PendingFile> streamed = StreamedDrill(options);
-  const PreparedBoard board = PrepareBoard(std::move(inputs.files), profile, boardOptions,
-                                           streamed ? streamed->Stream() : nullptr);
+  std::optional<PendingFile> streamed = PendingDrill(options);
+  std::FILE* const drillStream = streamed ? streamed->Stream() : nullptr;
+  const PreparedBoard board =
+      inputs.streamed ? inputs.streamed->Prepare(profile, boardOptions, drillStream)
+                      : PrepareBoard(std::move(inputs.files), profile, boardOptions, drillStream);
   if (!board.preparation.files) {
     PrintError(board.preparation.failure);
     return StatusOf(board.failedAs);

@@ -1,17 +1,19 @@
 #include "cli/prepare/prepared_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 
-#include <cerrno>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "cli/common/decimal_text.h"
 #include "excellon/prepared_mark.h"
-#include "platform/files.h"
 #include "translate/line_reader.h"
 #include "translate/module_state.h"
 
@@ -396,16 +398,8 @@ struct HoleSpill::Lines {
   std::size_t holes = 0;
 };
 
-std::unique_ptr<HoleSpill> HoleSpill::Open(const MachineProfile& profile) {
-  File file(std::tmpfile());
-  if (!file) {
-    return nullptr;
-  }
-  return std::unique_ptr<HoleSpill>(
-      new HoleSpill(std::make_unique<Lines>(profile, std::move(file))));
-}
-
-HoleSpill::HoleSpill(std::unique_ptr<Lines> lines) : lines_(std::move(lines)) {}
+HoleSpill::HoleSpill(const MachineProfile& profile, File file)
+    : lines_(std::make_unique<Lines>(profile, std::move(file))) {}
 
 HoleSpill::~HoleSpill() = default;
 
@@ -433,24 +427,34 @@ void HoleSpill::Add(std::span<const excellon::Hole> holes, std::span<const excel
 
 namespace {
 
-// Copies the bytes from..to of the file to text.
-bool CopyBack(std::FILE* file, std::size_t from, std::size_t to, DrillText& text) {
+// Reads up to size bytes at offset of the file; how many, or -1 where the read fails.
+long long ReadAt(std::FILE* file, std::size_t offset, char* buffer, std::size_t size) {
 #ifdef _WIN32
-  const bool found = _fseeki64(file, static_cast<long long>(from), SEEK_SET) == 0;
-#else
-  const bool found = fseeko(file, static_cast<off_t>(from), SEEK_SET) == 0;
-#endif
-  if (!found) {
-    return false;
+  if (_fseeki64(file, static_cast<long long>(offset), SEEK_SET) != 0) {
+    return -1;
   }
-  std::vector<char> piece(DrillText::kPiece);
+  const std::size_t got = std::fread(buffer, 1, size, file);
+  return std::ferror(file) != 0 ? -1 : static_cast<long long>(got);
+#else
+  for (;;) {
+    const ssize_t got = ::pread(fileno(file), buffer, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+  }
+#endif
+}
+
+// Copies the bytes from..to of the file, whose writes are flushed, to text, through piece.
+bool CopyBack(std::FILE* file, std::size_t from, std::size_t to, DrillText& text,
+              std::vector<char>& piece) {
   while (from < to) {
-    const std::size_t want = std::min(piece.size(), to - from);
-    if (std::fread(piece.data(), 1, want, file) != want) {
+    const long long got = ReadAt(file, from, piece.data(), std::min(piece.size(), to - from));
+    if (got <= 0) {
       return false;
     }
-    text.Put(std::string_view(piece.data(), want));
-    from += want;
+    text.Put(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+    from += static_cast<std::size_t>(got);
   }
   return true;
 }
@@ -525,6 +529,7 @@ Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& pla
   DrillText text(files.drill, drillStream);
   text.Put(MarkLines(profile));
   std::optional<int> currentTool;
+  std::vector<char> piece(DrillText::kPiece);
   for (std::size_t run : runs) {
     const int number = place[l.runs[run].tool]->number;
     if (number != currentTool) {
@@ -532,7 +537,7 @@ Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& pla
       currentTool = number;
     }
     const std::size_t to = run + 1 < l.runs.size() ? l.runs[run + 1].from : l.text.Written();
-    if (!CopyBack(l.file.get(), l.runs[run].from, to, text)) {
+    if (!CopyBack(l.file.get(), l.runs[run].from, to, text, piece)) {
       return {std::nullopt, "a temporary file for the drill file cannot be read back"};
     }
   }

@@ -19,6 +19,7 @@
 #include "cli/prepare/source_lines.h"
 #include "cli/prepare/tool_numbers.h"
 #include "excellon/excellon.h"
+#include "platform/files.h"
 
 namespace kaltrovin::prepare {
 
@@ -178,8 +179,8 @@ struct ProgramPlace {
 // once the program's order is known.
 class HoleSpill {
  public:
-  // None where no temporary file can be made.
-  static std::unique_ptr<HoleSpill> Open(const MachineProfile& profile);
+  // Writes into file, a temporary file of its own.
+  HoleSpill(const MachineProfile& profile, File file);
   HoleSpill(const HoleSpill&) = delete;
   HoleSpill& operator=(const HoleSpill&) = delete;
   ~HoleSpill();
@@ -198,7 +199,6 @@ class HoleSpill {
 
  private:
   struct Lines;
-  explicit HoleSpill(std::unique_ptr<Lines> lines);
   std::unique_ptr<Lines> lines_;
 };
 
