@@ -64,20 +64,27 @@ std::string ReadFault(const std::string& prefix, const std::string& what, const 
 TEST_F(FaultsTest, AReadFaultAtAnyByteIsAnErrorAndWritesNothing) {
   const std::size_t size = std::string(kStatedInchBoard).size();
   const std::set<std::string> before = Names(dir.path());
-  for (std::size_t at = 0; at < size; ++at) {
+  // prepare reads the file twice (the second reading places the holes): a fault behind the
+  // first reading meets the second. At a reading's end the fault meets the read that would find
+  // the end.
+  for (std::size_t at = 0; at <= 2 * size; ++at) {
     SCOPED_TRACE(at);
     CommandResult prepared = RunWithReadFault({"prepare", "board.drl"}, at);
     EXPECT_EQ(prepared.status, 2);
-    EXPECT_EQ(prepared.err, ReadFault("kaltrovin: error: ", "drill file", "board.drl", at));
+    EXPECT_EQ(prepared.err, ReadFault("kaltrovin: error: ", "drill file", "board.drl",
+                                      at <= size ? at : at - size));
+    EXPECT_EQ(Names(dir.path()), before);
+  }
+  for (std::size_t at = 0; at <= size; ++at) {
+    SCOPED_TRACE(at);
     CommandResult converted =
         RunWithReadFault({"--prepare", "-o", "board.plv", "--preview", "p.svg", "board.drl"}, at);
     EXPECT_EQ(converted.status, 2);
     EXPECT_EQ(converted.err, ReadFault("kaltrovin: error: ", "drill file", "board.drl", at));
     EXPECT_EQ(Names(dir.path()), before);
   }
-  // At the file's end the fault meets the read that would find the end; behind it, none.
-  EXPECT_EQ(RunWithReadFault({"prepare", "board.drl"}, size).status, 2);
-  EXPECT_EQ(RunWithReadFault({"prepare", "board.drl"}, size + 1).status, 0);
+  // Behind both readings, none.
+  EXPECT_EQ(RunWithReadFault({"prepare", "board.drl"}, 2 * size + 1).status, 0);
 }
 
 TEST_F(FaultsTest, CheckTellsAReadFaultInTheTableOrTheDrillFile) {
@@ -144,23 +151,30 @@ TEST_F(FaultsTest, AFileBeyondTheHoleLimitIsRefusedWithTheLimit) {
   EXPECT_EQ(Run({"prepare", "--max-holes", "319", "slot.drl"}).status, 0);
 }
 
-// Memory that runs out is an error with a message, whatever allocation meets it.
-TEST_F(FaultsTest, MemoryThatRunsOutIsAnError) {
+// Memory that runs out is an error with a message, whatever allocation meets it; prepare of one
+// file without a panel or --optimise holds no hole, and needs no more memory for five million.
+TEST_F(FaultsTest, MemoryThatRunsOutIsAnErrorAndAStreamedPrepareNeedsLittle) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
 #endif
   std::string repeats = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
-  for (int i = 0; i < 100'000; ++i) {
+  for (int i = 0; i < 5'000; ++i) {
     repeats += "X1.0Y1.0\nR999X0.01\n";
   }
   dir.Write("repeats.drl", repeats);
+  const CommandSetting limited{{}, 0, std::size_t{128} << 20};
+  // --optimise holds every hole: 160 MB of them.
   CommandResult r =
-      Run({"prepare", "--max-holes", "100000000", "repeats.drl"}, {{}, 0, std::size_t{512} << 20});
+      Run({"prepare", "--optimise", "--max-holes", "20000000", "repeats.drl"}, limited);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "kaltrovin: error: out of memory: nothing is written (--max-holes bounds the holes a "
             "drill file may expand to)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("repeats.prepared.drl")));
+  CommandResult streamed = Run({"prepare", "--max-holes", "20000000", "repeats.drl"}, limited);
+  EXPECT_EQ(streamed.status, 0);
+  EXPECT_TRUE(streamed.err.starts_with("repeats.prepared.drl: 5000000 holes with 1 tool"))
+      << streamed.err;
 }
 
 // The text in a wide encoding: each character in width bytes, the low byte first or last.
