@@ -1,0 +1,245 @@
+// A drill file prepared as it is read twice, its holes never kept, beside the same file read
+// whole: the same two files, the same summary, warnings and notes, the same failures.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/prepare/prepare.h"
+#include "cli/prepare/streamed_drill.h"
+#include "support/drill_fixtures.h"
+#include "support/test_files.h"
+
+namespace kaltrovin::prepare {
+namespace {
+
+// What a preparation tells and writes, or why it fails.
+struct Outcome {
+  std::string drill;
+  std::string toolTable;
+  std::string told;  // the summary, the notes and the warnings
+  std::string failure;
+  Situation failedAs = Situation::AllRight;
+};
+
+Outcome OutcomeOf(const PreparedBoard& board, const MachineProfile& profile,
+                  const BoardOptions& options) {
+  if (!board.preparation.files) {
+    return {{}, {}, {}, board.preparation.failure, board.failedAs};
+  }
+  const PreparedFiles& files = *board.preparation.files;
+  const PrepareReport report{board.files, board, files, profile, options};
+  Outcome outcome;
+  outcome.drill = files.drill;
+  outcome.toolTable = files.toolTable;
+  outcome.told = FormatPrepareSummary(report, "out.drl", "out.txt");
+  for (const std::vector<std::string>& lines : {PrepareNotes(report), PrepareWarnings(report)}) {
+    for (const std::string& line : lines) {
+      outcome.told += line;
+    }
+  }
+  return outcome;
+}
+
+void ExpectSame(const Outcome& streamed, const Outcome& whole) {
+  EXPECT_EQ(streamed.drill, whole.drill);
+  EXPECT_EQ(streamed.toolTable, whole.toolTable);
+  EXPECT_EQ(streamed.told, whole.told);
+  EXPECT_EQ(streamed.failure, whole.failure);
+  EXPECT_EQ(streamed.failedAs, whole.failedAs);
+}
+
+Outcome ReadWhole(const std::string& file, const std::string& text,
+                  const excellon::ReadOptions& reading, const MachineProfile& profile,
+                  const BoardOptions& options) {
+  std::optional<BoardFile> read = ReadBoardText(file, text, reading);
+  if (!read) {
+    return {
+        {}, {}, {}, file + ": " + excellon::HoleLimitText(reading.maxHoles), Situation::FileFailed};
+  }
+  std::vector<BoardFile> files;
+  files.push_back(std::move(*read));
+  return OutcomeOf(PrepareBoard(std::move(files), profile, options), profile, options);
+}
+
+struct Case {
+  std::string name;
+  std::string text;
+  BoardOptions options;
+  MachineProfile profile;
+  excellon::ReadOptions reading;
+};
+
+BoardOptions WithRack(Rack rack, RackMissing missing) {
+  BoardOptions options;
+  options.rack = std::move(rack);
+  options.rackMissing = missing;
+  return options;
+}
+
+BoardOptions Placed(Mirror mirror, int rotation, double x, double y) {
+  BoardOptions options;
+  options.placement = {mirror, rotation, {false, x, y}};
+  return options;
+}
+
+BoardOptions InFileOrder() {
+  BoardOptions options;
+  options.order = ToolOrder::File;
+  return options;
+}
+
+constexpr char kRevisited[] =
+    "M48\nMETRIC\nT1C1.0\nT2C0.5\nT3C1.0\nT4C0.3\n%\n"
+    "T1\nX1.0Y1.0\nX2.0Y1.0\nT2\nX3.0Y1.0\nT3\nX4.0Y4.0\nT1\nX5.0Y1.0\nT4\nX-0.0Y7.0\n"
+    "T2\nX6.0Y1.0\nT3\nX7.0Y7.0\nM30\n";
+
+const Case kCases[] = {
+    {"tools in order", test::kStatedInchBoard, {}, {}, {}},
+    {"tools revisited, two of one size merged", kRevisited, {}, {}, {}},
+    {"tools revisited, in the file's order", kRevisited, InFileOrder(), {}, {}},
+    {"mirrored, turned and moved", kRevisited, Placed(Mirror::X, 90, 1.5, -2), {}, {}},
+    {"a rack that leaves a tool out",
+     kRevisited,
+     WithRack({{1.0, 7, 1}, {0.5, 3, 2}}, RackMissing::Leave),
+     {},
+     {}},
+    {"a rack that fits no drill to a tool",
+     kRevisited,
+     WithRack({{1.0, 7, 1}}, RackMissing::Fail),
+     {},
+     {}},
+    {"slots and routed paths drilled as hits",
+     "M48\nMETRIC\nT1C0.8\nT2C1.0\n%\nT1\nX1.0Y1.0\nT2\nX0.0Y0.0G85X5.0Y0.0\n"
+     "G00X10.0Y10.0\nM15\nG01X15.0Y10.0\nG02X20.0Y15.0A5.0\nM16\nT1\nX2.0Y2.0\nM30\n",
+     {},
+     {},
+     {}},
+    {"repeats and incremental steps",
+     "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nR5X0.5\nG91\nX1.0Y1.0\nX1.0Y-1.0\nG90\nM30\n",
+     {},
+     {},
+     {}},
+    {"zeros neither stated nor given, and tools without a diameter",
+     "M48\n;FILE_FORMAT=3:3\nMETRIC\nT1C0.8\n%\nT1\nX012345Y001000\nT5\nX020000Y002000\nM30\n",
+     {},
+     {},
+     {}},
+    {"a tool defined again with another diameter",
+     "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nT1C1.2\nX2.0Y2.0\nM30\n",
+     {},
+     {},
+     {}},
+    {"holes beyond two metres",
+     "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nX2500.0Y0\nX0Y-2500.0\n",
+     {},
+     {},
+     {}},
+    {"holes the profile cannot carry",
+     kRevisited,
+     {},
+     {0.001, 3, 1, excellon::Units::Millimetre},
+     {}},
+    {"a slot of more hits than the limit",
+     "M48\nMETRIC\nT1C0.5\n%\nT1\nX0.0Y0.0G85X50.0Y0.0\nM30\n",
+     {},
+     {},
+     [] {
+       excellon::ReadOptions reading;
+       reading.maxHoles = 318;
+       return reading;
+     }()},
+    {"a file prepare wrote",
+     "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 "
+     "machine=mm\r\nT1\r\nX1.5Y2\r\nT2\r\nX3Y4\r\n",
+     {},
+     {1, 0, 1, excellon::Units::Millimetre},
+     {}},
+};
+
+TEST(StreamedDrill, PreparesAsTheWholeReadingDoes) {
+  test::TempDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Write("board.drl", c.text);
+    const Outcome whole = ReadWhole(file, c.text, c.reading, c.profile, c.options);
+    std::string failure;
+    std::unique_ptr<StreamedDrill> drill = StreamedDrill::Begin(file, c.reading, failure);
+    ASSERT_TRUE(drill) << failure;
+    ExpectSame(OutcomeOf(drill->Prepare(c.profile, c.options, nullptr), c.profile, c.options),
+               whole);
+  }
+}
+
+TEST(StreamedDrill, WritesTheDrillFileToItsStream) {
+  test::TempDir dir;
+  const std::string file = dir.Write("board.drl", kRevisited);
+  const Outcome whole = ReadWhole(file, kRevisited, {}, {}, {});
+  std::string failure;
+  std::unique_ptr<StreamedDrill> drill = StreamedDrill::Begin(file, {}, failure);
+  ASSERT_TRUE(drill);
+  const std::string out = dir.File("out.drl");
+  std::FILE* stream = std::fopen(out.c_str(), "wb");
+  ASSERT_TRUE(stream);
+  const PreparedBoard board = drill->Prepare({}, {}, stream);
+  std::fclose(stream);
+  ASSERT_TRUE(board.preparation.files);
+  EXPECT_EQ(board.preparation.files->drill, "");
+  EXPECT_EQ(test::ReadBytes(out), whole.drill);
+}
+
+TEST(StreamedDrill, LeavesToTheWholeReadingWhatItCannotReadTwice) {
+  test::TempDir dir;
+  const struct {
+    std::string name;
+    std::string file;  // written, unless "-"
+    std::string text;
+    bool fails;  // as the whole reading would
+  } cases[] = {
+      {"standard input", "-", "", false},
+      {"a reading that comes from the holes", "bare.drl",
+       "T1C0.8\nT1\nX012700Y025400\nX015240Y025400\n", false},
+      {"UTF-16", "wide.drl", std::string("\xFF\xFE", 2) + std::string("M\0\n\0", 4), false},
+      {"binary data", "board.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 24),
+       true},
+      {"more holes than the limit", "repeats.drl",
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nR2X0.01\n", true},
+  };
+  excellon::ReadOptions reading;
+  reading.maxHoles = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.file == "-" ? c.file : dir.Write(c.file, c.text);
+    std::string failure;
+    EXPECT_FALSE(StreamedDrill::Begin(file, reading, failure));
+    const BoardInput whole = ReadBoardFile(file, reading);
+    EXPECT_EQ(failure, c.fails ? whole.failure : "");
+    EXPECT_EQ(whole.file.has_value(), !c.fails);
+  }
+}
+
+TEST(StreamedDrill, RefusesAFileThatChangedBetweenItsReadings) {
+  test::TempDir dir;
+  const std::string file = dir.Write("board.drl", kRevisited);
+  const auto changed = [&](const std::string& text) {
+    std::string failure;
+    std::unique_ptr<StreamedDrill> drill = StreamedDrill::Begin(file, {}, failure);
+    EXPECT_TRUE(drill);
+    dir.Write("board.drl", text);
+    const PreparedBoard board = drill->Prepare({}, {}, nullptr);
+    dir.Write("board.drl", kRevisited);
+    return board.preparation.failure;
+  };
+  const std::string refused =
+      "drill file '" + file + "' cannot be read: it changed while it was read";
+  EXPECT_EQ(changed(std::string(kRevisited) + "X8.0Y8.0\n"), refused);
+  // As long as before: the counts of lines and holes tell.
+  std::string moved = kRevisited;
+  moved.replace(moved.find("X5.0Y1.0\n"), 9, "\n\n\n\n\n\n\n\n\n");
+  EXPECT_EQ(changed(moved), refused);
+}
+
+}  // namespace
+}  // namespace kaltrovin::prepare
