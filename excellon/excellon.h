@@ -221,37 +221,33 @@ Drill ReadExcellonText(std::string text, const ReadOptions& options = {});
 // with the slots placed so far (which their slot indices name).
 using HoleSink = std::function<void(std::span<const Hole> holes, std::span<const Slot> slots)>;
 
-// A drill file read in two passes over its text, so that neither the text nor the holes are
-// held: the first decides the reading, the second places each hole as its line is read and hands
-// it to a sink. Each pass is given the whole text, in pieces, in order. The comments are told in
-// the first pass, the progress in both.
-class TwoPassReading {
+// A drill file read once, in pieces, its motions written to a temporary file as they come, so
+// that neither the text nor the holes are held: once the reading is decided, the motions are
+// read back and each hole handed to a sink as it is placed.
+class SpilledReading {
  public:
-  explicit TwoPassReading(const ReadOptions& options);
-  TwoPassReading(const TwoPassReading&) = delete;
-  TwoPassReading& operator=(const TwoPassReading&) = delete;
-  ~TwoPassReading();
+  // spill: a temporary file of its own, open for writing and reading.
+  SpilledReading(const ReadOptions& options, std::FILE* spill);
+  SpilledReading(const SpilledReading&) = delete;
+  SpilledReading& operator=(const SpilledReading&) = delete;
+  ~SpilledReading();
 
-  // The next piece of the text, for the pass under way; a line may end in a later piece.
+  // The next piece of the text; a line may end in a later piece.
   void Read(std::string_view piece);
-
-  enum class FirstPass {
-    Decided,       // the second pass places the holes
-    WeighsHoles,   // the reading comes from the holes, which the first pass did not keep: none
-    TooManyHoles,  // the drills and repeats alone exceed the limit: none
-  };
-  FirstPass EndFirstPass();
-  // Begins the second pass, once the first decided the reading.
-  void BeginSecondPass(HoleSink sink);
-  // The drill without its holes, which the sink has had; as ReadExcellon gives it but for them.
-  Drill EndSecondPass();
-  // Whether the second pass read as many lines and holes as the first: else the text changed
-  // between them, and the drill is not what either text means.
-  bool PassesAgree() const;
+  // Ends the text: whether Place places the holes. Where not, TakeWhole gives the drill as
+  // ReadExcellon does (its holes exceed the limit, or its reading comes from the holes, which
+  // are brought back into memory for it), unless the spill cannot be read back (SpillFailed).
+  bool EndReading();
+  Drill TakeWhole();
+  // Places the holes, handing them to sink: the drill as ReadExcellon gives it, but for its
+  // holes, which the sink has had. None where the spill cannot be read back.
+  std::optional<Drill> Place(HoleSink sink);
+  bool SpillFailed() const { return spillFailed_; }
 
  private:
-  struct Passes;
-  std::unique_ptr<Passes> passes_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  bool spillFailed_ = false;
 };
 
 // Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes

@@ -36,7 +36,55 @@ double Coordinate(double current, const Number& number, bool incremental, double
 }  // namespace
 
 void Motions::AddChunk() {
+  if (spill_ && !chunks_.empty()) {
+    // The full chunk goes to the file; its buffer takes the next.
+    std::fwrite(chunks_.back().get(), sizeof(Packed), kChunk, spill_);
+    ++spilled_;
+    std::unique_ptr<Packed[]> buffer = std::move(chunks_.back());
+    chunks_.push_back(std::move(buffer));
+    return;
+  }
   chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunk));
+}
+
+bool Motions::Load(std::size_t index) {
+  const std::size_t chunk = index / kChunk;
+  if (chunk >= spilled_ || chunks_[chunk]) {
+    return true;  // in memory
+  }
+  if (chunk == 0) {
+    if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0) {
+      return false;
+    }
+  } else if (chunks_[chunk - 1]) {
+    loading_ = std::move(chunks_[chunk - 1]);
+  }
+  if (!loading_) {
+    loading_ = std::make_unique_for_overwrite<Packed[]>(kChunk);
+  }
+  if (std::fread(loading_.get(), sizeof(Packed), kChunk, spill_) != kChunk) {
+    return false;
+  }
+  chunks_[chunk] = std::move(loading_);
+  return true;
+}
+
+bool Motions::LoadAll() {
+  std::FILE* const spill = std::exchange(spill_, nullptr);
+  if (spilled_ == 0) {
+    return true;
+  }
+  if (std::fflush(spill) != 0 || std::fseek(spill, 0, SEEK_SET) != 0) {
+    return false;
+  }
+  for (std::size_t chunk = 0; chunk < spilled_; ++chunk) {
+    chunks_[chunk] = std::make_unique_for_overwrite<Packed[]>(kChunk);
+    if (std::fread(chunks_[chunk].get(), sizeof(Packed), kChunk, spill) != kChunk) {
+      return false;
+    }
+  }
+  spilled_ = 0;
+  return true;
 }
 
 void Motions::ReleaseChunks(std::size_t chunks) {

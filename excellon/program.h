@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -75,6 +76,16 @@ class Motions {
       ReleaseChunks(index / kChunk);
     }
   }
+  // From here on, writes each chunk as it fills to file, a temporary file of its own, and holds
+  // only the last: memory stays flat however many motions come. Load brings a chunk back.
+  void SpillTo(std::FILE* file) { spill_ = file; }
+  bool Spilled() const { return spill_ != nullptr; }
+  // Brings back the chunk of the motion at index, where it was spilled, for reading the motions
+  // in order: each chunk's is given up as the next is loaded. False where the file fails.
+  bool Load(std::size_t index);
+  // Brings every spilled chunk back into memory, for readings that go over the motions more than
+  // once; false where the file fails.
+  bool LoadAll();
   // Gives every motion the tool own(tool).
   template <typename Own>
   void RenumberTools(Own own) {
@@ -143,6 +154,9 @@ class Motions {
 
   std::vector<std::unique_ptr<Packed[]>> chunks_;
   std::size_t released_ = 0;  // the chunks given up
+  std::FILE* spill_ = nullptr;
+  std::size_t spilled_ = 0;            // the chunks written to spill_
+  std::unique_ptr<Packed[]> loading_;  // the buffer a spilled chunk is loaded into
   std::size_t size_ = 0;
   std::size_t holes_ = 0;
   std::vector<ToolRun> toolRuns_;

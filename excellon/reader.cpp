@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
@@ -67,7 +68,6 @@ struct Decision {
   std::map<int, double> diameters;
   bool zerosOpen = false;
   bool prepared = false;  // read by prepare's mark: no report has a say, no slot is kept
-  int ownBase = 0;        // the number the first tool defined again becomes
 };
 
 // The tools that drill without a diameter: their holes and the line of the first, counted as
@@ -99,27 +99,13 @@ class UndefinedTools {
   std::map<int, Tool> tools_;
 };
 
-// What a reader does with the motions of its lines.
-enum class Pass {
-  Whole,     // keeps them, and places them once the file is read
-  Deciding,  // counts them: the reading is decided, nothing placed
-  Placing,   // places each as it comes under a reading decided before, keeping none
-};
-
 class Reader {
  public:
   explicit Reader(const ReadOptions& options) : options_(options) {}
-  // A reader that places the motions as they come, under the decision of an earlier pass over
-  // the same text, and hands the holes to sink.
-  Reader(const ReadOptions& options, const Decision& decision, HoleSink sink)
-      : options_(options), pass_(Pass::Placing) {
-    placing_ = std::make_unique<Placing>(decision, arcs_, options, std::move(sink));
-  }
-  // A reader that counts the motions, to decide the reading alone.
-  static Reader Deciding(const ReadOptions& options) {
-    Reader reader(options);
-    reader.pass_ = Pass::Deciding;
-    return reader;
+  // A reader that writes the motions to spill, a temporary file of its own, as they come, and
+  // holds no more than a chunk of them.
+  Reader(const ReadOptions& options, std::FILE* spill) : options_(options) {
+    motions_.SpillTo(spill);
   }
 
   // One line of the file; a carriage return alone also ends a line's text here. Where the text
@@ -142,22 +128,20 @@ class Reader {
   }
 
   Drill Finish();
-  // Ends a deciding pass: the reading, with the limit of holes marked, into drill; the decision,
-  // or none where the reading comes from the motions, which were not kept.
+  // For motions that were spilled: decides the reading, with the limit of holes marked, into
+  // drill; the decision, or none where the reading weighs the motions or they are too many.
   std::optional<Decision> FinishDeciding(Drill& drill);
-  // Ends a placing pass: the drill without its holes, which the sink has had; its reading that
-  // of the deciding pass, decided.
-  Drill FinishPlacing(const Reading& decided);
+  // Places the spilled motions under the decision, handing the holes to sink: the drill of
+  // FinishDeciding with its slots, findings and tools, but without its holes. Where the spill
+  // cannot be read back, none.
+  std::optional<Drill> FinishSpilled(Drill drill, const Decision& decision, HoleSink sink);
+  // Finish, for spilled motions: they are brought back into memory first; none where they
+  // cannot be.
+  std::optional<Drill> FinishWhole();
 
   std::size_t Lines() const { return lineNumber_; }
   // The holes and paths read so far, before repeats are expanded.
-  std::size_t MotionsRead() const {
-    return pass_ == Pass::Whole ? motions_.size() : counted_.size();
-  }
-  // The holes the drills and repeats read so far make.
-  std::size_t HolesRead() const {
-    return pass_ == Pass::Whole ? motions_.Holes() : counted_.Holes();
-  }
+  std::size_t MotionsRead() const { return motions_.size(); }
 
  private:
   void ReadPart(std::string_view rawLine) {
@@ -395,25 +379,10 @@ class Reader {
   }
 
   // Keeps the motion, unless the motions kept already make more holes than the limit: the file
-  // is refused then, and a hostile one fills no more memory than the limit's holes. A pass that
-  // keeps none counts it, and places it where the reading is decided.
-  [[gnu::always_inline]] void Keep(Motion motion) {
-    switch (pass_) {
-      case Pass::Whole:
-        if (motions_.Holes() <= options_.maxHoles) {
-          motions_.push_back(motion);
-        }
-        return;
-      case Pass::Deciding:
-        counted_.Add(motion);
-        return;
-      case Pass::Placing:
-        counted_.Add(motion);
-        if (motion.tool >= kFirstOwnNumber) {
-          motion.tool = placing_->decision.ownBase + (motion.tool - kFirstOwnNumber);
-        }
-        placing_->stream.Place(motion);
-        return;
+  // is refused then, and a hostile one fills no more memory than the limit's holes.
+  [[gnu::always_inline]] void Keep(const Motion& motion) {
+    if (motions_.Holes() <= options_.maxHoles) {
+      motions_.push_back(motion);
     }
   }
 
@@ -556,42 +525,6 @@ class Reader {
   // choose. None without coordinates.
   std::optional<ChosenReading> ChooseUnstated() const;
 
-  // The motions a pass that keeps none has read: how many, and the holes they make.
-  class Counted {
-   public:
-    void Add(const Motion& motion) {
-      holes_ += Motions::HolesOf(motion);
-      ++size_;
-    }
-    std::size_t size() const { return size_; }
-    std::size_t Holes() const { return holes_; }
-
-   private:
-    std::size_t size_ = 0;
-    std::size_t holes_ = 0;
-  };
-  // What a placing pass places with, and what it counts of the holes placed.
-  struct Placing {
-    Placing(const Decision& decision, const ArcList& arcs, const ReadOptions& options,
-            HoleSink sink)
-        : decision(decision),
-          other(OtherZeros(decision.reading)),
-          stream(arcs, decision.reading, decision.drilling, MostPlaced(options.maxHoles),
-                 Counting(std::move(sink)), decision.zerosOpen ? &other : nullptr,
-                 options.maxHoles) {}
-    // The sink, the holes counted on their way to it.
-    HoleSink Counting(HoleSink sink) {
-      return
-          [this, sink = std::move(sink)](std::span<const Hole> holes, std::span<const Slot> slots) {
-            undefined.Add(holes, decision.diameters);
-            sink(holes, slots);
-          };
-    }
-    Decision decision;
-    NumberReading other;
-    UndefinedTools undefined;
-    PlacingStream stream;
-  };
   static NumberReading OtherZeros(NumberReading reading) {
     reading.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
     return reading;
@@ -600,10 +533,7 @@ class Reader {
   static std::size_t MostPlaced(std::size_t limit) { return limit == SIZE_MAX ? limit : limit + 1; }
 
   const ReadOptions& options_;
-  Pass pass_ = Pass::Whole;
-  Counted counted_;
-  std::unique_ptr<Placing> placing_;
-  int ownBase_ = 0;
+  bool finishBegun_ = false;  // the redefined tools are numbered
   std::string upper_;
   std::size_t lineNumber_ = 0;
   ModalState state_;
@@ -860,9 +790,8 @@ void Reader::NumberRedefinedTools() {
   for (int number : selected_) {
     largest = number < kFirstOwnNumber ? std::max(largest, number) : largest;
   }
-  ownBase_ = largest + 1;
   const auto own = [&](int number) {
-    return number >= kFirstOwnNumber ? ownBase_ + (number - kFirstOwnNumber) : number;
+    return number >= kFirstOwnNumber ? largest + 1 + (number - kFirstOwnNumber) : number;
   };
   motions_.RenumberTools(own);
   std::map<int, ToolDefinition> definitions;
@@ -884,7 +813,9 @@ void Reader::NumberRedefinedTools() {
 }
 
 Drill Reader::BeginFinish(std::optional<ReportFacts>& report) {
-  NumberRedefinedTools();
+  if (!std::exchange(finishBegun_, true)) {
+    NumberRedefinedTools();
+  }
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
   }
@@ -892,7 +823,7 @@ Drill Reader::BeginFinish(std::optional<ReportFacts>& report) {
   drill.lines = lineNumber_;
   // A file whose drills and repeats alone go beyond the limit is refused whatever its reading:
   // nothing is weighed or placed for it.
-  drill.holeLimitExceeded = HolesRead() > options_.maxHoles;
+  drill.holeLimitExceeded = motions_.Holes() > options_.maxHoles;
   return drill;
 }
 
@@ -907,7 +838,7 @@ std::optional<Decision> Reader::Decide(Drill& drill, const std::optional<ReportF
   if (prepared_ && !options_.units && !options_.zeros && !options_.format) {
     return DecidePrepared(drill);
   }
-  if (pass_ != Pass::Whole && ReadingWeighsMotions(report)) {
+  if (motions_.Spilled() && ReadingWeighsMotions(report)) {
     return std::nullopt;
   }
   chosen_ = ChooseUnstated();
@@ -931,7 +862,6 @@ std::optional<Decision> Reader::Decide(Drill& drill, const std::optional<ReportF
   // other zeros, from the same motions.
   decision.zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
                        drill.reading.zeros.basis != Basis::Override;
-  decision.ownBase = ownBase_;
   return decision;
 }
 
@@ -953,7 +883,6 @@ Decision Reader::DecidePrepared(Drill& drill) {
       NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
   decision.diameters = Diameters(units, std::nullopt);
   decision.prepared = true;
-  decision.ownBase = ownBase_;
   return decision;
 }
 
@@ -987,23 +916,42 @@ std::optional<Decision> Reader::FinishDeciding(Drill& drill) {
   return Decide(drill, report);
 }
 
-Drill Reader::FinishPlacing(const Reading& decided) {
+std::optional<Drill> Reader::FinishSpilled(Drill drill, const Decision& decision, HoleSink sink) {
   std::optional<ReportFacts> report;
-  Drill drill = BeginFinish(report);
-  drill.reading = decided;
-  const Decision& decision = placing_->decision;
-  if (decision.prepared) {
-    drill.preparedFor = prepared_;
+  BeginFinish(report);
+  UndefinedTools undefined;
+  const NumberReading other = OtherZeros(decision.reading);
+  PlacingStream stream(
+      arcs_, decision.reading, decision.drilling, MostPlaced(options_.maxHoles),
+      [&](std::span<const Hole> holes, std::span<const Slot> slots) {
+        undefined.Add(holes, decision.diameters);
+        sink(holes, slots);
+      },
+      decision.zerosOpen ? &other : nullptr, options_.maxHoles);
+  std::size_t index = 0;
+  for (auto motion = motions_.begin(); motion != motions_.end(); ++motion, ++index) {
+    if (!motions_.Load(index)) {
+      return std::nullopt;
+    }
+    stream.Place(*motion);
   }
-  PlacedDrill placed = placing_->stream.Finish();
-  if (placing_->stream.Holes() > options_.maxHoles) {
+  PlacedDrill placed = stream.Finish();
+  motions_ = {};
+  if (stream.Holes() > options_.maxHoles) {
     drill.holeLimitExceeded = true;
     placed = {};
   }
   if (!drill.holeLimitExceeded && decision.zerosOpen) {
-    drill.reading.zerosChangeNothing = placing_->stream.PlacesSame();
+    drill.reading.zerosChangeNothing = stream.PlacesSame();
   }
-  return Conclude(std::move(drill), std::move(placed), decision, report, placing_->undefined);
+  return Conclude(std::move(drill), std::move(placed), decision, report, undefined);
+}
+
+std::optional<Drill> Reader::FinishWhole() {
+  if (!motions_.LoadAll()) {
+    return std::nullopt;
+  }
+  return Finish();
 }
 
 Drill Reader::Conclude(Drill drill, PlacedDrill placed, const Decision& decision,
@@ -1145,61 +1093,48 @@ Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
   return reader.Finish();
 }
 
-struct TwoPassReading::Passes {
-  explicit Passes(const ReadOptions& options)
-      : options(options), placingOptions(options), first(Reader::Deciding(this->options)) {
-    placingOptions.comments = nullptr;  // told in the first pass
-  }
+struct SpilledReading::Parts {
+  Parts(const ReadOptions& options, std::FILE* spill)
+      : options(options), reader(this->options, spill) {}
 
   ReadOptions options;
-  ReadOptions placingOptions;
-  Reader first;
+  Reader reader;
   PieceLines lines;
-  Drill decided;  // the first pass's: its reading, and the lines read
+  Drill decided;  // the drill as far as the reading is decided
   std::optional<Decision> decision;
-  std::size_t firstHoles = 0;
-  std::unique_ptr<Reader> second;
 };
 
-TwoPassReading::TwoPassReading(const ReadOptions& options)
-    : passes_(std::make_unique<Passes>(options)) {}
+SpilledReading::SpilledReading(const ReadOptions& options, std::FILE* spill)
+    : parts_(std::make_unique<Parts>(options, spill)) {}
 
-TwoPassReading::~TwoPassReading() = default;
+SpilledReading::~SpilledReading() = default;
 
-void TwoPassReading::Read(std::string_view piece) {
-  Passes& p = *passes_;
-  if (p.second) {
-    p.lines.Read(*p.second, piece, p.placingOptions);
-  } else {
-    p.lines.Read(p.first, piece, p.options);
+void SpilledReading::Read(std::string_view piece) {
+  parts_->lines.Read(parts_->reader, piece, parts_->options);
+}
+
+bool SpilledReading::EndReading() {
+  Parts& p = *parts_;
+  p.lines.End(p.reader);
+  p.decision = p.reader.FinishDeciding(p.decided);
+  if (p.decision) {
+    return true;
   }
-}
-
-TwoPassReading::FirstPass TwoPassReading::EndFirstPass() {
-  Passes& p = *passes_;
-  p.lines.End(p.first);
-  p.firstHoles = p.first.HolesRead();
-  p.decision = p.first.FinishDeciding(p.decided);
-  if (p.decided.holeLimitExceeded) {
-    return FirstPass::TooManyHoles;
+  if (!p.decided.holeLimitExceeded) {
+    std::optional<Drill> whole = p.reader.FinishWhole();
+    spillFailed_ = !whole;
+    p.decided = whole ? std::move(*whole) : Drill{};
   }
-  return p.decision ? FirstPass::Decided : FirstPass::WeighsHoles;
+  return false;
 }
 
-void TwoPassReading::BeginSecondPass(HoleSink sink) {
-  Passes& p = *passes_;
-  p.second = std::make_unique<Reader>(p.placingOptions, *p.decision, std::move(sink));
+Drill SpilledReading::TakeWhole() {
+  return std::move(parts_->decided);
 }
 
-Drill TwoPassReading::EndSecondPass() {
-  Passes& p = *passes_;
-  p.lines.End(*p.second);
-  return p.second->FinishPlacing(p.decided.reading);
-}
-
-bool TwoPassReading::PassesAgree() const {
-  const Passes& p = *passes_;
-  return p.second && p.second->Lines() == p.decided.lines && p.second->HolesRead() == p.firstHoles;
+std::optional<Drill> SpilledReading::Place(HoleSink sink) {
+  Parts& p = *parts_;
+  return p.reader.FinishSpilled(std::move(p.decided), *p.decision, std::move(sink));
 }
 
 namespace {

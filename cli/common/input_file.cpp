@@ -35,7 +35,7 @@ std::string ReadFault(std::string_view what, const std::string& file, std::size_
 
 std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
                                            const std::function<bool(std::string_view)>& take,
-                                           std::optional<FileStamp>& stamp) {
+                                           std::optional<std::size_t>* size) {
   const bool standard = file == kStandardInput;
   if (standard) {
     UseBinaryMode(stdin);  // the bytes as they are: text mode would drop CRs and stop at Ctrl-Z
@@ -45,9 +45,8 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
     return Unreadable(what, file, std::strerror(errno));
   }
   struct __stat64 st;
-  if (_fstat64(_fileno(stream), &st) == 0 && (st.st_mode & _S_IFREG) != 0) {
-    stamp = FileStamp{static_cast<unsigned long long>(st.st_size),
-                      static_cast<long long>(st.st_mtime), 0};
+  if (size && _fstat64(_fileno(stream), &st) == 0 && (st.st_mode & _S_IFREG) != 0) {
+    *size = static_cast<std::size_t>(st.st_size);
   }
   char chunk[64 * 1024];
   std::size_t got = 0;
@@ -68,21 +67,12 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
   return std::nullopt;
 }
 
-std::optional<FileStamp> StampOf(const std::string& file) {
-  struct __stat64 st;
-  if (_stat64(file.c_str(), &st) != 0 || (st.st_mode & _S_IFREG) == 0) {
-    return std::nullopt;
-  }
-  return FileStamp{static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtime),
-                   0};
-}
-
 #else
 
 // Reads with read(2) itself, so that each failure of the system comes back with its reason.
 std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
                                            const std::function<bool(std::string_view)>& take,
-                                           std::optional<FileStamp>& stamp) {
+                                           std::optional<std::size_t>* size) {
   const bool standard = file == kStandardInput;
   const int fd = standard ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -94,9 +84,8 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
     ::close(fd);
     return Unreadable(what, file, "it is a directory");
   }
-  if (known && S_ISREG(st.st_mode)) {
-    stamp = FileStamp{static_cast<unsigned long long>(st.st_size),
-                      static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+  if (size && known && S_ISREG(st.st_mode)) {
+    *size = static_cast<std::size_t>(st.st_size);
   }
   char chunk[64 * 1024];
   int error = 0;
@@ -124,38 +113,25 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
   return std::nullopt;
 }
 
-std::optional<FileStamp> StampOf(const std::string& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::nullopt;
-  }
-  return FileStamp{static_cast<unsigned long long>(st.st_size),
-                   static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
-}
-
 #endif
 
 InputContent ReadInputBytes(const std::string& file, std::string_view what) {
   std::string content;
-  std::optional<FileStamp> stamp;
+  std::optional<std::size_t> size;
   std::optional<std::string> failure = ReadInputPieces(
       file, what,
       [&](std::string_view piece) {
-        if (content.empty() && stamp) {
-          content.reserve(static_cast<std::size_t>(stamp->size));  // held once, not grown
+        if (content.empty() && size) {
+          content.reserve(*size);  // held once, not grown
         }
         content.append(piece);
         return true;
       },
-      stamp);
+      &size);
   if (failure) {
     return {std::nullopt, std::move(*failure)};
   }
   return {std::move(content), {}};
-}
-
-std::string ChangedWhileRead(const std::string& file, std::string_view what) {
-  return Unreadable(what, file, "it changed while it was read");
 }
 
 std::string BinaryFailure(const std::string& file, std::string_view what) {

@@ -19,29 +19,13 @@ struct InputContent {
   Encoding encoding = Encoding::Bytes;  // what the file was: text is decoded from a wide one
 };
 
-// What identifies a regular file's content without reading it: its size and the time of its
-// last change.
-struct FileStamp {
-  unsigned long long size = 0;
-  long long modifiedSeconds = 0;
-  long nanoseconds = 0;
-  friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
 // Hands the bytes of the file ("-": standard input) to take as they are read, in pieces of some
 // kilobytes, every read checked, until take returns false or the file ends; where it is a regular
-// file, sets stamp before the first piece. The failure, with the byte offset of a read that
+// file, sets size before the first piece. The failure, with the byte offset of a read that
 // failed; none where every read succeeded. what names the input in the failure ("drill file").
 std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
                                            const std::function<bool(std::string_view)>& take,
-                                           std::optional<FileStamp>& stamp);
-
-// The stamp of a regular file; none where it is none, or cannot be looked at.
-std::optional<FileStamp> StampOf(const std::string& file);
-
-// Why a file read twice is not read the same the second time: "drill file 'a.drl' cannot be
-// read: it changed while it was read".
-std::string ChangedWhileRead(const std::string& file, std::string_view what);
+                                           std::optional<std::size_t>* size = nullptr);
 
 // The failure for a file of binary data: "'a.bin' holds binary data: it is not a drill file".
 std::string BinaryFailure(const std::string& file, std::string_view what);

@@ -104,17 +104,14 @@ std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPla
         return failure;
       }
     }
-    if (StreamedDrill::Suits(options.drills.size(), options.board)) {
-      std::string failure;
-      inputs.streamed = StreamedDrill::Begin(input.file, reading, failure);
-      if (!failure.empty()) {
-        return InputFailure{failure};
-      }
-      if (inputs.streamed) {
-        continue;
-      }
+    DrillInput drill = StreamedDrill::Suits(options.drills.size(), options.board)
+                           ? StreamedDrill::Read(input.file, reading)
+                           : DrillInput{nullptr, ReadBoardFile(input.file, reading)};
+    if (drill.streamed) {
+      inputs.streamed = std::move(drill.streamed);
+      continue;
     }
-    BoardInput file = ReadBoardFile(input.file, reading);
+    BoardInput& file = drill.whole;
     if (!file.file) {
       return InputFailure{file.failure};
     }
@@ -309,6 +306,13 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
 }
 
+BoardFile BoardFileOf(const std::string& file, excellon::Drill drill,
+                      const PlatingStatements& statements) {
+  FilePlating plating = FilePlating::Stated(statements, drill.tools,
+                                            file == kStandardStream ? std::string_view() : file);
+  return BoardFile{file, std::move(drill), std::move(plating)};
+}
+
 std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text,
                                        const excellon::ReadOptions& options) {
   PlatingStatements statements;
@@ -320,16 +324,11 @@ std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text
   if (drill.holeLimitExceeded) {
     return std::nullopt;
   }
-  FilePlating plating = FilePlating::Stated(statements, drill.tools,
-                                            file == kStandardStream ? std::string_view() : file);
-  return BoardFile{file, std::move(drill), std::move(plating)};
+  return BoardFileOf(file, std::move(drill), statements);
 }
 
-BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
-  if (file == kStandardStream) {
-    UseBinaryMode(stdin);
-  }
-  InputContent input = ReadInputText(file, "drill file");
+BoardInput ReadBoardContent(const std::string& file, InputContent input,
+                            const excellon::ReadOptions& options) {
   if (!input.text) {
     return {std::nullopt, std::move(input.failure), input.encoding};
   }
@@ -344,6 +343,13 @@ BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& o
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }
   return {std::move(board), {}, input.encoding};
+}
+
+BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
+  if (file == kStandardStream) {
+    UseBinaryMode(stdin);
+  }
+  return ReadBoardContent(file, ReadInputText(file, "drill file"), options);
 }
 
 int PrepareMain(int argc, char** argv) {

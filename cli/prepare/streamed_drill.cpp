@@ -1,11 +1,14 @@
 #include "cli/prepare/streamed_drill.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
-#include "cli/common/progress.h"
+#include "cli/common/command_platform.h"
+#include "cli/common/input_file.h"
 #include "cli/common/text_encoding.h"
 #include "cli/prepare/placement.h"
+#include "cli/prepare/prepare_options.h"
 #include "cli/prepare/prepared_files.h"
 
 namespace kaltrovin::prepare {
@@ -25,6 +28,12 @@ excellon::ReadOptions Told(excellon::ReadOptions options, PlatingStatements& sta
   return options;
 }
 
+std::string SpillFailure(const std::string& file) {
+  const int error = errno;
+  return "a temporary file for the reading of '" + file + "' cannot be written or read back" +
+         (error != 0 ? ": " + std::string(std::strerror(error)) : std::string());
+}
+
 // A board that fails for its drill file.
 PreparedBoard Failed(std::string failure) {
   PreparedBoard board;
@@ -39,79 +48,82 @@ bool StreamedDrill::Suits(std::size_t files, const BoardOptions& options) {
          !options.placement.origin.atMinimum;
 }
 
-StreamedDrill::StreamedDrill(const std::string& file, const excellon::ReadOptions& options)
+StreamedDrill::StreamedDrill(const std::string& file, const excellon::ReadOptions& options,
+                             File motions, File lines)
     : file_(file),
       maxHoles_(options.maxHoles),
       progress_(std::make_unique<Progress>(TerminalOrNull(stderr), file)),
-      reading_(Told(options, statements_, *progress_)) {}
+      motions_(std::move(motions)),
+      lines_(std::move(lines)),
+      reading_(Told(options, statements_, *progress_), motions_.get()) {}
 
 StreamedDrill::~StreamedDrill() = default;
 
-std::unique_ptr<StreamedDrill> StreamedDrill::Begin(const std::string& file,
-                                                    const excellon::ReadOptions& options,
-                                                    std::string& failure) {
-  std::error_code error;
-  if (file == kStandardStream || !std::filesystem::is_regular_file(file, error)) {
-    return nullptr;
+DrillInput StreamedDrill::Read(const std::string& file, const excellon::ReadOptions& options) {
+  File motions(std::tmpfile());
+  File lines(std::tmpfile());
+  if (!motions || !lines) {
+    return {nullptr, ReadBoardFile(file, options)};
   }
-  std::unique_ptr<StreamedDrill> drill(new StreamedDrill(file, options));
-  drill->spill_.reset(std::tmpfile());
-  if (!drill->spill_) {
-    return nullptr;
+  if (file == kStandardStream) {
+    UseBinaryMode(stdin);
   }
-  // The first bytes are held until they show the encoding, as the whole reading judges it.
+  std::unique_ptr<StreamedDrill> drill(
+      new StreamedDrill(file, options, std::move(motions), std::move(lines)));
+  // The first bytes are held until they show the encoding, as the whole reading judges it; a
+  // wide text is held whole, to be decoded.
   constexpr std::size_t kJudged = 4096;
-  std::string start;
+  std::string held;
   std::optional<Encoding> encoding;
   const auto judge = [&] {
-    encoding = DetectEncoding(start);
+    encoding = DetectEncoding(held);
     if (*encoding == Encoding::Bytes) {
-      drill->reading_.Read(start);
+      drill->reading_.Read(held);
+      held = std::string();
     }
-    return *encoding == Encoding::Bytes;
+    return *encoding != Encoding::Binary;
   };
   const auto take = [&](std::string_view piece) {
-    if (encoding) {
+    if (encoding == Encoding::Bytes) {
       drill->reading_.Read(piece);
       return true;
     }
-    start.append(piece);
-    return start.size() < kJudged || judge();
+    held.append(piece);
+    return encoding || held.size() < kJudged || judge();
   };
-  if (std::optional<std::string> failed = ReadInputPieces(file, kWhat, take, drill->stamp_)) {
-    failure = std::move(*failed);
-    return nullptr;
+  if (std::optional<std::string> failed = ReadInputPieces(file, kWhat, take)) {
+    return {nullptr, {std::nullopt, std::move(*failed)}};
   }
   if (!encoding) {
     judge();
   }
   drill->progress_->End();
   if (*encoding == Encoding::Binary) {
-    failure = BinaryFailure(file, kWhat);
-    return nullptr;
+    return {nullptr, {std::nullopt, BinaryFailure(file, kWhat)}};
   }
-  if (*encoding != Encoding::Bytes || !drill->stamp_) {
-    return nullptr;  // decoded, or read, whole
+  if (IsWide(*encoding)) {
+    return {nullptr, ReadBoardContent(file, {DecodeWide(held, *encoding), {}, *encoding}, options)};
   }
-  switch (drill->reading_.EndFirstPass()) {
-    case excellon::TwoPassReading::FirstPass::Decided:
-      return drill;
-    case excellon::TwoPassReading::FirstPass::TooManyHoles:
-      failure = file + ": " + excellon::HoleLimitText(options.maxHoles);
-      return nullptr;
-    case excellon::TwoPassReading::FirstPass::WeighsHoles:
-      break;
+  if (drill->reading_.EndReading()) {
+    return {std::move(drill), {}};
   }
-  return nullptr;
+  if (drill->reading_.SpillFailed()) {
+    return {nullptr, {std::nullopt, SpillFailure(file)}};
+  }
+  excellon::Drill whole = drill->reading_.TakeWhole();
+  if (whole.holeLimitExceeded) {
+    return {nullptr, {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles)}};
+  }
+  return {nullptr, {BoardFileOf(file, std::move(whole), drill->statements_), {}}};
 }
 
 PreparedBoard StreamedDrill::Prepare(const MachineProfile& profile, const BoardOptions& options,
                                      std::FILE* drillStream) {
-  HoleSpill spill(profile, std::move(spill_));
+  HoleSpill spill(profile, std::move(lines_));
   const bool placed = !LeavesInPlace(options.placement);
   std::vector<excellon::Hole> moved;  // a chunk of holes, placed
   std::size_t holes = 0;
-  reading_.BeginSecondPass(
+  std::optional<excellon::Drill> drill = reading_.Place(
       [&](std::span<const excellon::Hole> chunk, std::span<const excellon::Slot> slots) {
         holes += chunk.size();
         if (!placed) {
@@ -124,28 +136,14 @@ PreparedBoard StreamedDrill::Prepare(const MachineProfile& profile, const BoardO
         }
         spill.Add(moved, slots);
       });
-  std::optional<FileStamp> stamp;
-  std::optional<std::string> failed = ReadInputPieces(
-      file_, kWhat,
-      [&](std::string_view piece) {
-        reading_.Read(piece);
-        return true;
-      },
-      stamp);
-  excellon::Drill drill = reading_.EndSecondPass();
-  progress_->End();
-  if (failed) {
-    return Failed(std::move(*failed));
+  if (!drill) {
+    return Failed(SpillFailure(file_));
   }
-  if (stamp != stamp_ || StampOf(file_) != stamp_ || !reading_.PassesAgree()) {
-    return Failed(ChangedWhileRead(file_, kWhat));
-  }
-  if (drill.holeLimitExceeded) {
+  if (drill->holeLimitExceeded) {
     return Failed(file_ + ": " + excellon::HoleLimitText(maxHoles_));
   }
-  FilePlating plating = FilePlating::Stated(statements_, drill.tools, file_);
-  return PrepareSpilledBoard({file_, std::move(drill), std::move(plating)}, holes, spill, options,
-                             drillStream);
+  return PrepareSpilledBoard(BoardFileOf(file_, std::move(*drill), statements_), holes, spill,
+                             options, drillStream);
 }
 
 }  // namespace kaltrovin::prepare

@@ -64,27 +64,20 @@ std::string ReadFault(const std::string& prefix, const std::string& what, const 
 TEST_F(FaultsTest, AReadFaultAtAnyByteIsAnErrorAndWritesNothing) {
   const std::size_t size = std::string(kStatedInchBoard).size();
   const std::set<std::string> before = Names(dir.path());
-  // prepare reads the file twice (the second reading places the holes): a fault behind the
-  // first reading meets the second. At a reading's end the fault meets the read that would find
-  // the end.
-  for (std::size_t at = 0; at <= 2 * size; ++at) {
+  for (std::size_t at = 0; at < size; ++at) {
     SCOPED_TRACE(at);
     CommandResult prepared = RunWithReadFault({"prepare", "board.drl"}, at);
     EXPECT_EQ(prepared.status, 2);
-    EXPECT_EQ(prepared.err, ReadFault("kaltrovin: error: ", "drill file", "board.drl",
-                                      at <= size ? at : at - size));
-    EXPECT_EQ(Names(dir.path()), before);
-  }
-  for (std::size_t at = 0; at <= size; ++at) {
-    SCOPED_TRACE(at);
+    EXPECT_EQ(prepared.err, ReadFault("kaltrovin: error: ", "drill file", "board.drl", at));
     CommandResult converted =
         RunWithReadFault({"--prepare", "-o", "board.plv", "--preview", "p.svg", "board.drl"}, at);
     EXPECT_EQ(converted.status, 2);
     EXPECT_EQ(converted.err, ReadFault("kaltrovin: error: ", "drill file", "board.drl", at));
     EXPECT_EQ(Names(dir.path()), before);
   }
-  // Behind both readings, none.
-  EXPECT_EQ(RunWithReadFault({"prepare", "board.drl"}, 2 * size + 1).status, 0);
+  // At the file's end the fault meets the read that would find the end; behind it, none.
+  EXPECT_EQ(RunWithReadFault({"prepare", "board.drl"}, size).status, 2);
+  EXPECT_EQ(RunWithReadFault({"prepare", "board.drl"}, size + 1).status, 0);
 }
 
 TEST_F(FaultsTest, CheckTellsAReadFaultInTheTableOrTheDrillFile) {

@@ -1,5 +1,5 @@
-// A drill file prepared as it is read twice, its holes never kept, beside the same file read
-// whole: the same two files, the same summary, warnings and notes, the same failures.
+// A drill file prepared as its holes are placed, its text and holes never kept, beside the same
+// file read whole: the same two files, the same summary, warnings and notes, the same failures.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,11 +165,11 @@ TEST(StreamedDrill, PreparesAsTheWholeReadingDoes) {
     SCOPED_TRACE(c.name);
     const std::string file = dir.Write("board.drl", c.text);
     const Outcome whole = ReadWhole(file, c.text, c.reading, c.profile, c.options);
-    std::string failure;
-    std::unique_ptr<StreamedDrill> drill = StreamedDrill::Begin(file, c.reading, failure);
-    ASSERT_TRUE(drill) << failure;
-    ExpectSame(OutcomeOf(drill->Prepare(c.profile, c.options, nullptr), c.profile, c.options),
-               whole);
+    DrillInput input = StreamedDrill::Read(file, c.reading);
+    ASSERT_TRUE(input.streamed) << input.whole.failure;
+    ExpectSame(
+        OutcomeOf(input.streamed->Prepare(c.profile, c.options, nullptr), c.profile, c.options),
+        whole);
   }
 }
 
@@ -177,68 +177,61 @@ TEST(StreamedDrill, WritesTheDrillFileToItsStream) {
   test::TempDir dir;
   const std::string file = dir.Write("board.drl", kRevisited);
   const Outcome whole = ReadWhole(file, kRevisited, {}, {}, {});
-  std::string failure;
-  std::unique_ptr<StreamedDrill> drill = StreamedDrill::Begin(file, {}, failure);
-  ASSERT_TRUE(drill);
+  DrillInput input = StreamedDrill::Read(file, {});
+  ASSERT_TRUE(input.streamed);
   const std::string out = dir.File("out.drl");
   std::FILE* stream = std::fopen(out.c_str(), "wb");
   ASSERT_TRUE(stream);
-  const PreparedBoard board = drill->Prepare({}, {}, stream);
+  const PreparedBoard board = input.streamed->Prepare({}, {}, stream);
   std::fclose(stream);
   ASSERT_TRUE(board.preparation.files);
   EXPECT_EQ(board.preparation.files->drill, "");
   EXPECT_EQ(test::ReadBytes(out), whole.drill);
 }
 
-TEST(StreamedDrill, LeavesToTheWholeReadingWhatItCannotReadTwice) {
+TEST(StreamedDrill, ReadsWholeWhatItCannotStream) {
   test::TempDir dir;
   const struct {
     std::string name;
-    std::string file;  // written, unless "-"
+    std::string file;
     std::string text;
-    bool fails;  // as the whole reading would
   } cases[] = {
-      {"standard input", "-", "", false},
       {"a reading that comes from the holes", "bare.drl",
-       "T1C0.8\nT1\nX012700Y025400\nX015240Y025400\n", false},
-      {"UTF-16", "wide.drl", std::string("\xFF\xFE", 2) + std::string("M\0\n\0", 4), false},
-      {"binary data", "board.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 24),
-       true},
+       "T1C0.8\nT1\nX012700Y025400\nX015240Y025400\n"},
+      {"UTF-16", "wide.drl",
+       [] {
+         std::string wide = "\xFF\xFE";
+         for (char c : std::string_view("M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y2.0\n")) {
+           wide += c;
+           wide += '\0';
+         }
+         return wide;
+       }()},
+      {"binary data", "board.png",
+       std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\b\x06\0\0\0", 33)},
       {"more holes than the limit", "repeats.drl",
-       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nR2X0.01\n", true},
+       "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nR2X0.01\n"},
   };
   excellon::ReadOptions reading;
   reading.maxHoles = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = c.file == "-" ? c.file : dir.Write(c.file, c.text);
-    std::string failure;
-    EXPECT_FALSE(StreamedDrill::Begin(file, reading, failure));
-    const BoardInput whole = ReadBoardFile(file, reading);
-    EXPECT_EQ(failure, c.fails ? whole.failure : "");
-    EXPECT_EQ(whole.file.has_value(), !c.fails);
+    const std::string file = dir.Write(c.file, c.text);
+    DrillInput input = StreamedDrill::Read(file, reading);
+    EXPECT_FALSE(input.streamed);
+    BoardInput whole = ReadBoardFile(file, reading);
+    EXPECT_EQ(input.whole.failure, whole.failure);
+    EXPECT_EQ(input.whole.encoding, whole.encoding);
+    ASSERT_EQ(input.whole.file.has_value(), whole.file.has_value());
+    if (whole.file) {
+      const auto prepared = [](BoardFile file) {
+        std::vector<BoardFile> files;
+        files.push_back(std::move(file));
+        return OutcomeOf(PrepareBoard(std::move(files), {}, {}), {}, {});
+      };
+      ExpectSame(prepared(std::move(*input.whole.file)), prepared(std::move(*whole.file)));
+    }
   }
-}
-
-TEST(StreamedDrill, RefusesAFileThatChangedBetweenItsReadings) {
-  test::TempDir dir;
-  const std::string file = dir.Write("board.drl", kRevisited);
-  const auto changed = [&](const std::string& text) {
-    std::string failure;
-    std::unique_ptr<StreamedDrill> drill = StreamedDrill::Begin(file, {}, failure);
-    EXPECT_TRUE(drill);
-    dir.Write("board.drl", text);
-    const PreparedBoard board = drill->Prepare({}, {}, nullptr);
-    dir.Write("board.drl", kRevisited);
-    return board.preparation.failure;
-  };
-  const std::string refused =
-      "drill file '" + file + "' cannot be read: it changed while it was read";
-  EXPECT_EQ(changed(std::string(kRevisited) + "X8.0Y8.0\n"), refused);
-  // As long as before: the counts of lines and holes tell.
-  std::string moved = kRevisited;
-  moved.replace(moved.find("X5.0Y1.0\n"), 9, "\n\n\n\n\n\n\n\n\n");
-  EXPECT_EQ(changed(moved), refused);
 }
 
 }  // namespace
