@@ -358,7 +358,10 @@ void HoleSpread::Merge(const HoleSpread& other) {
   if (other.holes_ == 0) {
     return;
   }
-  TakeExtent(other.minX_, other.maxX_, other.minY_, other.maxY_, holes_ == 0);
+  TakeLow(minX_, other.minX_);
+  TakeHigh(maxX_, other.maxX_);
+  TakeLow(minY_, other.minY_);
+  TakeHigh(maxY_, other.maxY_);
   holes_ += other.holes_;
   if (other.far_ > 0) {
     TakeFar(other.far_, other.farthestDistance_, other.farthest_);

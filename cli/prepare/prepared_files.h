@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,9 +83,22 @@ class HoleSpread {
   // Beyond this from 0,0 (millimetres) no machine's table reaches.
   static constexpr double kFarthestReach = 2000;
 
+  // A hole that comes after those added: the lowest is taken where it is lower, the highest
+  // where it is as high, as TakeLow and TakeHigh do for a later order.
   void Add(const excellon::Hole& hole, HoleOrder order) {
-    TakeExtent({hole.x, order}, {hole.x, order}, {hole.y, order}, {hole.y, order}, holes_ == 0);
     ++holes_;
+    if (hole.x < minX_.value) {
+      minX_ = {hole.x, order};
+    }
+    if (hole.x >= maxX_.value) {
+      maxX_ = {hole.x, order};
+    }
+    if (hole.y < minY_.value) {
+      minY_ = {hole.y, order};
+    }
+    if (hole.y >= maxY_.value) {
+      maxY_ = {hole.y, order};
+    }
     // Within a square this wide, nothing is as far as kFarthestReach: no distance to work out.
     constexpr double kNear = 1414;
     if (std::abs(hole.x) <= kNear && std::abs(hole.y) <= kNear) {
@@ -114,23 +128,14 @@ class HoleSpread {
     double value = 0;
     HoleOrder order;
   };
-  void TakeExtent(const Extreme& minX, const Extreme& maxX, const Extreme& minY,
-                  const Extreme& maxY, bool first) {
-    TakeLow(minX_, minX, first);
-    TakeHigh(maxX_, maxX, first);
-    TakeLow(minY_, minY, first);
-    TakeHigh(maxY_, maxY, first);
-  }
   // The first of the lowest, the last of the highest, as std::ranges::minmax gives them.
-  static void TakeLow(Extreme& kept, const Extreme& other, bool first) {
-    if (first || other.value < kept.value ||
-        (other.value == kept.value && other.order < kept.order)) {
+  static void TakeLow(Extreme& kept, const Extreme& other) {
+    if (other.value < kept.value || (other.value == kept.value && other.order < kept.order)) {
       kept = other;
     }
   }
-  static void TakeHigh(Extreme& kept, const Extreme& other, bool first) {
-    if (first || other.value > kept.value ||
-        (other.value == kept.value && other.order > kept.order)) {
+  static void TakeHigh(Extreme& kept, const Extreme& other) {
+    if (other.value > kept.value || (other.value == kept.value && other.order > kept.order)) {
       kept = other;
     }
   }
@@ -144,8 +149,14 @@ class HoleSpread {
     far_ += count;
   }
 
+  // The holes written are finite: every one is below the first lowest and above the first
+  // highest.
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
   std::size_t holes_ = 0;
-  Extreme minX_, maxX_, minY_, maxY_;
+  Extreme minX_{kInfinity, {}};
+  Extreme maxX_{-kInfinity, {}};
+  Extreme minY_{kInfinity, {}};
+  Extreme maxY_{-kInfinity, {}};
   std::size_t far_ = 0;
   Extreme farthestDistance_;
   excellon::Hole farthest_;
