@@ -207,8 +207,7 @@ TEST(StreamedDrill, ReadsWholeWhatItCannotStream) {
          }
          return wide;
        }()},
-      {"binary data", "board.png",
-       std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\b\x06\0\0\0", 33)},
+      {"binary data", "board.png", std::string(32, '\x01') + "PNG"},
       {"more holes than the limit", "repeats.drl",
        "M48\nMETRIC\nT1C0.8\n%\nT1\nX1.0Y1.0\nR2X0.01\n"},
   };
