@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
