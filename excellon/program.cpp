@@ -315,8 +315,8 @@ bool SamePlace(const Hole& hole, Point other) {
   return std::abs(hole.x - other.x) <= kSamePlace && std::abs(hole.y - other.y) <= kSamePlace;
 }
 
-// The holes of another placing, compared with the holes given as they come: the same where each
-// lies within kSamePlace of its counterpart and there are as many.
+// The holes of another placing, compared with the holes given as they come: the same
+// where SamePlace holds for each and its counterpart, and there are as many.
 class PlaceComparison {
  public:
   void Given(const Hole& hole) { Queue(given_, other_, hole); }

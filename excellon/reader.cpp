@@ -503,7 +503,7 @@ class Reader {
   // The drill with the lines read and the redefined tools numbered, the report's facts, and the
   // limit of holes marked where the drills and repeats alone exceed it.
   Drill BeginFinish(std::optional<ReportFacts>& report);
-  // Decides the reading into drill; none where that weighs the motions and this pass kept none.
+  // Decides the reading into drill; none where that weighs the motions and they were spilled.
   std::optional<Decision> Decide(Drill& drill, const std::optional<ReportFacts>& report);
   Decision DecidePrepared(Drill& drill);
   // Whether deciding the reading weighs the motions: nothing gives the units, or the digit format
