@@ -464,15 +464,11 @@ bool CopyBack(std::FILE* file, std::size_t from, std::size_t to, DrillText& text
 
 }  // namespace
 
-Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& place,
-                             const std::vector<excellon::Tool>& tools, const SourceLines& sources,
-                             std::FILE* drillStream) {
-  Lines& l = *lines_;
-  const MachineProfile& profile = l.profile;
-  if (std::optional<std::string> failure = LineTooLong(profile, sources)) {
-    return {std::nullopt, std::move(*failure)};
-  }
-  // The tools in the program's order: by the rank of their pass, each pass's as they came.
+namespace {
+
+// The tools of a spill that are not left out, in the program's order: by the rank of their
+// pass, each pass's in the order of their first hole.
+std::vector<std::size_t> ProgramOrder(const std::vector<std::optional<ProgramPlace>>& place) {
   std::vector<std::size_t> order;
   for (std::size_t tool = 0; tool < place.size(); ++tool) {
     if (place[tool]) {
@@ -480,11 +476,14 @@ Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& pla
     }
   }
   std::ranges::stable_sort(order, {}, [&](std::size_t tool) { return place[tool]->rank; });
-  std::map<int, ToolUse> uses;
+  return order;
+}
+
+// The uses of the program's tools, the spread of their holes and their faults.
+void GatherProgram(const HoleSpill::Lines& l, const std::vector<std::optional<ProgramPlace>>& place,
+                   std::map<int, ToolUse>& uses, HoleSpread& spread, FaultTally& faults) {
   std::map<int, std::size_t> firstRank;  // of each program tool
-  PreparedFiles files;
-  FaultTally faults;
-  for (std::size_t tool : order) {
+  for (std::size_t tool : ProgramOrder(place)) {
     const ToolUse& counted = l.tally.Tools()[tool];
     const ProgramPlace& at = *place[tool];
     auto [entry, added] = uses.try_emplace(at.number, counted);
@@ -501,25 +500,17 @@ Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& pla
         use.firstLine = std::min(use.firstLine, counted.firstLine);
       }
     }
-    HoleSpread spread = l.tools[tool].spread;
-    spread.Rank(place[tool]->rank);
-    files.spread.Merge(spread);
+    HoleSpread ranked = l.tools[tool].spread;
+    ranked.Rank(at.rank);
+    spread.Merge(ranked);
     faults.Merge(l.tools[tool].faults);
   }
-  GiveDiameters(uses, tools);
-  std::string failure;
-  const std::optional<ToolRenumbering> renumbering = Renumbered(uses, sources, failure);
-  if (!renumbering) {
-    return {std::nullopt, failure};
-  }
-  if (std::optional<std::string> failed = faults.Failure(profile, sources)) {
-    return {std::nullopt, std::move(*failed)};
-  }
-  l.text.Flush();
-  if (std::fflush(l.file.get()) != 0 || std::ferror(l.file.get()) != 0) {
-    return {std::nullopt, "a temporary file for the drill file cannot be written: " +
-                              std::string(std::strerror(errno))};
-  }
+}
+
+// Copies the lines of the tools not left out to text, tool by tool in the program's order, each
+// program tool's behind its tool line; false where the temporary file cannot be read.
+bool CopyRuns(const HoleSpill::Lines& l, const std::vector<std::optional<ProgramPlace>>& place,
+              const ToolRenumbering& renumbering, DrillText& text) {
   // The runs of each rank one after the other, each rank's in the order they came.
   std::vector<std::size_t> runs;
   for (std::size_t run = 0; run < l.runs.size(); ++run) {
@@ -529,20 +520,54 @@ Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& pla
   }
   std::ranges::stable_sort(runs, {},
                            [&](std::size_t run) { return place[l.runs[run].tool]->rank; });
-  DrillText text(files.drill, drillStream);
-  text.Put(MarkLines(profile));
   std::optional<int> currentTool;
   std::vector<char> piece(DrillText::kPiece);
   for (std::size_t run : runs) {
     const int number = place[l.runs[run].tool]->number;
     if (number != currentTool) {
-      text.Put(ToolLine(*renumbering, number));
+      text.Put(ToolLine(renumbering, number));
       currentTool = number;
     }
     const std::size_t to = run + 1 < l.runs.size() ? l.runs[run + 1].from : l.text.Written();
     if (!CopyBack(l.file.get(), l.runs[run].from, to, text, piece)) {
-      return {std::nullopt, "a temporary file for the drill file cannot be read back"};
+      return false;
     }
+  }
+  return true;
+}
+
+}  // namespace
+
+Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& place,
+                             const std::vector<excellon::Tool>& tools, const SourceLines& sources,
+                             std::FILE* drillStream) {
+  const MachineProfile& profile = lines_->profile;
+  if (std::optional<std::string> failure = LineTooLong(profile, sources)) {
+    return {std::nullopt, std::move(*failure)};
+  }
+  std::map<int, ToolUse> uses;
+  PreparedFiles files;
+  FaultTally faults;
+  GatherProgram(*lines_, place, uses, files.spread, faults);
+  GiveDiameters(uses, tools);
+  std::string failure;
+  const std::optional<ToolRenumbering> renumbering = Renumbered(uses, sources, failure);
+  if (!renumbering) {
+    return {std::nullopt, failure};
+  }
+  if (std::optional<std::string> failed = faults.Failure(profile, sources)) {
+    return {std::nullopt, std::move(*failed)};
+  }
+  lines_->text.Flush();
+  std::FILE* const file = lines_->file.get();
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    return {std::nullopt, "a temporary file for the drill file cannot be written: " +
+                              std::string(std::strerror(errno))};
+  }
+  DrillText text(files.drill, drillStream);
+  text.Put(MarkLines(profile));
+  if (!CopyRuns(*lines_, place, *renumbering, text)) {
+    return {std::nullopt, "a temporary file for the drill file cannot be read back"};
   }
   text.Flush();
   return WithToolTable({std::move(files), {}}, uses, *renumbering, profile, sources);

@@ -208,8 +208,10 @@ class HoleSpill {
                     const std::vector<excellon::Tool>& tools, const SourceLines& sources,
                     std::FILE* drillStream = nullptr);
 
- private:
+  // The temporary file and what was counted of each tool, as the writing defines them.
   struct Lines;
+
+ private:
   std::unique_ptr<Lines> lines_;
 };
 
