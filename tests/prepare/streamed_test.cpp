@@ -151,6 +151,16 @@ const Case kCases[] = {
        reading.maxHoles = 318;
        return reading;
      }()},
+    {"a reading from the report",
+     "M48\nT1C0.0320\n%\nT1\nX012700Y025400\nX15240Y25400\nM30\n",
+     {},
+     {},
+     [] {
+       excellon::ReadOptions reading;
+       reading.reportText =
+           "Drill File Info:\n\n Data Mode         : Absolute\n Units : 1/10000 inch\n";
+       return reading;
+     }()},
     {"a file prepare wrote",
      "M71\r\n;kaltrovin prepare unit=1 drillCoordFix=0 "
      "machine=mm\r\nT1\r\nX1.5Y2\r\nT2\r\nX3Y4\r\n",
