@@ -289,14 +289,13 @@ int PrintHelp() {
 }  // namespace
 
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
-                           const Placement& placement, bool optimise, std::string_view drillName,
-                           std::FILE* drillStream) {
+                           const Placement& placement, bool optimise, std::string_view drillName) {
   BoardOptions options;
   options.placement = placement;
   options.optimise = optimise;
   std::vector<BoardFile> files;
   files.push_back({std::string(drillName), std::move(drill), {}});
-  PreparedBoard board = PrepareBoard(std::move(files), profile, options, drillStream);
+  PreparedBoard board = PrepareBoard(std::move(files), profile, options);
   return {std::move(board.program), std::move(board.preparation), board.travel};
 }
 

@@ -30,10 +30,9 @@ struct PreparedDrill {
 };
 
 // Prepares one drill file as a board of its own, with the defaults but for the placement and
-// the optimisation; with drillStream, the drill file's text is written to it as it is made.
+// the optimisation.
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
-                           const Placement& placement, bool optimise, std::string_view drillName,
-                           std::FILE* drillStream = nullptr);
+                           const Placement& placement, bool optimise, std::string_view drillName);
 
 // What of the profile in settingsFile (none: the defaults), as the platform reads it, decides
 // the writing.
