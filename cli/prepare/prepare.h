@@ -3,7 +3,6 @@
 // profile, turns into the right program.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
