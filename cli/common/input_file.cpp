@@ -35,7 +35,7 @@ std::string ReadFault(std::string_view what, const std::string& file, std::size_
 #ifdef _WIN32
 
 std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
-                                           const std::function<bool(std::string_view)>& take,
+                                           const std::function<void(std::string_view)>& take,
                                            std::optional<std::size_t>* size) {
   const bool standard = file == kStandardInput;
   if (standard) {
@@ -52,10 +52,9 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
   char chunk[64 * 1024];
   std::size_t got = 0;
   std::size_t offset = 0;
-  bool wanted = true;
-  while (wanted && (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
     offset += got;
-    wanted = take(std::string_view(chunk, got));
+    take(std::string_view(chunk, got));
   }
   const int error = errno;
   const bool failed = std::ferror(stream) != 0;
@@ -72,7 +71,7 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
 
 // Reads with read(2) itself, so that each failure of the system comes back with its reason.
 std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
-                                           const std::function<bool(std::string_view)>& take,
+                                           const std::function<void(std::string_view)>& take,
                                            std::optional<std::size_t>* size) {
   const bool standard = file == kStandardInput;
   const int fd = standard ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -91,7 +90,7 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
   char chunk[64 * 1024];
   int error = 0;
   std::size_t offset = 0;
-  for (bool wanted = true; wanted;) {
+  for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) {
       continue;
@@ -103,7 +102,7 @@ std::optional<std::string> ReadInputPieces(const std::string& file, std::string_
       break;
     }
     offset += static_cast<std::size_t>(got);
-    wanted = take(std::string_view(chunk, static_cast<std::size_t>(got)));
+    take(std::string_view(chunk, static_cast<std::size_t>(got)));
   }
   if (!standard) {
     ::close(fd);
@@ -126,7 +125,6 @@ InputContent ReadInputBytes(const std::string& file, std::string_view what) {
           content.reserve(*size);  // held once, not grown
         }
         content.append(piece);
-        return true;
       },
       &size);
   if (failure) {

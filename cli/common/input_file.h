@@ -20,11 +20,11 @@ struct InputContent {
 };
 
 // Hands the bytes of the file ("-": standard input) to take as they are read, in pieces of some
-// kilobytes, every read checked, until take returns false or the file ends; where it is a regular
-// file, sets size before the first piece. The failure, with the byte offset of a read that
+// kilobytes, every read checked, to the file's end; where it is a regular file, sets size before
+// the first piece. The failure, with the byte offset of a read that
 // failed; none where every read succeeded. what names the input in the failure ("drill file").
 std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
-                                           const std::function<bool(std::string_view)>& take,
+                                           const std::function<void(std::string_view)>& take,
                                            std::optional<std::size_t>* size = nullptr);
 
 // The failure for a file of binary data: "'a.bin' holds binary data: it is not a drill file".

@@ -71,7 +71,8 @@ DrillInput StreamedDrill::Read(const std::string& file, const excellon::ReadOpti
   std::unique_ptr<StreamedDrill> drill(
       new StreamedDrill(file, options, std::move(motions), std::move(lines)));
   // The first bytes are held until they show the encoding, as the whole reading judges it; a
-  // wide text is held whole, to be decoded.
+  // wide text is held whole, to be decoded; binary data is read to its end, unkept, so that a
+  // read that fails is told as the whole reading tells it.
   constexpr std::size_t kJudged = 4096;
   std::string held;
   std::optional<Encoding> encoding;
@@ -81,15 +82,16 @@ DrillInput StreamedDrill::Read(const std::string& file, const excellon::ReadOpti
       drill->reading_.Read(held);
       held = std::string();
     }
-    return *encoding != Encoding::Binary;
   };
   const auto take = [&](std::string_view piece) {
     if (encoding == Encoding::Bytes) {
       drill->reading_.Read(piece);
-      return true;
+    } else if (encoding != Encoding::Binary) {
+      held.append(piece);
+      if (!encoding && held.size() >= kJudged) {
+        judge();
+      }
     }
-    held.append(piece);
-    return encoding || held.size() < kJudged || judge();
   };
   if (std::optional<std::string> failed = ReadInputPieces(file, kWhat, take)) {
     return {nullptr, {std::nullopt, std::move(*failed)}};
