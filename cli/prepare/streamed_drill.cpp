@@ -7,6 +7,7 @@
 #include "cli/common/command_platform.h"
 #include "cli/common/input_file.h"
 #include "cli/common/text_encoding.h"
+#include "cli/common/whole_file.h"
 #include "cli/prepare/placement.h"
 #include "cli/prepare/prepare_options.h"
 #include "cli/prepare/prepared_files.h"
@@ -60,8 +61,8 @@ StreamedDrill::StreamedDrill(const std::string& file, const excellon::ReadOption
 StreamedDrill::~StreamedDrill() = default;
 
 DrillInput StreamedDrill::Read(const std::string& file, const excellon::ReadOptions& options) {
-  File motions(std::tmpfile());
-  File lines(std::tmpfile());
+  File motions = OpenScratchFile();
+  File lines = OpenScratchFile();
   if (!motions || !lines) {
     return {nullptr, ReadBoardFile(file, options)};
   }
