@@ -62,12 +62,6 @@ class Motions {
   bool empty() const { return size_ == 0; }
   // The holes the drills and repeats make, without placing them.
   std::size_t Holes() const { return holes_; }
-  // The holes one motion's drill or repeat makes.
-  static std::size_t HolesOf(const Motion& motion) {
-    return motion.kind == MotionKind::Drill    ? 1
-           : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
-                                               : 0;
-  }
   Iterator begin() const;
   Iterator end() const;
   // Gives up the motions before index, in whole chunks: they cannot be read again.
@@ -232,7 +226,9 @@ class Motions::Iterator {
       static_cast<unsigned>(motion.kind) | static_cast<unsigned>(motion.units) << kUnitsShift |
       static_cast<unsigned>(motion.incremental) << kIncrementalShift |
       static_cast<unsigned>(motion.turn) << kTurnShift);
-  holes_ += HolesOf(motion);
+  holes_ += motion.kind == MotionKind::Drill    ? 1
+            : motion.kind == MotionKind::Repeat ? static_cast<std::size_t>(motion.repeats)
+                                                : 0;
   ++size_;
 }
 

@@ -110,8 +110,8 @@ bool GivesHoles(const PreparedBoard& board);
 PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& profile,
                            const BoardOptions& options, std::FILE* drillStream = nullptr);
 
-// PrepareBoard for one drill file whose holes, placed, went into spill as they were read (holes
-// of them): the file without its holes, and no panel or optimisation. The same board, but for
+// PrepareBoard for one drill file, without its holes, which went into spill as they were read,
+// placed (holes counts them); no panel or optimisation. The board PrepareBoard makes, but for
 // the program's holes, which are not kept.
 PreparedBoard PrepareSpilledBoard(BoardFile file, std::size_t holes, HoleSpill& spill,
                                   const BoardOptions& options, std::FILE* drillStream = nullptr);
