@@ -2,6 +2,7 @@
 // file read whole: the same two files, the same summary, warnings and notes, the same failures.
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,62 @@ TEST(StreamedDrill, ReadsWholeWhatItCannotStream) {
       ExpectSame(prepared(std::move(*input.whole.file)), prepared(std::move(*whole.file)));
     }
   }
+}
+
+// Random boards beside their whole reading: tools of sizes that repeat, revisited, holes at
+// zero (which a mirror makes -0), repeats, slots and incremental steps, under random placements,
+// orders and racks.
+TEST(StreamedDrill, PreparesRandomBoardsAsTheWholeReadingDoes) {
+  test::TempDir dir;
+  std::mt19937 random(20);
+  const auto pick = [&](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  int written = 0;  // rounds that write both files
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::string text = "M48\nMETRIC\n";
+    for (int tool = 1; tool <= 6; ++tool) {
+      text += "T" + std::to_string(tool) + "C" + std::to_string(0.5 + 0.25 * pick(3)) + "\n";
+    }
+    text += "%\n";
+    for (int line = 0; line < 40; ++line) {
+      if (pick(5) == 0) {
+        text += "T" + std::to_string(1 + pick(6)) + "\n";
+      }
+      const std::string x = pick(4) == 0 ? "0" : std::to_string(pick(200) - 50) + ".5";
+      const std::string y = pick(4) == 0 ? "0" : std::to_string(pick(100)) + ".25";
+      switch (pick(8)) {
+        case 0:
+          text += "X" + x + "Y" + y + "\nR" + std::to_string(1 + pick(3)) + "X0.5\n";
+          break;
+        case 1:
+          text += "X" + x + "Y" + y + "G85X" + x + "Y" + std::to_string(pick(100) + 3) + ".0\n";
+          break;
+        case 2:
+          text += "G91\nX1.0Y-1.0\nG90\n";
+          break;
+        default:
+          text += "X" + x + "Y" + y + "\n";
+      }
+    }
+    BoardOptions options;
+    options.placement = {static_cast<Mirror>(pick(3)),
+                         90 * pick(4),
+                         {false, pick(2) == 0 ? 0.0 : -2.5, pick(2) == 0 ? 0.0 : 1.5}};
+    options.order = static_cast<ToolOrder>(pick(2));
+    if (pick(3) == 0) {
+      options.rack = Rack{{0.5, 3, 1}, {1.0, 7, 2}};
+      options.rackMissing = RackMissing::Leave;
+    }
+    const std::string file = dir.Write("board.drl", text);
+    const Outcome whole = ReadWhole(file, text, {}, {}, options);
+    DrillInput input = StreamedDrill::Read(file, {});
+    ASSERT_TRUE(input.streamed) << input.whole.failure;
+    ExpectSame(OutcomeOf(input.streamed->Prepare({}, options, nullptr), {}, options), whole);
+    written += whole.drill.empty() ? 0 : 1;
+  }
+  EXPECT_GT(written, 50);
 }
 
 }  // namespace
