@@ -1,5 +1,7 @@
 // A drill file prepared as its holes are placed, its text and holes never kept, beside the same
 // file read whole: the same two files, the same summary, warnings and notes, the same failures.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/common/decimal_text.h"
 #include "cli/prepare/prepare.h"
 #include "cli/prepare/streamed_drill.h"
 #include "support/drill_fixtures.h"
@@ -298,6 +301,56 @@ TEST(StreamedDrill, PreparesRandomBoardsAsTheWholeReadingDoes) {
     written += whole.drill.empty() ? 0 : 1;
   }
   EXPECT_GT(written, 50);
+}
+
+// The spread of holes added one by one, or gathered in groups that are merged in any order with
+// their ranks, against its plain definition: std::ranges::minmax of the holes in order (the
+// first lowest, the last highest, which a sign of zero shows), and the first of the farthest.
+TEST(HoleSpread, GivesTheExtentAndTheFarthestOfTheHolesInOrder) {
+  std::mt19937 random(7);
+  const double values[] = {0.0, -0.0, -1.5, 1.5, 2500.0, -2500.0, 3000.0};
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    // Every other round of the first three values alone, so that zeros of both signs meet at
+    // either edge.
+    const unsigned kinds = round % 2 == 0 ? 3 : 7;
+    std::vector<excellon::Hole> holes;
+    for (int i = 0; i < 12; ++i) {
+      const double x = values[random() % kinds];
+      const double y = values[random() % kinds];
+      holes.emplace_back(round % 4 == 0 ? -x : x, round % 4 == 2 ? -y : y, 1,
+                         static_cast<std::size_t>(i + 1));
+    }
+    // Holes 0 to 5 are the first rank's, the rest the second's; each rank's in two groups.
+    HoleSpread added;
+    HoleSpread groups[4];
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+      added.Add(holes[i], {0, i});
+      groups[i / 3].Add(holes[i], {0, i});
+    }
+    HoleSpread merged;
+    for (std::size_t group : {3, 1, 2, 0}) {
+      groups[group].Rank(group / 2);
+      merged.Merge(groups[group]);
+    }
+    const auto [minX, maxX] = std::ranges::minmax(holes, {}, &excellon::Hole::x);
+    const auto [minY, maxY] = std::ranges::minmax(holes, {}, &excellon::Hole::y);
+    const auto farthest = std::ranges::max_element(
+        holes, std::less<>(), [](const auto& hole) { return std::hypot(hole.x, hole.y); });
+    const auto far = std::ranges::count_if(
+        holes, [](const auto& hole) { return std::hypot(hole.x, hole.y) > 2000; });
+    for (const HoleSpread* spread : {&added, &merged}) {
+      EXPECT_EQ(DecimalText(spread->MinX(), 3), DecimalText(minX.x, 3));
+      EXPECT_EQ(DecimalText(spread->MaxX(), 3), DecimalText(maxX.x, 3));
+      EXPECT_EQ(DecimalText(spread->MinY(), 3), DecimalText(minY.y, 3));
+      EXPECT_EQ(DecimalText(spread->MaxY(), 3), DecimalText(maxY.y, 3));
+      EXPECT_EQ(spread->Holes(), holes.size());
+      ASSERT_EQ(spread->Far(), static_cast<std::size_t>(far));
+      if (far > 0) {
+        EXPECT_EQ(spread->Farthest().line, farthest->line);
+      }
+    }
+  }
 }
 
 }  // namespace
