@@ -116,16 +116,19 @@ class Reader {
       ReadPart(rawLine);
       return;
     }
-    while (true) {
-      std::size_t cr = rawLine.find('\r');
-      if (cr == std::string_view::npos || cr + 1 == rawLine.size()) {
-        ReadPart(rawLine);
-        return;
-      }
-      ReadPart(rawLine.substr(0, cr));
-      rawLine.remove_prefix(cr + 1);
-    }
+    ReadPart(ReadEndedParts(rawLine));
   }
+  // The start of a line whose end is still to come, for a text given in pieces: begins the line,
+  // reads its parts that a carriage return ends with more of the line behind it, and returns the
+  // rest, which ContinueLine reads with what follows. A text of carriage returns alone is one
+  // line, and is read so without being held whole.
+  std::string_view BeginLine(std::string_view start) {
+    ++lineNumber_;
+    return ReadEndedParts(start);
+  }
+  std::string_view ContinueLine(std::string_view start) { return ReadEndedParts(start); }
+  // Ends a line begun: its last parts.
+  void EndLine(std::string_view rest) { ReadPart(ReadEndedParts(rest)); }
 
   Drill Finish();
   // For motions that were spilled: decides the reading, with the limit of holes marked, into
@@ -144,6 +147,15 @@ class Reader {
   std::size_t MotionsRead() const { return motions_.size(); }
 
  private:
+  // Reads the parts of a line that a carriage return ends with more behind it; returns the rest.
+  std::string_view ReadEndedParts(std::string_view rawLine) {
+    for (std::size_t cr;
+         (cr = rawLine.find('\r')) != std::string_view::npos && cr + 1 < rawLine.size();) {
+      ReadPart(rawLine.substr(0, cr));
+      rawLine.remove_prefix(cr + 1);
+    }
+    return rawLine;
+  }
   void ReadPart(std::string_view rawLine) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
@@ -1052,30 +1064,41 @@ class PieceLines {
   void Read(Reader& reader, std::string_view piece, const ReadOptions& options) {
     const bool carriageReturns = piece.find('\r') != std::string_view::npos;
     for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos;) {
-      if (pending_.empty()) {
+      if (!begun_) {
         reader.Read(piece.substr(0, end), carriageReturns);
       } else {
         pending_.append(piece.substr(0, end));
-        reader.Read(pending_);
+        reader.EndLine(pending_);
         pending_.clear();
+        begun_ = false;
       }
       piece.remove_prefix(end + 1);
     }
-    pending_.append(piece);
+    if (!piece.empty()) {
+      // What a line has before its last carriage return is read at once, so that a text of
+      // carriage returns alone is never held whole.
+      pending_.append(piece);
+      const std::string_view rest =
+          begun_ ? reader.ContinueLine(pending_) : reader.BeginLine(pending_);
+      pending_.erase(0, pending_.size() - rest.size());
+      begun_ = true;
+    }
     if (options.progress) {
       options.progress(reader.Lines(), reader.MotionsRead());
     }
   }
   // Reads the last line, which no line end ends.
   void End(Reader& reader) {
-    if (!pending_.empty()) {
-      reader.Read(pending_);
+    if (begun_) {
+      reader.EndLine(pending_);
       pending_.clear();
+      begun_ = false;
     }
   }
 
  private:
-  std::string pending_;
+  std::string pending_;  // the start of a line begun, behind its parts read
+  bool begun_ = false;
 };
 
 }  // namespace

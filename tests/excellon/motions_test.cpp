@@ -335,6 +335,19 @@ std::string_view Slotted(int i, std::string& line) {
   return line;
 }
 
+// The text with other line ends: carriage returns alone make it one line of many parts.
+std::string LineEnds(std::string_view text, std::string_view end) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += end;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 auto HoleFields(const Hole& hole) {
   return std::tuple(hole.x, hole.y, hole.tool, hole.slot, hole.line);
 }
@@ -363,6 +376,8 @@ TEST(SpilledReading, ReadsAsTheWholeReadingDoes) {
       {ManyHoles("M48\n;FILE_FORMAT=3:3\nMETRIC\nT1C0.8\n%\nT1\n", DigitsAlone), {}},
       {ManyHoles("M48\nMETRIC\nT1C0.8\n%\nT1\n", Slotted), {}},
       {ManyHoles("M48\nMETRIC\nT1C0.8\n%\nT1\n", Slotted), limited},
+      {LineEnds(ManyHoles("M48\nMETRIC\nT1C0.8\nT2C1.0\nT3C0.8\n%\n", Revisiting), "\r"), {}},
+      {LineEnds(ManyHoles("M48\nMETRIC\nT1C0.8\nT2C1.0\nT3C0.8\n%\n", Revisiting), "\r\n"), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
