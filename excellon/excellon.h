@@ -236,7 +236,8 @@ class SpilledReading {
   void Read(std::string_view piece);
   // Ends the text: whether Place places the holes. Where not, TakeWhole gives the drill as
   // ReadExcellon does (its holes exceed the limit, or its reading comes from the holes, which
-  // are brought back into memory for it), unless the spill cannot be read back (SpillFailed).
+  // are brought back into memory for it), unless the spill cannot be written or read back
+  // (SpillFailed; errno holds the system's reason).
   bool EndReading();
   Drill TakeWhole();
   // Places the holes, handing them to sink: the drill as ReadExcellon gives it, but for its

@@ -1,6 +1,7 @@
 #include "excellon/program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -38,7 +39,10 @@ double Coordinate(double current, const Number& number, bool incremental, double
 void Motions::AddChunk() {
   if (spill_ && !chunks_.empty()) {
     // The full chunk goes to the file; its buffer takes the next.
-    std::fwrite(chunks_.back().get(), sizeof(Packed), kChunk, spill_);
+    if (std::fwrite(chunks_.back().get(), sizeof(Packed), kChunk, spill_) != kChunk &&
+        spillError_ == 0) {
+      spillError_ = errno != 0 ? errno : EIO;
+    }
     ++spilled_;
     std::unique_ptr<Packed[]> buffer = std::move(chunks_.back());
     chunks_.push_back(std::move(buffer));

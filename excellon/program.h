@@ -74,6 +74,8 @@ class Motions {
   // only the last: memory stays flat however many motions come. Load brings a chunk back.
   void SpillTo(std::FILE* file) { spill_ = file; }
   bool Spilled() const { return spill_ != nullptr; }
+  // The system's reason where a chunk could not be written (a full disk); 0 where all were.
+  int SpillError() const { return spillError_; }
   // Brings back the chunk of the motion at index, where it was spilled, for reading the motions
   // in order: each chunk's is given up as the next is loaded. False where the file fails.
   bool Load(std::size_t index);
@@ -149,7 +151,8 @@ class Motions {
   std::vector<std::unique_ptr<Packed[]>> chunks_;
   std::size_t released_ = 0;  // the chunks given up
   std::FILE* spill_ = nullptr;
-  std::size_t spilled_ = 0;            // the chunks written to spill_
+  std::size_t spilled_ = 0;  // the chunks written to spill_
+  int spillError_ = 0;
   std::unique_ptr<Packed[]> loading_;  // the buffer a spilled chunk is loaded into
   std::size_t size_ = 0;
   std::size_t holes_ = 0;

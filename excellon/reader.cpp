@@ -1,6 +1,7 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -141,6 +142,9 @@ class Reader {
   // Finish, for spilled motions: they are brought back into memory first; none where they
   // cannot be.
   std::optional<Drill> FinishWhole();
+
+  // The system's reason where the motions could not all be spilled; 0 where they were.
+  int SpillError() const { return motions_.SpillError(); }
 
   std::size_t Lines() const { return lineNumber_; }
   // The holes and paths read so far, before repeats are expanded.
@@ -1139,6 +1143,11 @@ void SpilledReading::Read(std::string_view piece) {
 bool SpilledReading::EndReading() {
   Parts& p = *parts_;
   p.lines.End(p.reader);
+  if (p.reader.SpillError() != 0) {
+    spillFailed_ = true;
+    errno = p.reader.SpillError();
+    return false;
+  }
   p.decision = p.reader.FinishDeciding(p.decided);
   if (p.decision) {
     return true;

@@ -561,6 +561,7 @@ Preparation HoleSpill::Write(const std::vector<std::optional<ProgramPlace>>& pla
   lines_->text.Flush();
   std::FILE* const file = lines_->file.get();
   if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    unwritten_ = true;
     return {std::nullopt, "a temporary file for the drill file cannot be written: " +
                               std::string(std::strerror(errno))};
   }

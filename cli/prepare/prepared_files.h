@@ -208,11 +208,15 @@ class HoleSpill {
                     const std::vector<excellon::Tool>& tools, const SourceLines& sources,
                     std::FILE* drillStream = nullptr);
 
+  // Whether Write failed for its temporary file, which could not be written (a full disk).
+  bool Unwritten() const { return unwritten_; }
+
   // The temporary file and what was counted of each tool, as the writing defines them.
   struct Lines;
 
  private:
   std::unique_ptr<Lines> lines_;
+  bool unwritten_ = false;
 };
 
 // Writes the holes in their order and the diameters of the tools that drill them, for the

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "cli/common/command_platform.h"
@@ -35,6 +36,12 @@ std::string SpillFailure(const std::string& file) {
          (error != 0 ? ": " + std::string(std::strerror(error)) : std::string());
 }
 
+// Whether the file can be read a second time: a regular file, which no pipe is.
+bool CanReadAgain(const std::string& file) {
+  std::error_code error;
+  return file != kStandardStream && std::filesystem::is_regular_file(file, error);
+}
+
 // A board that fails for its drill file.
 PreparedBoard Failed(std::string failure) {
   PreparedBoard board;
@@ -52,7 +59,7 @@ bool StreamedDrill::Suits(std::size_t files, const BoardOptions& options) {
 StreamedDrill::StreamedDrill(const std::string& file, const excellon::ReadOptions& options,
                              File motions, File lines)
     : file_(file),
-      maxHoles_(options.maxHoles),
+      options_(options),
       progress_(std::make_unique<Progress>(TerminalOrNull(stderr), file)),
       motions_(std::move(motions)),
       lines_(std::move(lines)),
@@ -111,6 +118,9 @@ DrillInput StreamedDrill::Read(const std::string& file, const excellon::ReadOpti
     return {std::move(drill), {}};
   }
   if (drill->reading_.SpillFailed()) {
+    if (CanReadAgain(file)) {
+      return {nullptr, ReadBoardFile(file, options)};  // as without the temporary file
+    }
     return {nullptr, {std::nullopt, SpillFailure(file)}};
   }
   excellon::Drill whole = drill->reading_.TakeWhole();
@@ -140,13 +150,27 @@ PreparedBoard StreamedDrill::Prepare(const MachineProfile& profile, const BoardO
         spill.Add(moved, slots);
       });
   if (!drill) {
-    return Failed(SpillFailure(file_));
+    return CanReadAgain(file_) ? PrepareWhole(profile, options, drillStream)
+                               : Failed(SpillFailure(file_));
   }
   if (drill->holeLimitExceeded) {
-    return Failed(file_ + ": " + excellon::HoleLimitText(maxHoles_));
+    return Failed(file_ + ": " + excellon::HoleLimitText(options_.maxHoles));
   }
-  return PrepareSpilledBoard(BoardFileOf(file_, std::move(*drill), statements_), holes, spill,
-                             options, drillStream);
+  PreparedBoard board = PrepareSpilledBoard(BoardFileOf(file_, std::move(*drill), statements_),
+                                            holes, spill, options, drillStream);
+  return spill.Unwritten() && CanReadAgain(file_) ? PrepareWhole(profile, options, drillStream)
+                                                  : board;
+}
+
+PreparedBoard StreamedDrill::PrepareWhole(const MachineProfile& profile,
+                                          const BoardOptions& options, std::FILE* drillStream) {
+  BoardInput whole = ReadBoardFile(file_, options_);
+  if (!whole.file) {
+    return Failed(std::move(whole.failure));
+  }
+  std::vector<BoardFile> files;
+  files.push_back(std::move(*whole.file));
+  return PrepareBoard(std::move(files), profile, options, drillStream);
 }
 
 }  // namespace kaltrovin::prepare

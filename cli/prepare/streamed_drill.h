@@ -36,24 +36,30 @@ class StreamedDrill {
 
   // Reads the drill file ("-": standard input). It is read whole where it is in a wide
   // encoding, where its reading comes from its holes, where its holes exceed the limit (a
-  // failure then) or where no temporary file can be made.
+  // failure then), and where no temporary file can be made or written while it can be read
+  // again (a regular file).
   static DrillInput Read(const std::string& file, const excellon::ReadOptions& options);
   StreamedDrill(const StreamedDrill&) = delete;
   StreamedDrill& operator=(const StreamedDrill&) = delete;
   ~StreamedDrill();
 
   // Places the holes and prepares them as a board for the profile, as PrepareBoard does, with
-  // the drill file's text written to drillStream where there is one. A temporary file that
-  // cannot be written or read back fails the board.
+  // the drill file's text written to drillStream where there is one. Where a temporary file
+  // cannot be written (a full disk) or read back, a drill file that can be read again is read
+  // whole and prepared so, as it would be without them; else the board fails.
   PreparedBoard Prepare(const MachineProfile& profile, const BoardOptions& options,
                         std::FILE* drillStream);
 
  private:
   StreamedDrill(const std::string& file, const excellon::ReadOptions& options, File motions,
                 File lines);
+  // The file read again, whole, and prepared as PrepareBoard prepares it: nothing has been
+  // written to drillStream yet.
+  PreparedBoard PrepareWhole(const MachineProfile& profile, const BoardOptions& options,
+                             std::FILE* drillStream);
 
   std::string file_;
-  std::size_t maxHoles_;
+  excellon::ReadOptions options_;
   PlatingStatements statements_;  // from the comments
   std::unique_ptr<Progress> progress_;
   File motions_;  // the temporary files of the motions and of the holes' lines
