@@ -267,6 +267,34 @@ TEST_F(FaultsTest, AWriteThatFailsPartWayLeavesTheOlderFile) {
   }
 }
 
+// A temporary file of prepare's streamed reading that cannot be written, as on a full disk, costs
+// a drill file that can be read again nothing but memory: it is read whole, with the same
+// result. Standard input cannot be read again: the failure gives the system's reason.
+TEST_F(FaultsTest, ATemporaryFileThatCannotBeWrittenLeavesTheWholeReading) {
+  std::string repeats = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
+  for (int i = 0; i < 300; ++i) {
+    repeats += "X" + std::to_string(i) + ".125Y1.5\nR999X0.01\n";
+  }
+  dir.Write("repeats.drl", repeats);
+  const std::vector<std::string> args = {"prepare", "-o", "/dev/null", "--tools-out", "t.txt"};
+  std::vector<std::string> file = args;
+  file.push_back("repeats.drl");
+  const CommandResult unlimited = Run(file);
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  // The holes' lines take 3.6 MB: more than may be written.
+  const CommandResult limited = Run(file, {{}, std::size_t{1} << 20});
+  EXPECT_EQ(limited.status, 0);
+  EXPECT_EQ(limited.err, unlimited.err);
+  std::vector<std::string> piped = args;
+  piped.push_back("-");
+  CommandSetting fromFile{{}, std::size_t{1} << 20};
+  fromFile.standardInput = dir.File("repeats.drl");
+  const CommandResult standard = Run(piped, fromFile);
+  EXPECT_EQ(standard.status, 2);
+  EXPECT_NE(standard.err.find("cannot be written: File too large"), std::string::npos)
+      << standard.err;
+}
+
 // 16 processes write the same target at once, each from another drill file: the target always
 // holds the whole output of one of them.
 TEST_F(FaultsTest, SixteenWritersOfOneTargetLeaveOneWholeFile) {
