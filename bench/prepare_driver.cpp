@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/drill_generator.h"
 #include "cli/common/command_platform.h"
 #include "cli/prepare/prepare.h"
+#include "cli/prepare/streamed_drill.h"
 
 namespace kaltrovin::bench {
 namespace {
@@ -33,6 +36,26 @@ void CloseOrExit(std::FILE* f, const std::string& file) {
   }
 }
 
+// The board of the drill file, prepared as the command prepares it: streamed (its holes never
+// kept) where it can be, else read whole.
+prepare::PreparedBoard PreparedBoard(const std::string& file,
+                                     const prepare::MachineProfile& profile,
+                                     const prepare::BoardOptions& options, std::FILE* drill) {
+  prepare::DrillInput input = prepare::StreamedDrill::Suits(1, options)
+                                  ? prepare::StreamedDrill::Read(file, {})
+                                  : prepare::DrillInput{nullptr, prepare::ReadBoardFile(file, {})};
+  if (input.streamed) {
+    return input.streamed->Prepare(profile, options, drill);
+  }
+  if (!input.whole.file) {
+    std::fprintf(stderr, "%s\n", input.whole.failure.c_str());
+    std::exit(2);
+  }
+  std::vector<prepare::BoardFile> files;
+  files.push_back(std::move(*input.whole.file));
+  return prepare::PrepareBoard(std::move(files), profile, options, drill);
+}
+
 // Reads, prepares and writes, the drill file as it is made, as the command does. Never inlined:
 // callgrind counts the instructions of this call.
 [[gnu::noinline]] void Prepare(const DrillFiles& files, bool optimise) {
@@ -42,16 +65,12 @@ void CloseOrExit(std::FILE* f, const std::string& file) {
   }
   const prepare::MachineProfile profile =
       prepare::ReadMachineProfile(platform, files.profile.c_str(), excellon::Units::Millimetre);
-  prepare::BoardInput input = prepare::ReadBoardFile(files.drill, {});
-  if (!input.file) {
-    std::fprintf(stderr, "%s\n", input.failure.c_str());
-    std::exit(2);
-  }
   const std::string drillOut = files.drill + ".prepared.drl";
   const std::string toolsOut = files.drill + ".prepared-tools.txt";
   std::FILE* drill = OpenOrExit(drillOut);
-  const prepare::PreparedDrill prepared = prepare::PrepareDrill(
-      std::move(input.file->drill), profile, {}, optimise, files.drill, drill);
+  prepare::BoardOptions options;
+  options.optimise = optimise;
+  const prepare::PreparedBoard prepared = PreparedBoard(files.drill, profile, options, drill);
   if (!prepared.preparation.files) {
     std::fprintf(stderr, "%s\n", prepared.preparation.failure.c_str());
     std::exit(2);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -214,6 +216,40 @@ Drill ReadExcellon(std::string_view text, const ReadOptions& options = {});
 // The same for a text handed over, which is given up once its lines are read, before the holes
 // are placed: the text and the holes are never held at once.
 Drill ReadExcellonText(std::string text, const ReadOptions& options = {});
+
+// Where holes placed as their lines are read go, some thousands at a time, in the order placed,
+// with the slots placed so far (which their slot indices name).
+using HoleSink = std::function<void(std::span<const Hole> holes, std::span<const Slot> slots)>;
+
+// A drill file read once, in pieces, its motions written to a temporary file as they come, so
+// that neither the text nor the holes are held: once the reading is decided, the motions are
+// read back and each hole handed to a sink as it is placed.
+class SpilledReading {
+ public:
+  // spill: a temporary file of its own, open for writing and reading.
+  SpilledReading(const ReadOptions& options, std::FILE* spill);
+  SpilledReading(const SpilledReading&) = delete;
+  SpilledReading& operator=(const SpilledReading&) = delete;
+  ~SpilledReading();
+
+  // The next piece of the text; a line may end in a later piece.
+  void Read(std::string_view piece);
+  // Ends the text: whether Place places the holes. Where not, TakeWhole gives the drill as
+  // ReadExcellon does (its holes exceed the limit, or its reading comes from the holes, which
+  // are brought back into memory for it), unless the spill cannot be written or read back
+  // (SpillFailed; errno holds the system's reason).
+  bool EndReading();
+  Drill TakeWhole();
+  // Places the holes, handing them to sink: the drill as ReadExcellon gives it, but for its
+  // holes, which the sink has had. None where the spill cannot be read back.
+  std::optional<Drill> Place(HoleSink sink);
+  bool SpillFailed() const { return spillFailed_; }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  bool spillFailed_ = false;
+};
 
 // Why a file whose holes exceed the limit is not read: "it expands to more than 10000000 holes
 // ...".

@@ -1,7 +1,9 @@
 #include "excellon/program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <set>
 #include <utility>
@@ -35,7 +37,58 @@ double Coordinate(double current, const Number& number, bool incremental, double
 }  // namespace
 
 void Motions::AddChunk() {
+  if (spill_ && !chunks_.empty()) {
+    // The full chunk goes to the file; its buffer takes the next.
+    if (std::fwrite(chunks_.back().get(), sizeof(Packed), kChunk, spill_) != kChunk &&
+        spillError_ == 0) {
+      spillError_ = errno != 0 ? errno : EIO;
+    }
+    ++spilled_;
+    std::unique_ptr<Packed[]> buffer = std::move(chunks_.back());
+    chunks_.push_back(std::move(buffer));
+    return;
+  }
   chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunk));
+}
+
+bool Motions::Load(std::size_t index) {
+  const std::size_t chunk = index / kChunk;
+  if (chunk >= spilled_ || chunks_[chunk]) {
+    return true;  // in memory
+  }
+  if (chunk == 0) {
+    if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0) {
+      return false;
+    }
+  } else if (chunks_[chunk - 1]) {
+    loading_ = std::move(chunks_[chunk - 1]);
+  }
+  if (!loading_) {
+    loading_ = std::make_unique_for_overwrite<Packed[]>(kChunk);
+  }
+  if (std::fread(loading_.get(), sizeof(Packed), kChunk, spill_) != kChunk) {
+    return false;
+  }
+  chunks_[chunk] = std::move(loading_);
+  return true;
+}
+
+bool Motions::LoadAll() {
+  std::FILE* const spill = std::exchange(spill_, nullptr);
+  if (spilled_ == 0) {
+    return true;
+  }
+  if (std::fflush(spill) != 0 || std::fseek(spill, 0, SEEK_SET) != 0) {
+    return false;
+  }
+  for (std::size_t chunk = 0; chunk < spilled_; ++chunk) {
+    chunks_[chunk] = std::make_unique_for_overwrite<Packed[]>(kChunk);
+    if (std::fread(chunks_[chunk].get(), sizeof(Packed), kChunk, spill) != kChunk) {
+      return false;
+    }
+  }
+  spilled_ = 0;
+  return true;
 }
 
 void Motions::ReleaseChunks(std::size_t chunks) {
@@ -113,6 +166,8 @@ class Placer {
   }
 
   PlacedDrill Take() { return std::move(placed_); }
+  const std::vector<Hole>& Holes() const { return placed_.holes; }
+  const std::vector<Slot>& Slots() const { return placed_.slots; }
 
   // Hands each hole placed so far to take and forgets it, counting it against the limit all the
   // same.
@@ -256,14 +311,52 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
   return PlaceDrill(motions, {}, reading, {}, limit).holes;
 }
 
+namespace {
+
+// Whether another placing puts a hole where this one has it.
+bool SamePlace(const Hole& hole, Point other) {
+  constexpr double kSamePlace = 1e-9;  // millimetres
+  return std::abs(hole.x - other.x) <= kSamePlace && std::abs(hole.y - other.y) <= kSamePlace;
+}
+
+// The holes of another placing, compared with the holes given as they come: the same
+// where SamePlace holds for each and its counterpart, and there are as many.
+class PlaceComparison {
+ public:
+  void Given(const Hole& hole) { Queue(given_, other_, hole); }
+  void Other(const Hole& hole) { Queue(other_, given_, hole); }
+  bool Same() const { return same_ && given_.empty() && other_.empty(); }
+  bool StillSame() const { return same_; }
+
+ private:
+  // Compares the hole with the first of the other side's waiting, or lets it wait.
+  void Queue(std::deque<Point>& own, std::deque<Point>& others, const Hole& hole) {
+    if (!same_) {
+      return;
+    }
+    if (others.empty()) {
+      own.push_back({hole.x, hole.y});
+      return;
+    }
+    const Point other = others.front();
+    others.pop_front();
+    same_ = SamePlace(hole, other);
+  }
+
+  bool same_ = true;
+  std::deque<Point> given_;  // holes not yet compared
+  std::deque<Point> other_;
+};
+
+}  // namespace
+
 bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
               const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes) {
-  constexpr double kSamePlace = 1e-9;  // millimetres
   std::size_t compared = 0;
   bool same = true;
   const auto compare = [&](const Hole& hole) {
-    same = same && compared < holes.size() && std::abs(hole.x - holes[compared].x) <= kSamePlace &&
-           std::abs(hole.y - holes[compared].y) <= kSamePlace;
+    same =
+        same && compared < holes.size() && SamePlace(hole, {holes[compared].x, holes[compared].y});
     ++compared;
   };
   // The holes of each motion compared as it is placed, and not kept.
@@ -276,6 +369,74 @@ bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& 
     placer.Drain(compare);
   }
   return same && compared == holes.size();
+}
+
+struct PlacingStream::Placers {
+  Placers(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
+          std::size_t limit, HoleSink sink, const NumberReading* compared,
+          std::size_t comparedLimit)
+      : placer(arcs, reading, drilling, limit), sink(std::move(sink)) {
+    if (compared) {
+      other.emplace(arcs, *compared, drilling, comparedLimit);
+    }
+  }
+
+  void HandOn() {
+    if (placer.Holes().empty()) {
+      return;
+    }
+    sink(placer.Holes(), placer.Slots());
+    placed += placer.Holes().size();
+    placer.Drain([&](const Hole& hole) {
+      if (other) {
+        comparison.Given(hole);
+      }
+    });
+  }
+
+  Placer placer;
+  HoleSink sink;
+  std::optional<Placer> other;  // the compared reading's
+  PlaceComparison comparison;
+  std::size_t placed = 0;  // handed on
+};
+
+PlacingStream::PlacingStream(const ArcList& arcs, const NumberReading& reading,
+                             const SlotDrilling& drilling, std::size_t limit, HoleSink sink,
+                             const NumberReading* compared, std::size_t comparedLimit)
+    : placers_(std::make_unique<Placers>(arcs, reading, drilling, limit, std::move(sink), compared,
+                                         comparedLimit)) {}
+
+PlacingStream::~PlacingStream() = default;
+
+void PlacingStream::Place(const Motion& motion) {
+  // Handed on a few thousand at a time: each chunk is one call of the sink.
+  constexpr std::size_t kChunk = 4096;
+  Placers& p = *placers_;
+  if (p.placer.Full()) {
+    return;
+  }
+  p.placer.Place(motion);
+  if (p.other && p.comparison.StillSame() && !p.other->Full()) {
+    p.other->Place(motion);
+    p.other->Drain([&](const Hole& hole) { p.comparison.Other(hole); });
+  }
+  if (p.placer.Holes().size() >= kChunk) {
+    p.HandOn();
+  }
+}
+
+PlacedDrill PlacingStream::Finish() {
+  placers_->HandOn();
+  return placers_->placer.Take();
+}
+
+std::size_t PlacingStream::Holes() const {
+  return placers_->placed + placers_->placer.Holes().size();
+}
+
+bool PlacingStream::PlacesSame() const {
+  return placers_->other && placers_->comparison.Same();
 }
 
 }  // namespace kaltrovin::excellon

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -69,6 +70,18 @@ class Motions {
       ReleaseChunks(index / kChunk);
     }
   }
+  // From here on, writes each chunk as it fills to file, a temporary file of its own, and holds
+  // only the last: memory stays flat however many motions come. Load brings a chunk back.
+  void SpillTo(std::FILE* file) { spill_ = file; }
+  bool Spilled() const { return spill_ != nullptr; }
+  // The system's reason where a chunk could not be written (a full disk); 0 where all were.
+  int SpillError() const { return spillError_; }
+  // Brings back the chunk of the motion at index, where it was spilled, for reading the motions
+  // in order: each chunk's is given up as the next is loaded. False where the file fails.
+  bool Load(std::size_t index);
+  // Brings every spilled chunk back into memory, for readings that go over the motions more than
+  // once; false where the file fails.
+  bool LoadAll();
   // Gives every motion the tool own(tool).
   template <typename Own>
   void RenumberTools(Own own) {
@@ -137,6 +150,10 @@ class Motions {
 
   std::vector<std::unique_ptr<Packed[]>> chunks_;
   std::size_t released_ = 0;  // the chunks given up
+  std::FILE* spill_ = nullptr;
+  std::size_t spilled_ = 0;  // the chunks written to spill_
+  int spillError_ = 0;
+  std::unique_ptr<Packed[]> loading_;  // the buffer a spilled chunk is loaded into
   std::size_t size_ = 0;
   std::size_t holes_ = 0;
   std::vector<ToolRun> toolRuns_;
@@ -318,5 +335,33 @@ std::vector<Hole> PlaceHoles(const Motions& motions, const NumberReading& readin
 // order, and no more: the holes are compared as they are placed, not kept.
 bool PlacesAs(const Motions& motions, const ArcList& arcs, const NumberReading& reading,
               const SlotDrilling& drilling, std::size_t limit, const std::vector<Hole>& holes);
+
+// Places motions as they come, keeping none of them and none of the holes: the holes PlaceDrill
+// gives, at most limit of them, are handed to the sink. Where compared is given, the holes that
+// reading places, at most comparedLimit, are compared with them as they come, as PlacesAs does.
+class PlacingStream {
+ public:
+  PlacingStream(const ArcList& arcs, const NumberReading& reading, const SlotDrilling& drilling,
+                std::size_t limit, HoleSink sink, const NumberReading* compared = nullptr,
+                std::size_t comparedLimit = static_cast<std::size_t>(-1));
+  PlacingStream(const PlacingStream&) = delete;
+  PlacingStream& operator=(const PlacingStream&) = delete;
+  ~PlacingStream();
+
+  // Places the motion's holes, unless limit holes are placed already.
+  void Place(const Motion& motion);
+  // Hands on the holes not yet handed on; the slots placed and the ones left undrilled, with no
+  // holes.
+  PlacedDrill Finish();
+  // The holes placed.
+  std::size_t Holes() const;
+  // Whether the compared reading placed every hole where this one did, and no more; once
+  // finished.
+  bool PlacesSame() const;
+
+ private:
+  struct Placers;
+  std::unique_ptr<Placers> placers_;
+};
 
 }  // namespace kaltrovin::excellon

@@ -1,11 +1,13 @@
 // The reader: one pass over the lines records tools, motions with their numbers as written,
 // statements and findings; then the reading is decided and the holes placed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "excellon/excellon.h"
 #include "excellon/findings.h"
@@ -59,9 +61,53 @@ void Note(std::optional<Decided<T>>& decided, bool& fromHeader, const std::optio
   fromHeader = header;
 }
 
+// How the holes are placed once the file is read: the reading, the slots' drilling, the tools'
+// diameters, and whether the holes are placed a second time with the other zeros.
+struct Decision {
+  NumberReading reading;
+  SlotDrilling drilling;
+  std::map<int, double> diameters;
+  bool zerosOpen = false;
+  bool prepared = false;  // read by prepare's mark: no report has a say, no slot is kept
+};
+
+// The tools that drill without a diameter: their holes and the line of the first, counted as
+// the holes come.
+class UndefinedTools {
+ public:
+  struct Tool {
+    std::size_t holes = 0;
+    std::size_t firstLine = 0;
+  };
+
+  void Add(std::span<const Hole> holes, const std::map<int, double>& diameters) {
+    // The holes of one tool follow each other: it is looked up once for each run of them.
+    for (auto run = holes.begin(); run != holes.end();) {
+      const int tool = run->tool;
+      const auto next =
+          std::find_if(run, holes.end(), [tool](const Hole& hole) { return hole.tool != tool; });
+      if (!diameters.contains(tool)) {
+        Tool& counted = tools_[tool];
+        counted.firstLine = counted.holes == 0 ? run->line : counted.firstLine;
+        counted.holes += static_cast<std::size_t>(next - run);
+      }
+      run = next;
+    }
+  }
+  const std::map<int, Tool>& Tools() const { return tools_; }
+
+ private:
+  std::map<int, Tool> tools_;
+};
+
 class Reader {
  public:
   explicit Reader(const ReadOptions& options) : options_(options) {}
+  // A reader that writes the motions to spill, a temporary file of its own, as they come, and
+  // holds no more than a chunk of them.
+  Reader(const ReadOptions& options, std::FILE* spill) : options_(options) {
+    motions_.SpillTo(spill);
+  }
 
   // One line of the file; a carriage return alone also ends a line's text here. Where the text
   // around the line holds no carriage return, none is looked for.
@@ -71,24 +117,49 @@ class Reader {
       ReadPart(rawLine);
       return;
     }
-    while (true) {
-      std::size_t cr = rawLine.find('\r');
-      if (cr == std::string_view::npos || cr + 1 == rawLine.size()) {
-        ReadPart(rawLine);
-        return;
-      }
-      ReadPart(rawLine.substr(0, cr));
-      rawLine.remove_prefix(cr + 1);
-    }
+    ReadPart(ReadEndedParts(rawLine));
   }
+  // The start of a line whose end is still to come, for a text given in pieces: begins the line,
+  // reads its parts that a carriage return ends with more of the line behind it, and returns the
+  // rest, which ContinueLine reads with what follows. A text of carriage returns alone is one
+  // line, and is read so without being held whole.
+  std::string_view BeginLine(std::string_view start) {
+    ++lineNumber_;
+    return ReadEndedParts(start);
+  }
+  std::string_view ContinueLine(std::string_view start) { return ReadEndedParts(start); }
+  // Ends a line begun: its last parts.
+  void EndLine(std::string_view rest) { ReadPart(ReadEndedParts(rest)); }
 
   Drill Finish();
+  // For motions that were spilled: decides the reading, with the limit of holes marked, into
+  // drill; the decision, or none where the reading weighs the motions or they are too many.
+  std::optional<Decision> FinishDeciding(Drill& drill);
+  // Places the spilled motions under the decision, handing the holes to sink: the drill of
+  // FinishDeciding with its slots, findings and tools, but without its holes. Where the spill
+  // cannot be read back, none.
+  std::optional<Drill> FinishSpilled(Drill drill, const Decision& decision, HoleSink sink);
+  // Finish, for spilled motions: they are brought back into memory first; none where they
+  // cannot be.
+  std::optional<Drill> FinishWhole();
+
+  // The system's reason where the motions could not all be spilled; 0 where they were.
+  int SpillError() const { return motions_.SpillError(); }
 
   std::size_t Lines() const { return lineNumber_; }
   // The holes and paths read so far, before repeats are expanded.
   std::size_t MotionsRead() const { return motions_.size(); }
 
  private:
+  // Reads the parts of a line that a carriage return ends with more behind it; returns the rest.
+  std::string_view ReadEndedParts(std::string_view rawLine) {
+    for (std::size_t cr;
+         (cr = rawLine.find('\r')) != std::string_view::npos && cr + 1 < rawLine.size();) {
+      ReadPart(rawLine.substr(0, cr));
+      rawLine.remove_prefix(cr + 1);
+    }
+    return rawLine;
+  }
   void ReadPart(std::string_view rawLine) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (lineNumber_ == 1 && rawLine.starts_with(kByteOrderMark)) {
@@ -445,7 +516,18 @@ class Reader {
   std::map<int, double> Diameters(Units units, const std::optional<ReportFacts>& report) const;
   // The decimals every tool diameter is written with, where these are 4 to 6.
   std::optional<int> ToolDecimals() const;
-  Drill FinishPrepared(Drill drill);
+  // The drill with the lines read and the redefined tools numbered, the report's facts, and the
+  // limit of holes marked where the drills and repeats alone exceed it.
+  Drill BeginFinish(std::optional<ReportFacts>& report);
+  // Decides the reading into drill; none where that weighs the motions and they were spilled.
+  std::optional<Decision> Decide(Drill& drill, const std::optional<ReportFacts>& report);
+  Decision DecidePrepared(Drill& drill);
+  // Whether deciding the reading weighs the motions: nothing gives the units, or the digit format
+  // is inferred.
+  bool ReadingWeighsMotions(const std::optional<ReportFacts>& report) const;
+  // The slots, the findings of slots left undrilled, the report's disagreements and the tools.
+  Drill Conclude(Drill drill, PlacedDrill placed, const Decision& decision,
+                 const std::optional<ReportFacts>& report, const UndefinedTools& undefined);
   // The holes, slots and hits under reading, or none, with drill's limit marked, where they would
   // be more than the options allow; the motions given up as they are placed, or kept for another
   // placing.
@@ -453,12 +535,21 @@ class Reader {
   PlacedDrill PlaceWithinLimit(const NumberReading& reading, const SlotDrilling& drilling,
                                Drill& drill, Release release);
   std::vector<ReportDisagreement> Disagreements(const ReportFacts& report) const;
-  void FinishTools(Drill& drill, const std::map<int, double>& diameters);
+  void FinishTools(Drill& drill, const std::map<int, double>& diameters,
+                   const UndefinedTools& undefined);
   // Where neither the command line, the file nor a report gives the units: the reading the holes
   // choose. None without coordinates.
   std::optional<ChosenReading> ChooseUnstated() const;
 
+  static NumberReading OtherZeros(NumberReading reading) {
+    reading.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
+    return reading;
+  }
+  // One hole placed beyond the limit shows what the count does not hold (slot hits).
+  static std::size_t MostPlaced(std::size_t limit) { return limit == SIZE_MAX ? limit : limit + 1; }
+
   const ReadOptions& options_;
+  bool finishBegun_ = false;  // the redefined tools are numbered
   std::string upper_;
   std::size_t lineNumber_ = 0;
   ModalState state_;
@@ -737,9 +828,10 @@ void Reader::NumberRedefinedTools() {
   }
 }
 
-Drill Reader::Finish() {
-  NumberRedefinedTools();
-  std::optional<ReportFacts> report;
+Drill Reader::BeginFinish(std::optional<ReportFacts>& report) {
+  if (!std::exchange(finishBegun_, true)) {
+    NumberRedefinedTools();
+  }
   if (options_.reportText) {
     report = ReadReport(*options_.reportText);
   }
@@ -747,53 +839,150 @@ Drill Reader::Finish() {
   drill.lines = lineNumber_;
   // A file whose drills and repeats alone go beyond the limit is refused whatever its reading:
   // nothing is weighed or placed for it.
-  if (motions_.Holes() > options_.maxHoles) {
-    drill.holeLimitExceeded = true;
-    return drill;
-  }
+  drill.holeLimitExceeded = motions_.Holes() > options_.maxHoles;
+  return drill;
+}
+
+bool Reader::ReadingWeighsMotions(const std::optional<ReportFacts>& report) const {
+  const bool choosesUnits =
+      !options_.units && !unitsStated_ && !options_.reportText && MotionsRead() > 0;
+  const bool infersFormat = !GivenFormat(report) && !(report && report->format) && shapes_.Any();
+  return choosesUnits || infersFormat;
+}
+
+std::optional<Decision> Reader::Decide(Drill& drill, const std::optional<ReportFacts>& report) {
   if (prepared_ && !options_.units && !options_.zeros && !options_.format) {
-    return FinishPrepared(std::move(drill));
+    return DecidePrepared(drill);
+  }
+  if (motions_.Spilled() && ReadingWeighsMotions(report)) {
+    return std::nullopt;
   }
   chosen_ = ChooseUnstated();
   drill.reading.units = DecideUnits(report);
   drill.reading.zeros = DecideZeros(report);
   drill.reading.decimalPoints = decimalPoints_;
   drill.reading.digitsOnly = digitsOnly_;
-  NumberReading reading;
+  Decision decision;
+  NumberReading& reading = decision.reading;
   reading.units = drill.reading.units.value;
   reading.unitsOverride = options_.units.has_value();
   reading.zeros = drill.reading.zeros.value;
-  const std::map<int, double> diameters = Diameters(reading.units, report);
-  drill.reading.format = DecideFormat(report, reading, diameters);
+  decision.diameters = Diameters(reading.units, report);
+  drill.reading.format = DecideFormat(report, reading, decision.diameters);
   reading.format = drill.reading.format.value;
   if (chosen_) {
     TellChoice(*chosen_, drill.reading);
   }
-  const SlotDrilling drilling{options_.slots, options_.slotCusp, diameters};
+  decision.drilling = {options_.slots, options_.slotCusp, decision.diameters};
   // Where the zeros are neither stated nor given, the holes are placed a second time with the
   // other zeros, from the same motions.
-  const bool zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
-                         drill.reading.zeros.basis != Basis::Override;
-  PlacedDrill placed =
-      PlaceWithinLimit(reading, drilling, drill, zerosOpen ? Release::Nothing : Release::Motions);
-  drill.holes = std::move(placed.holes);
-  drill.slots = std::move(placed.slots);
-  for (std::size_t line : placed.undrilledSlots) {
-    findings_.Add(FindingKind::Slot, line,
-                  "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
+  decision.zerosOpen = digitsOnly_ && drill.reading.zeros.basis != Basis::Stated &&
+                       drill.reading.zeros.basis != Basis::Override;
+  return decision;
+}
+
+// A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
+// states all, and no report or inference has a say.
+Decision Reader::DecidePrepared(Drill& drill) {
+  const PreparedFor& prepared = *prepared_;
+  constexpr std::string_view kEvidence = "the mark of kaltrovin prepare";
+  const Units units = PreparedUnitsLine(prepared) == "M72" ? Units::Inch : Units::Millimetre;
+  drill.preparedFor = prepared;
+  drill.reading.units = {units, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.zeros = {Zeros::Leading, Basis::Stated, preparedLine_, std::string(kEvidence)};
+  drill.reading.format = {DigitFormat{prepared.drillCoordFix, 0}, Basis::Stated, preparedLine_,
+                          std::string(kEvidence)};
+  drill.reading.decimalPoints = decimalPoints_;
+  drill.reading.digitsOnly = digitsOnly_;
+  Decision decision;
+  decision.reading.literal =
+      NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
+  decision.diameters = Diameters(units, std::nullopt);
+  decision.prepared = true;
+  return decision;
+}
+
+Drill Reader::Finish() {
+  std::optional<ReportFacts> report;
+  Drill drill = BeginFinish(report);
+  if (drill.holeLimitExceeded) {
+    return drill;
   }
-  if (!drill.holeLimitExceeded && zerosOpen) {
-    NumberReading other = reading;
-    other.zeros = reading.zeros == Zeros::Leading ? Zeros::Trailing : Zeros::Leading;
+  const Decision decision = *Decide(drill, report);
+  PlacedDrill placed = PlaceWithinLimit(decision.reading, decision.drilling, drill,
+                                        decision.zerosOpen ? Release::Nothing : Release::Motions);
+  if (!drill.holeLimitExceeded && decision.zerosOpen) {
     // Bounded as the holes are: the other reading may make more slot hits.
-    drill.reading.zerosChangeNothing =
-        PlacesAs(motions_, arcs_, other, drilling, options_.maxHoles, drill.holes);
+    drill.reading.zerosChangeNothing = PlacesAs(motions_, arcs_, OtherZeros(decision.reading),
+                                                decision.drilling, options_.maxHoles, placed.holes);
   }
   motions_ = {};  // the holes are placed: what they were placed from is no longer needed
-  if (report) {
-    drill.reportDisagreements = Disagreements(*report);
+  drill.holes = std::move(placed.holes);
+  UndefinedTools undefined;
+  undefined.Add(drill.holes, decision.diameters);
+  return Conclude(std::move(drill), std::move(placed), decision, report, undefined);
+}
+
+std::optional<Decision> Reader::FinishDeciding(Drill& drill) {
+  std::optional<ReportFacts> report;
+  drill = BeginFinish(report);
+  if (drill.holeLimitExceeded) {
+    return std::nullopt;
   }
-  FinishTools(drill, diameters);
+  return Decide(drill, report);
+}
+
+std::optional<Drill> Reader::FinishSpilled(Drill drill, const Decision& decision, HoleSink sink) {
+  std::optional<ReportFacts> report;
+  BeginFinish(report);
+  UndefinedTools undefined;
+  const NumberReading other = OtherZeros(decision.reading);
+  PlacingStream stream(
+      arcs_, decision.reading, decision.drilling, MostPlaced(options_.maxHoles),
+      [&](std::span<const Hole> holes, std::span<const Slot> slots) {
+        undefined.Add(holes, decision.diameters);
+        sink(holes, slots);
+      },
+      decision.zerosOpen ? &other : nullptr, options_.maxHoles);
+  std::size_t index = 0;
+  for (auto motion = motions_.begin(); motion != motions_.end(); ++motion, ++index) {
+    if (!motions_.Load(index)) {
+      return std::nullopt;
+    }
+    stream.Place(*motion);
+  }
+  PlacedDrill placed = stream.Finish();
+  motions_ = {};
+  if (stream.Holes() > options_.maxHoles) {
+    drill.holeLimitExceeded = true;
+    placed = {};
+  }
+  if (!drill.holeLimitExceeded && decision.zerosOpen) {
+    drill.reading.zerosChangeNothing = stream.PlacesSame();
+  }
+  return Conclude(std::move(drill), std::move(placed), decision, report, undefined);
+}
+
+std::optional<Drill> Reader::FinishWhole() {
+  if (!motions_.LoadAll()) {
+    return std::nullopt;
+  }
+  return Finish();
+}
+
+Drill Reader::Conclude(Drill drill, PlacedDrill placed, const Decision& decision,
+                       const std::optional<ReportFacts>& report, const UndefinedTools& undefined) {
+  if (!decision.prepared) {
+    drill.slots = std::move(placed.slots);
+    for (std::size_t line : placed.undrilledSlots) {
+      findings_.Add(FindingKind::Slot, line,
+                    "more than " + std::to_string(kMostHitsPerSlot) + " hits would drill it");
+    }
+    if (report) {
+      drill.reportDisagreements = Disagreements(*report);
+    }
+  }
+  FinishTools(drill, decision.diameters, undefined);
   return drill;
 }
 
@@ -834,7 +1023,7 @@ PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDri
   // the limit shows what the count does not hold (slot hits).
   const std::size_t limit = options_.maxHoles;
   const std::size_t count = HoleCount(motions_);
-  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  const std::size_t most = MostPlaced(limit);
   PlacedDrill placed;
   if (count <= limit) {
     placed = release == Release::Motions
@@ -848,46 +1037,9 @@ PlacedDrill Reader::PlaceWithinLimit(const NumberReading& reading, const SlotDri
   return placed;
 }
 
-// A file with prepare's mark reads as the conversion reads it under the mark's values: the mark
-// states all, and no report or inference has a say.
-Drill Reader::FinishPrepared(Drill drill) {
-  const PreparedFor& prepared = *prepared_;
-  constexpr std::string_view kEvidence = "the mark of kaltrovin prepare";
-  const Units units = PreparedUnitsLine(prepared) == "M72" ? Units::Inch : Units::Millimetre;
-  drill.preparedFor = prepared;
-  drill.reading.units = {units, Basis::Stated, preparedLine_, std::string(kEvidence)};
-  drill.reading.zeros = {Zeros::Leading, Basis::Stated, preparedLine_, std::string(kEvidence)};
-  drill.reading.format = {DigitFormat{prepared.drillCoordFix, 0}, Basis::Stated, preparedLine_,
-                          std::string(kEvidence)};
-  drill.reading.decimalPoints = decimalPoints_;
-  drill.reading.digitsOnly = digitsOnly_;
-  NumberReading reading;
-  reading.literal = NumberReading::Literal{MillimetresPerUnit(prepared), prepared.drillCoordFix};
-  drill.holes = PlaceWithinLimit(reading, {}, drill, Release::Motions).holes;
-  motions_ = {};
-  FinishTools(drill, Diameters(units, std::nullopt));
-  return drill;
-}
-
 // The tools with their diameters, the undefined ones among the findings, the findings in order.
-void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
-  struct Undefined {
-    std::size_t holes = 0;
-    std::size_t firstLine = 0;
-  };
-  std::map<int, Undefined> undefined;  // the tools that drill without a diameter
-  // The holes of one tool follow each other: it is looked up once for each run of them.
-  for (auto run = drill.holes.begin(); run != drill.holes.end();) {
-    const int tool = run->tool;
-    const auto next = std::find_if(run, drill.holes.end(),
-                                   [tool](const Hole& hole) { return hole.tool != tool; });
-    if (!diameters.contains(tool)) {
-      Undefined& counted = undefined[tool];
-      counted.firstLine = counted.holes == 0 ? run->line : counted.firstLine;
-      counted.holes += static_cast<std::size_t>(next - run);
-    }
-    run = next;
-  }
+void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters,
+                         const UndefinedTools& undefined) {
   for (const auto& [number, diameter] : diameters) {
     auto defined = definitions_.find(number);
     std::size_t line = defined != definitions_.end() ? defined->second.line : 0;
@@ -896,7 +1048,7 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
     }
     drill.tools.push_back({number, diameter, line});
   }
-  for (const auto& [number, tool] : undefined) {
+  for (const auto& [number, tool] : undefined.Tools()) {
     findings_.Add(FindingKind::UndefinedTool, tool.firstLine, "T" + std::to_string(number),
                   tool.holes);
   }
@@ -907,35 +1059,114 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters) {
 
 }  // namespace
 
-Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
-  Reader reader(options);
-  // A line may end in one chunk and begin in an earlier one: its start is kept until it ends.
-  constexpr std::size_t kChunk = std::size_t{64} * 1024;
-  std::vector<char> chunk(kChunk);
-  std::string pending;
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
-    std::string_view rest(chunk.data(), got);
-    const bool carriageReturns = rest.find('\r') != std::string_view::npos;
-    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-      if (pending.empty()) {
-        reader.Read(rest.substr(0, end), carriageReturns);
+namespace {
+
+// Reads the lines of a text given in pieces: a line may end in a later piece than it begins in,
+// and its start is kept until it ends.
+class PieceLines {
+ public:
+  void Read(Reader& reader, std::string_view piece, const ReadOptions& options) {
+    const bool carriageReturns = piece.find('\r') != std::string_view::npos;
+    for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos;) {
+      if (!begun_) {
+        reader.Read(piece.substr(0, end), carriageReturns);
       } else {
-        pending.append(rest.substr(0, end));
-        reader.Read(pending);
-        pending.clear();
+        pending_.append(piece.substr(0, end));
+        reader.EndLine(pending_);
+        pending_.clear();
+        begun_ = false;
       }
-      rest.remove_prefix(end + 1);
+      piece.remove_prefix(end + 1);
     }
-    pending.append(rest);
+    if (!piece.empty()) {
+      // What a line has before its last carriage return is read at once, so that a text of
+      // carriage returns alone is never held whole.
+      pending_.append(piece);
+      const std::string_view rest =
+          begun_ ? reader.ContinueLine(pending_) : reader.BeginLine(pending_);
+      pending_.erase(0, pending_.size() - rest.size());
+      begun_ = true;
+    }
     if (options.progress) {
       options.progress(reader.Lines(), reader.MotionsRead());
     }
   }
-  if (!pending.empty()) {
-    reader.Read(pending);
+  // Reads the last line, which no line end ends.
+  void End(Reader& reader) {
+    if (begun_) {
+      reader.EndLine(pending_);
+      pending_.clear();
+      begun_ = false;
+    }
   }
+
+ private:
+  std::string pending_;  // the start of a line begun, behind its parts read
+  bool begun_ = false;
+};
+
+}  // namespace
+
+Drill ReadExcellon(std::FILE* stream, const ReadOptions& options) {
+  Reader reader(options);
+  PieceLines lines;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
+  std::vector<char> chunk(kChunk);
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, kChunk, stream)) > 0) {
+    lines.Read(reader, std::string_view(chunk.data(), got), options);
+  }
+  lines.End(reader);
   return reader.Finish();
+}
+
+struct SpilledReading::Parts {
+  Parts(const ReadOptions& options, std::FILE* spill)
+      : options(options), reader(this->options, spill) {}
+
+  ReadOptions options;
+  Reader reader;
+  PieceLines lines;
+  Drill decided;  // the drill as far as the reading is decided
+  std::optional<Decision> decision;
+};
+
+SpilledReading::SpilledReading(const ReadOptions& options, std::FILE* spill)
+    : parts_(std::make_unique<Parts>(options, spill)) {}
+
+SpilledReading::~SpilledReading() = default;
+
+void SpilledReading::Read(std::string_view piece) {
+  parts_->lines.Read(parts_->reader, piece, parts_->options);
+}
+
+bool SpilledReading::EndReading() {
+  Parts& p = *parts_;
+  p.lines.End(p.reader);
+  if (p.reader.SpillError() != 0) {
+    spillFailed_ = true;
+    errno = p.reader.SpillError();
+    return false;
+  }
+  p.decision = p.reader.FinishDeciding(p.decided);
+  if (p.decision) {
+    return true;
+  }
+  if (!p.decided.holeLimitExceeded) {
+    std::optional<Drill> whole = p.reader.FinishWhole();
+    spillFailed_ = !whole;
+    p.decided = whole ? std::move(*whole) : Drill{};
+  }
+  return false;
+}
+
+Drill SpilledReading::TakeWhole() {
+  return std::move(parts_->decided);
+}
+
+std::optional<Drill> SpilledReading::Place(HoleSink sink) {
+  Parts& p = *parts_;
+  return p.reader.FinishSpilled(std::move(p.decided), *p.decision, std::move(sink));
 }
 
 namespace {

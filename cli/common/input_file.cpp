@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -33,20 +34,27 @@ std::string ReadFault(std::string_view what, const std::string& file, std::size_
 
 #ifdef _WIN32
 
-InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
+                                           const std::function<void(std::string_view)>& take,
+                                           std::optional<std::size_t>* size) {
   const bool standard = file == kStandardInput;
   if (standard) {
     UseBinaryMode(stdin);  // the bytes as they are: text mode would drop CRs and stop at Ctrl-Z
   }
   std::FILE* stream = standard ? stdin : std::fopen(file.c_str(), "rb");
   if (!stream) {
-    return {std::nullopt, Unreadable(what, file, std::strerror(errno))};
+    return Unreadable(what, file, std::strerror(errno));
   }
-  std::string content;
+  struct __stat64 st;
+  if (size && _fstat64(_fileno(stream), &st) == 0 && (st.st_mode & _S_IFREG) != 0) {
+    *size = static_cast<std::size_t>(st.st_size);
+  }
   char chunk[64 * 1024];
   std::size_t got = 0;
+  std::size_t offset = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-    content.append(chunk, got);
+    offset += got;
+    take(std::string_view(chunk, got));
   }
   const int error = errno;
   const bool failed = std::ferror(stream) != 0;
@@ -54,32 +62,34 @@ InputContent ReadInputBytes(const std::string& file, std::string_view what) {
     std::fclose(stream);
   }
   if (failed) {
-    return {std::nullopt, ReadFault(what, file, content.size(), error ? error : EIO)};
+    return ReadFault(what, file, offset, error ? error : EIO);
   }
-  return {std::move(content), {}};
+  return std::nullopt;
 }
 
 #else
 
 // Reads with read(2) itself, so that each failure of the system comes back with its reason.
-InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
+                                           const std::function<void(std::string_view)>& take,
+                                           std::optional<std::size_t>* size) {
   const bool standard = file == kStandardInput;
   const int fd = standard ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return {std::nullopt, Unreadable(what, file, std::strerror(errno))};
+    return Unreadable(what, file, std::strerror(errno));
   }
-  std::string content;
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return {std::nullopt, Unreadable(what, file, "it is a directory")};
+    return Unreadable(what, file, "it is a directory");
   }
-  if (known && S_ISREG(st.st_mode)) {
-    content.reserve(static_cast<std::size_t>(st.st_size));  // held once, not grown
+  if (size && known && S_ISREG(st.st_mode)) {
+    *size = static_cast<std::size_t>(st.st_size);
   }
   char chunk[64 * 1024];
   int error = 0;
+  std::size_t offset = 0;
   for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) {
@@ -91,18 +101,41 @@ InputContent ReadInputBytes(const std::string& file, std::string_view what) {
     if (got <= 0) {
       break;
     }
-    content.append(chunk, static_cast<std::size_t>(got));
+    offset += static_cast<std::size_t>(got);
+    take(std::string_view(chunk, static_cast<std::size_t>(got)));
   }
   if (!standard) {
     ::close(fd);
   }
   if (error != 0) {
-    return {std::nullopt, ReadFault(what, file, content.size(), error)};
+    return ReadFault(what, file, offset, error);
+  }
+  return std::nullopt;
+}
+
+#endif
+
+InputContent ReadInputBytes(const std::string& file, std::string_view what) {
+  std::string content;
+  std::optional<std::size_t> size;
+  std::optional<std::string> failure = ReadInputPieces(
+      file, what,
+      [&](std::string_view piece) {
+        if (content.empty() && size) {
+          content.reserve(*size);  // held once, not grown
+        }
+        content.append(piece);
+      },
+      &size);
+  if (failure) {
+    return {std::nullopt, std::move(*failure)};
   }
   return {std::move(content), {}};
 }
 
-#endif
+std::string BinaryFailure(const std::string& file, std::string_view what) {
+  return QuotedArgument(file) + " holds binary data: it is not a " + std::string(what);
+}
 
 InputContent ReadInputText(const std::string& file, std::string_view what) {
   InputContent input = ReadInputBytes(file, what);
@@ -111,8 +144,7 @@ InputContent ReadInputText(const std::string& file, std::string_view what) {
   }
   input.encoding = DetectEncoding(*input.text);
   if (input.encoding == Encoding::Binary) {
-    return {std::nullopt,
-            QuotedArgument(file) + " holds binary data: it is not a " + std::string(what)};
+    return {std::nullopt, BinaryFailure(file, what)};
   }
   if (IsWide(input.encoding)) {
     input.text = DecodeWide(*input.text, input.encoding);

@@ -3,6 +3,7 @@
 // end of the file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ struct InputContent {
   std::string failure;
   Encoding encoding = Encoding::Bytes;  // what the file was: text is decoded from a wide one
 };
+
+// Hands the bytes of the file ("-": standard input) to take as they are read, in pieces of some
+// kilobytes, every read checked, to the file's end; where it is a regular file, sets size before
+// the first piece. The failure, with the byte offset of a read that
+// failed; none where every read succeeded. what names the input in the failure ("drill file").
+std::optional<std::string> ReadInputPieces(const std::string& file, std::string_view what,
+                                           const std::function<void(std::string_view)>& take,
+                                           std::optional<std::size_t>* size = nullptr);
+
+// The failure for a file of binary data: "'a.bin' holds binary data: it is not a drill file".
+std::string BinaryFailure(const std::string& file, std::string_view what);
 
 // The bytes of the file ("-": standard input) as they stand. what names the input in the
 // failure ("drill file").

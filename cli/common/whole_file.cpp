@@ -254,6 +254,32 @@ bool PendingFile::Commit() {
   return done_;
 }
 
+#ifdef _WIN32
+
+// The C runtime's tmpfile makes its file in the root of the drive, where a user may not write:
+// the user's folder for temporary files instead, the file deleted when closed ("D").
+File OpenScratchFile() {
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "kal", 0, path) == 0) {
+    return nullptr;
+  }
+  File file(std::fopen(path, "w+bTD"));
+  if (!file) {
+    DeleteFileA(path);
+  }
+  return file;
+}
+
+#else
+
+File OpenScratchFile() {
+  return File(std::tmpfile());
+}
+
+#endif
+
 bool WrittenThroughTemporary(const std::string& target) {
   return !WrittenDirectly(Resolved(target));
 }

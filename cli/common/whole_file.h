@@ -52,6 +52,11 @@ class PendingFile {
   std::optional<std::size_t> pendingSlot_;  // its entry among the files a signal removes
 };
 
+// A temporary file of the command's own, open for writing and reading, removed when it is
+// closed or the command ends: in the system's folder for temporary files. Null where none can be
+// made.
+File OpenScratchFile();
+
 // Whether target is written through a temporary file (it is a regular file, or none yet), so
 // that nothing reaches it before the file is put in place.
 bool WrittenThroughTemporary(const std::string& target);

@@ -98,9 +98,40 @@ std::vector<Hole> TakeHoles(PreparedBoard& board) {
   return holes;
 }
 
+// Adds the tools of a file, counted in the order of their first hole, to the board's: each to a
+// board tool of the same size and kind, else a new one. Returns the board tool of each.
+std::vector<std::size_t> AddFileTools(PreparedBoard& board, ToolsBySize& bySize, std::size_t file,
+                                      const ToolTally& tally, std::size_t lineOffset,
+                                      const BoardOptions& options) {
+  const BoardFile& boardFile = board.files[file];
+  std::map<int, double> diameterOf;
+  for (const excellon::Tool& tool : boardFile.drill.tools) {
+    diameterOf[tool.number] = tool.diameter;
+  }
+  std::vector<std::size_t> boardTools;
+  for (const ToolUse& use : tally.Tools()) {
+    auto diameter = diameterOf.find(use.fileNumber);
+    const std::size_t count = use.holes + use.hits;
+    const ToolSource source{file,
+                            use.fileNumber,
+                            count,
+                            use.firstLine + lineOffset,
+                            boardFile.plating.Of(use.fileNumber),
+                            use.hits > 0};
+    const std::size_t index = BoardToolFor(
+        board.tools, bySize, source,
+        diameter == diameterOf.end() ? std::nullopt : std::optional<double>(diameter->second),
+        options);
+    board.tools[index].holes += count;
+    boardTools.push_back(index);
+  }
+  return boardTools;
+}
+
 // The holes of every file, each with its board tool's index, its board line and its board
-// slot.
-std::vector<Hole> GatherBoard(const BoardOptions& options, PreparedBoard& board) {
+// slot; tallies are the files' tools.
+std::vector<Hole> GatherBoard(const BoardOptions& options, PreparedBoard& board,
+                              const std::vector<ToolTally>& tallies) {
   const std::vector<BoardFile>& files = board.files;
   std::vector<Hole> holes = TakeHoles(board);
   std::size_t first = 0;  // the file's first hole
@@ -111,49 +142,25 @@ std::vector<Hole> GatherBoard(const BoardOptions& options, PreparedBoard& board)
     const excellon::Drill& drill = files[file].drill;
     const std::size_t offset = board.sources.Add(files[file].name, drill.lines);
     const std::size_t slotOffset = AddSlots(drill.slots, board.program.slots);
-    std::map<int, double> diameterOf;
-    for (const excellon::Tool& tool : drill.tools) {
-      diameterOf[tool.number] = tool.diameter;
+    const std::vector<std::size_t> boardTools =
+        AddFileTools(board, bySize, file, tallies[file], offset, options);
+    std::map<int, std::size_t> boardToolOf;  // by the file's tool
+    for (std::size_t i = 0; i < boardTools.size(); ++i) {
+      boardToolOf[tallies[file].Tools()[i].fileNumber] = boardTools[i];
     }
-    std::set<int> slotTools;  // the tools that drill hits of slots
-    for (const Hole& hole : fileHoles) {
+    // The holes come tool by tool: each run of one tool is looked up once.
+    std::optional<int> runTool;
+    int boardTool = 0;
+    for (Hole& hole : fileHoles) {
+      if (hole.tool != runTool) {
+        runTool = hole.tool;
+        boardTool = static_cast<int>(boardToolOf.at(hole.tool));
+      }
+      hole.line += offset;
       if (hole.slot != excellon::kNoSlot) {
-        slotTools.insert(hole.tool);
+        hole.slot += static_cast<std::uint32_t>(slotOffset);
       }
-    }
-    // A tool of this file: its board tool and its place among that one's sources.
-    std::map<int, std::pair<std::size_t, std::size_t>> boardToolOf;
-    // The holes come tool by tool: each run of one tool is looked up and counted once.
-    for (auto run = fileHoles.begin(); run != fileHoles.end();) {
-      const int fileTool = run->tool;
-      const auto runEnd = std::find_if(run, fileHoles.end(),
-                                       [&](const Hole& hole) { return hole.tool != fileTool; });
-      auto [entry, added] = boardToolOf.try_emplace(fileTool);
-      if (added) {
-        auto diameter = diameterOf.find(fileTool);
-        const ToolSource source{file,
-                                fileTool,
-                                0,
-                                run->line + offset,
-                                files[file].plating.Of(fileTool),
-                                slotTools.contains(fileTool)};
-        const std::size_t index = BoardToolFor(
-            board.tools, bySize, source,
-            diameter == diameterOf.end() ? std::nullopt : std::optional<double>(diameter->second),
-            options);
-        entry->second = {index, board.tools[index].sources.size() - 1};
-      }
-      const auto count = static_cast<std::size_t>(runEnd - run);
-      BoardTool& tool = board.tools[entry->second.first];
-      tool.holes += count;
-      tool.sources[entry->second.second].holes += count;
-      for (; run != runEnd; ++run) {
-        run->line += offset;
-        if (run->slot != excellon::kNoSlot) {
-          run->slot += static_cast<std::uint32_t>(slotOffset);
-        }
-        run->tool = static_cast<int>(entry->second.first);
-      }
+      hole.tool = boardTool;
     }
   }
   return holes;
@@ -501,17 +508,9 @@ void OrderHoles(std::vector<Hole>& holes, const std::vector<Pass>& passes,
   }
 }
 
-// The first tool of a file that drills holes with a diameter no drill has (0 or less, or no
-// number), and why it fails the preparation.
-std::optional<std::string> ImpossibleDiameter(const BoardFile& file) {
-  std::set<int> used;
-  std::optional<int> last;  // the holes come tool by tool: each run is looked up once
-  for (const Hole& hole : file.drill.holes) {
-    if (hole.tool != last) {
-      used.insert(hole.tool);
-      last = hole.tool;
-    }
-  }
+// The first tool of a file that drills holes (used) with a diameter no drill has (0 or less, or
+// no number), and why it fails the preparation.
+std::optional<std::string> ImpossibleDiameter(const BoardFile& file, const std::set<int>& used) {
   for (const excellon::Tool& tool : file.drill.tools) {
     if (used.contains(tool.number) && !(tool.diameter > 0 && std::isfinite(tool.diameter))) {
       const std::string line = tool.line > 0 ? ":" + std::to_string(tool.line) : "";
@@ -524,13 +523,14 @@ std::optional<std::string> ImpossibleDiameter(const BoardFile& file) {
 }
 
 // Why a file cannot be prepared at all, and what that ends with.
-std::optional<std::pair<std::string, Situation>> Unpreparable(const BoardFile& file) {
+std::optional<std::pair<std::string, Situation>> Unpreparable(const BoardFile& file,
+                                                              const std::set<int>& used) {
   if (file.drill.reading.undecided) {
     // Either reading would be a guess: the program is not written until the user decides.
     return std::pair(file.name + ": " + excellon::UndecidedText(file.drill.reading),
                      Situation::Undecided);
   }
-  if (std::optional<std::string> failure = ImpossibleDiameter(file)) {
+  if (std::optional<std::string> failure = ImpossibleDiameter(file, used)) {
     return std::pair(std::move(*failure), Situation::FileFailed);
   }
   return std::nullopt;
@@ -550,13 +550,16 @@ PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& p
                            const BoardOptions& options, std::FILE* drillStream) {
   PreparedBoard board;
   board.files = std::move(files);
-  for (const BoardFile& file : board.files) {
-    if (auto failure = Unpreparable(file)) {
+  std::vector<ToolTally> tallies(board.files.size());
+  for (std::size_t i = 0; i < board.files.size(); ++i) {
+    const excellon::Drill& drill = board.files[i].drill;
+    tallies[i].Add(drill.holes, drill.slots);
+    if (auto failure = Unpreparable(board.files[i], tallies[i].Numbers())) {
       std::tie(board.preparation.failure, board.failedAs) = std::move(*failure);
       return board;
     }
   }
-  std::vector<Hole> holes = GatherBoard(options, board);
+  std::vector<Hole> holes = GatherBoard(options, board, tallies);
   Place(holes, options.placement);
   if (options.rack) {
     if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
@@ -591,6 +594,43 @@ PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& p
   board.program.holes = std::move(holes);
   board.program.tools = ProgramTools(passes);
   board.preparation = WritePrepared(board.program, profile, board.sources, drillStream);
+  return board;
+}
+
+PreparedBoard PrepareSpilledBoard(BoardFile file, std::size_t holes, HoleSpill& spill,
+                                  const BoardOptions& options, std::FILE* drillStream) {
+  PreparedBoard board;
+  board.files.push_back(std::move(file));
+  board.fileHoles.push_back(holes);
+  if (auto failure = Unpreparable(board.files.front(), spill.Tools().Numbers())) {
+    std::tie(board.preparation.failure, board.failedAs) = std::move(*failure);
+    return board;
+  }
+  const std::size_t offset =
+      board.sources.Add(board.files.front().name, board.files.front().drill.lines);
+  ToolsBySize bySize;
+  const std::vector<std::size_t> boardTools =
+      AddFileTools(board, bySize, 0, spill.Tools(), offset, options);
+  if (options.rack) {
+    if (std::optional<std::string> failure = FitRack(board, *options.rack, options)) {
+      board.preparation.failure = std::move(*failure);
+      board.failedAs = Situation::NoDrill;
+      return board;
+    }
+  }
+  std::vector<std::size_t> passOf;
+  std::vector<Pass> passes = OrderPasses(board, options, passOf);
+  NumberPasses(passes, board, options, passOf, false);
+  std::vector<std::optional<ProgramPlace>> places;
+  for (std::size_t boardTool : boardTools) {
+    if (!board.tools[boardTool].leftOut) {
+      places.push_back(ProgramPlace{passOf[boardTool], passes[passOf[boardTool]].number});
+    } else {
+      places.emplace_back();
+    }
+  }
+  board.program.tools = ProgramTools(passes);
+  board.preparation = spill.Write(places, board.program.tools, board.sources, drillStream);
   return board;
 }
 

@@ -110,4 +110,10 @@ bool GivesHoles(const PreparedBoard& board);
 PreparedBoard PrepareBoard(std::vector<BoardFile> files, const MachineProfile& profile,
                            const BoardOptions& options, std::FILE* drillStream = nullptr);
 
+// PrepareBoard for one drill file, without its holes, which went into spill as they were read,
+// placed (holes counts them); no panel or optimisation. The board PrepareBoard makes, but for
+// the program's holes, which are not kept.
+PreparedBoard PrepareSpilledBoard(BoardFile file, std::size_t holes, HoleSpill& spill,
+                                  const BoardOptions& options, std::FILE* drillStream = nullptr);
+
 }  // namespace kaltrovin::prepare

@@ -34,8 +34,9 @@ void MoveLowerLeftToZero(std::vector<excellon::Hole>& holes) {
   }
 }
 
-// Whether the placement leaves every hole where it is: no origin but 0,0 (a -0 would turn a -0
-// into a 0), no mirror, no turn.
+}  // namespace
+
+// No origin but 0,0 (a -0 would turn a -0 into a 0).
 bool LeavesInPlace(const Placement& placement) {
   const Origin& origin = placement.origin;
   return !origin.atMinimum && origin.x == 0 && !std::signbit(origin.x) && origin.y == 0 &&
@@ -43,19 +44,21 @@ bool LeavesInPlace(const Placement& placement) {
          placement.rotation / 90 % 4 == 0;
 }
 
-}  // namespace
+void PlaceHole(excellon::Hole& hole, const Placement& placement) {
+  if (!placement.origin.atMinimum) {
+    hole.x -= placement.origin.x;
+    hole.y -= placement.origin.y;
+  }
+  Mirrored(hole, placement.mirror);
+  Rotated(hole, placement.rotation);
+}
 
 void Place(std::vector<excellon::Hole>& holes, const Placement& placement) {
   if (LeavesInPlace(placement)) {
     return;  // the usual case: nothing to do for any hole
   }
   for (excellon::Hole& hole : holes) {
-    if (!placement.origin.atMinimum) {
-      hole.x -= placement.origin.x;
-      hole.y -= placement.origin.y;
-    }
-    Mirrored(hole, placement.mirror);
-    Rotated(hole, placement.rotation);
+    PlaceHole(hole, placement);
   }
   if (placement.origin.atMinimum) {
     MoveLowerLeftToZero(holes);

@@ -31,4 +31,11 @@ struct Placement {
 // lower left corner of the result then moves to 0,0.
 void Place(std::vector<excellon::Hole>& holes, const Placement& placement);
 
+// Whether the placement leaves every hole where it is: no origin but 0,0, no mirror, no turn.
+bool LeavesInPlace(const Placement& placement);
+
+// Moves, mirrors and rotates one hole as Place does; the move of the lower left corner to 0,0,
+// which takes all the holes, is Place's alone.
+void PlaceHole(excellon::Hole& hole, const Placement& placement);
+
 }  // namespace kaltrovin::prepare

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cli/common/arguments.h"
@@ -16,6 +17,7 @@
 #include "cli/common/whole_file.h"
 #include "cli/common/words.h"
 #include "cli/prepare/prepare_options.h"
+#include "cli/prepare/streamed_drill.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/drill_settings.h"
@@ -42,6 +44,8 @@ bool WriteStandardOutput(const std::string& text) {
 struct Inputs {
   std::vector<BoardFile> files;
   std::optional<Rack> rack;
+  // The one drill file, read a first time, where it is prepared as it is read a second time.
+  std::unique_ptr<StreamedDrill> streamed;
 };
 
 // Why an input stops the preparation, and the situation that gives its status.
@@ -100,7 +104,14 @@ std::optional<InputFailure> ReadInputs(const PrepareOptions& options, CommandPla
         return failure;
       }
     }
-    BoardInput file = ReadBoardFile(input.file, reading);
+    DrillInput drill = StreamedDrill::Suits(options.drills.size(), options.board)
+                           ? StreamedDrill::Read(input.file, reading)
+                           : DrillInput{nullptr, ReadBoardFile(input.file, reading)};
+    if (drill.streamed) {
+      inputs.streamed = std::move(drill.streamed);
+      continue;
+    }
+    BoardInput& file = drill.whole;
     if (!file.file) {
       return InputFailure{file.failure};
     }
@@ -137,7 +148,7 @@ std::optional<std::string> OutputsClash(const PrepareOptions& options) {
 // never held whole: where the drill file is a regular file (or none yet) that clashes with no
 // input and can be opened. Else none, and its text is kept: WriteOutputs writes it, or tells why
 // not, as it does after the preparation.
-std::optional<PendingFile> StreamedDrill(const PrepareOptions& options) {
+std::optional<PendingFile> PendingDrill(const PrepareOptions& options) {
   if (!NamedFile(&options.drillOut) || !WrittenThroughTemporary(options.drillOut) ||
       OutputsClash(options)) {
     return std::nullopt;
@@ -234,9 +245,11 @@ int Prepare(const PrepareOptions& options) {
                          options.machineUnits);
   BoardOptions boardOptions = options.board;
   boardOptions.rack = std::move(inputs.rack);
-  std::optional<PendingFile> streamed = StreamedDrill(options);
-  const PreparedBoard board = PrepareBoard(std::move(inputs.files), profile, boardOptions,
-                                           streamed ? streamed->Stream() : nullptr);
+  std::optional<PendingFile> streamed = PendingDrill(options);
+  std::FILE* const drillStream = streamed ? streamed->Stream() : nullptr;
+  const PreparedBoard board =
+      inputs.streamed ? inputs.streamed->Prepare(profile, boardOptions, drillStream)
+                      : PrepareBoard(std::move(inputs.files), profile, boardOptions, drillStream);
   if (!board.preparation.files) {
     PrintError(board.preparation.failure);
     return StatusOf(board.failedAs);
@@ -276,14 +289,13 @@ int PrintHelp() {
 }  // namespace
 
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
-                           const Placement& placement, bool optimise, std::string_view drillName,
-                           std::FILE* drillStream) {
+                           const Placement& placement, bool optimise, std::string_view drillName) {
   BoardOptions options;
   options.placement = placement;
   options.optimise = optimise;
   std::vector<BoardFile> files;
   files.push_back({std::string(drillName), std::move(drill), {}});
-  PreparedBoard board = PrepareBoard(std::move(files), profile, options, drillStream);
+  PreparedBoard board = PrepareBoard(std::move(files), profile, options);
   return {std::move(board.program), std::move(board.preparation), board.travel};
 }
 
@@ -291,6 +303,13 @@ MachineProfile ReadMachineProfile(Platform& platform, const char* settingsFile,
                                   excellon::Units machineUnits) {
   const DrillSettings settings = ReadDrillSettings(platform, settingsFile);
   return {settings.unit, settings.drillCoordFix, settings.ddmUnit, machineUnits};
+}
+
+BoardFile BoardFileOf(const std::string& file, excellon::Drill drill,
+                      const PlatingStatements& statements) {
+  FilePlating plating = FilePlating::Stated(statements, drill.tools,
+                                            file == kStandardStream ? std::string_view() : file);
+  return BoardFile{file, std::move(drill), std::move(plating)};
 }
 
 std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text,
@@ -304,16 +323,11 @@ std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text
   if (drill.holeLimitExceeded) {
     return std::nullopt;
   }
-  FilePlating plating = FilePlating::Stated(statements, drill.tools,
-                                            file == kStandardStream ? std::string_view() : file);
-  return BoardFile{file, std::move(drill), std::move(plating)};
+  return BoardFileOf(file, std::move(drill), statements);
 }
 
-BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
-  if (file == kStandardStream) {
-    UseBinaryMode(stdin);
-  }
-  InputContent input = ReadInputText(file, "drill file");
+BoardInput ReadBoardContent(const std::string& file, InputContent input,
+                            const excellon::ReadOptions& options) {
   if (!input.text) {
     return {std::nullopt, std::move(input.failure), input.encoding};
   }
@@ -328,6 +342,13 @@ BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& o
     return {std::nullopt, file + ": " + excellon::HoleLimitText(options.maxHoles), input.encoding};
   }
   return {std::move(board), {}, input.encoding};
+}
+
+BoardInput ReadBoardFile(const std::string& file, const excellon::ReadOptions& options) {
+  if (file == kStandardStream) {
+    UseBinaryMode(stdin);
+  }
+  return ReadBoardContent(file, ReadInputText(file, "drill file"), options);
 }
 
 int PrepareMain(int argc, char** argv) {

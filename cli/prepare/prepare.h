@@ -3,11 +3,11 @@
 // profile, turns into the right program.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/common/input_file.h"
 #include "cli/common/text_encoding.h"
 #include "cli/prepare/board.h"
 #include "cli/prepare/literal_form.h"
@@ -29,10 +29,9 @@ struct PreparedDrill {
 };
 
 // Prepares one drill file as a board of its own, with the defaults but for the placement and
-// the optimisation; with drillStream, the drill file's text is written to it as it is made.
+// the optimisation.
 PreparedDrill PrepareDrill(excellon::Drill drill, const MachineProfile& profile,
-                           const Placement& placement, bool optimise, std::string_view drillName,
-                           std::FILE* drillStream = nullptr);
+                           const Placement& placement, bool optimise, std::string_view drillName);
 
 // What of the profile in settingsFile (none: the defaults), as the platform reads it, decides
 // the writing.
@@ -51,6 +50,15 @@ struct BoardInput {
 // the limit of the options.
 std::optional<BoardFile> ReadBoardText(const std::string& file, std::string text,
                                        const excellon::ReadOptions& options);
+
+// The board file of a drill file ("-": standard input, which names no plating) as read, with
+// the plating its comments (the statements taken from them) and its name state.
+BoardFile BoardFileOf(const std::string& file, excellon::Drill drill,
+                      const PlatingStatements& statements);
+
+// Reads a drill file's content as ReadInputText gives it, as ReadBoardFile does.
+BoardInput ReadBoardContent(const std::string& file, InputContent input,
+                            const excellon::ReadOptions& options);
 
 // Reads the drill file ("-": standard input) whole, and the plating its text and name state,
 // with the reading's progress on a terminal; fails where a read fails, where the file is not

@@ -140,14 +140,12 @@ std::string RackMap(const PreparedBoard& board, const BoardOptions& options, std
   return out;
 }
 
-std::string ExtentLine(const std::vector<excellon::Hole>& holes) {
-  if (holes.empty()) {
+std::string ExtentLine(const HoleSpread& spread) {
+  if (spread.Holes() == 0) {
     return {};
   }
-  auto [minX, maxX] = std::ranges::minmax(holes, {}, &excellon::Hole::x);
-  auto [minY, maxY] = std::ranges::minmax(holes, {}, &excellon::Hole::y);
-  return "  X " + Coordinate(minX.x) + " to " + Coordinate(maxX.x) + ", Y " + Coordinate(minY.y) +
-         " to " + Coordinate(maxY.y) + " mm\n";
+  return "  X " + Coordinate(spread.MinX()) + " to " + Coordinate(spread.MaxX()) + ", Y " +
+         Coordinate(spread.MinY()) + " to " + Coordinate(spread.MaxY()) + " mm\n";
 }
 
 // The evidence on one line, its runs of blanks and tabs as one space.
@@ -287,32 +285,14 @@ std::string LeftOutText(FindingKind kind) {
   }
 }
 
-// The hole farthest from 0,0, if any.
-const excellon::Hole* FarthestHole(const std::vector<excellon::Hole>& holes) {
-  const excellon::Hole* farthest = nullptr;
-  double most = -1;
-  for (const excellon::Hole& hole : holes) {
-    const double distance = std::hypot(hole.x, hole.y);
-    if (distance > most) {
-      most = distance;
-      farthest = &hole;
-    }
-  }
-  return farthest;
-}
-
 // Holes farther from 0,0 than any machine's table reaches, once placed: the units, the origin or
 // incremental steps are likely wrong.
-std::optional<std::string> FarHoles(const std::vector<excellon::Hole>& holes) {
-  constexpr double kFarthestReach = 2000;  // mm
-  const auto far = std::ranges::count_if(holes, [](const excellon::Hole& hole) {
-    return std::hypot(hole.x, hole.y) > kFarthestReach;
-  });
-  if (far == 0) {
+std::optional<std::string> FarHoles(const HoleSpread& spread) {
+  if (spread.Far() == 0) {
     return std::nullopt;
   }
-  const excellon::Hole& farthest = *FarthestHole(holes);
-  return Counted(static_cast<std::size_t>(far), "hole") + (far == 1 ? " lies" : " lie") +
+  const excellon::Hole& farthest = spread.Farthest();
+  return Counted(spread.Far(), "hole") + (spread.Far() == 1 ? " lies" : " lie") +
          " more than 2 m from 0,0 once placed, up to X " + MillimetreText(farthest.x) + ", Y " +
          MillimetreText(farthest.y) +
          " here: no machine's table reaches that (check the units, --origin and incremental "
@@ -405,14 +385,14 @@ void UnstatedPlatingWarnings(const PrepareReport& report, std::vector<std::strin
 std::string FormatPrepareSummary(const PrepareReport& report, std::string_view drillOutName,
                                  std::string_view toolsOutName) {
   const MachineProfile& profile = report.profile;
-  const std::vector<excellon::Hole>& holes = report.board.program.holes;
-  std::string out = std::string(drillOutName) + ": " + Counted(holes.size(), "hole") + " with " +
+  const HoleSpread& spread = report.written.spread;
+  std::string out = std::string(drillOutName) + ": " + Counted(spread.Holes(), "hole") + " with " +
                     Counted(report.written.tools.size(), "tool") + ", for unit " +
                     ShortestText(profile.unit) + " and drillCoordFix " +
                     std::to_string(profile.drillCoordFix) + ", machine units " +
                     std::string(excellon::UnitName(profile.machineUnits)) + "\n";
   out += ToolRows(report.written.tools, PlatingNotes(report.board.tools));
-  out += ExtentLine(holes);
+  out += ExtentLine(spread);
   for (const BoardFile& file : report.files) {
     // With one file, the lines need not name it.
     const std::string name = report.files.size() > 1 ? "  " + file.name + ":" : std::string();
@@ -444,9 +424,9 @@ std::string FormatPrepareSummary(const PrepareReport& report, std::string_view d
 
 std::vector<std::string> PrepareWarnings(const PrepareReport& report) {
   std::vector<std::string> warnings;
-  const std::vector<excellon::Hole>& holes = report.board.program.holes;
-  if (std::optional<std::string> far = FarHoles(holes)) {
-    warnings.push_back(Warning(report.board.sources.Where(FarthestHole(holes)->line), 0, *far));
+  const HoleSpread& spread = report.written.spread;
+  if (std::optional<std::string> far = FarHoles(spread)) {
+    warnings.push_back(Warning(report.board.sources.Where(spread.Farthest().line), 0, *far));
   }
   for (std::size_t i = 0; i < report.files.size(); ++i) {
     FileWarnings(report.files[i], report.board.fileHoles[i] > 0, report.files.size() == 1,

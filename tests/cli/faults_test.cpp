@@ -144,23 +144,30 @@ TEST_F(FaultsTest, AFileBeyondTheHoleLimitIsRefusedWithTheLimit) {
   EXPECT_EQ(Run({"prepare", "--max-holes", "319", "slot.drl"}).status, 0);
 }
 
-// Memory that runs out is an error with a message, whatever allocation meets it.
-TEST_F(FaultsTest, MemoryThatRunsOutIsAnError) {
+// Memory that runs out is an error with a message, whatever allocation meets it; prepare of one
+// file without a panel or --optimise holds no hole, and needs no more memory for five million.
+TEST_F(FaultsTest, MemoryThatRunsOutIsAnErrorAndAStreamedPrepareNeedsLittle) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address space limit leaves AddressSanitizer no room";
 #endif
   std::string repeats = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
-  for (int i = 0; i < 100'000; ++i) {
+  for (int i = 0; i < 5'000; ++i) {
     repeats += "X1.0Y1.0\nR999X0.01\n";
   }
   dir.Write("repeats.drl", repeats);
+  const CommandSetting limited{{}, 0, std::size_t{128} << 20};
+  // --optimise holds every hole: 160 MB of them.
   CommandResult r =
-      Run({"prepare", "--max-holes", "100000000", "repeats.drl"}, {{}, 0, std::size_t{512} << 20});
+      Run({"prepare", "--optimise", "--max-holes", "20000000", "repeats.drl"}, limited);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "kaltrovin: error: out of memory: nothing is written (--max-holes bounds the holes a "
             "drill file may expand to)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("repeats.prepared.drl")));
+  CommandResult streamed = Run({"prepare", "--max-holes", "20000000", "repeats.drl"}, limited);
+  EXPECT_EQ(streamed.status, 0);
+  EXPECT_TRUE(streamed.err.starts_with("repeats.prepared.drl: 5000000 holes with 1 tool"))
+      << streamed.err;
 }
 
 // The text in a wide encoding: each character in width bytes, the low byte first or last.
@@ -258,6 +265,34 @@ TEST_F(FaultsTest, AWriteThatFailsPartWayLeavesTheOlderFile) {
     expected.erase("out.plv");
     EXPECT_EQ(after, expected);
   }
+}
+
+// A temporary file of prepare's streamed reading that cannot be written, as on a full disk, costs
+// a drill file that can be read again nothing but memory: it is read whole, with the same
+// result. Standard input cannot be read again: the failure gives the system's reason.
+TEST_F(FaultsTest, ATemporaryFileThatCannotBeWrittenLeavesTheWholeReading) {
+  std::string repeats = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
+  for (int i = 0; i < 300; ++i) {
+    repeats += "X" + std::to_string(i) + ".125Y1.5\nR999X0.01\n";
+  }
+  dir.Write("repeats.drl", repeats);
+  const std::vector<std::string> args = {"prepare", "-o", "/dev/null", "--tools-out", "t.txt"};
+  std::vector<std::string> file = args;
+  file.push_back("repeats.drl");
+  const CommandResult unlimited = Run(file);
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  // The holes' lines take 3.6 MB: more than may be written.
+  const CommandResult limited = Run(file, {{}, std::size_t{1} << 20});
+  EXPECT_EQ(limited.status, 0);
+  EXPECT_EQ(limited.err, unlimited.err);
+  std::vector<std::string> piped = args;
+  piped.push_back("-");
+  CommandSetting fromFile{{}, std::size_t{1} << 20};
+  fromFile.standardInput = dir.File("repeats.drl");
+  const CommandResult standard = Run(piped, fromFile);
+  EXPECT_EQ(standard.status, 2);
+  EXPECT_NE(standard.err.find("cannot be written: File too large"), std::string::npos)
+      << standard.err;
 }
 
 // 16 processes write the same target at once, each from another drill file: the target always

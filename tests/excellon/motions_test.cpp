@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -293,6 +297,148 @@ TEST(ReadExcellon, KeepsNoMotionsBeyondTheLimit) {
   const Drill whole = ReadExcellon(std::string_view(text), options);
   EXPECT_FALSE(whole.holeLimitExceeded);
   EXPECT_EQ(whole.holes.size(), 20'000u);
+}
+
+namespace spilled {
+
+// A drill file of some thousands of holes per tool: more motions than a chunk holds, so that
+// chunks are spilled and read back.
+std::string ManyHoles(std::string_view header, std::string_view (*hole)(int, std::string&)) {
+  std::string text(header);
+  std::string line;
+  for (int i = 0; i < 15'000; ++i) {
+    text += hole(i, line);
+  }
+  return text + "M30\n";
+}
+
+std::string_view Revisiting(int i, std::string& line) {
+  line = (i % 4000 == 0 ? "T" + std::to_string(1 + i / 4000 % 3) + "\n" : std::string()) + "X" +
+         std::to_string(i % 173) + "." + std::to_string(i % 10) + "Y" + std::to_string(i / 173) +
+         ".25\n" + (i % 1000 == 7 ? "R3X0.5\n" : "");
+  return line;
+}
+
+std::string_view DigitsAlone(int i, std::string& line) {
+  // Of four to six digits: the zeros are neither stated nor read alike either way.
+  line = "X" + std::to_string(1000 + 7 * i) + "Y" + std::to_string(2000 + 13 * i) + "\n";
+  return line;
+}
+
+std::string_view Slotted(int i, std::string& line) {
+  line = i % 500 == 3
+             ? "X" + std::to_string(i % 90) + ".0Y1.0G85X" + std::to_string(i % 90) + ".0Y4.0\n"
+             : "X" + std::to_string(i % 90) + ".5Y" + std::to_string(i / 90) + ".0\n";
+  if (i == 9000) {
+    line = "T1C1.2\n" + line;  // defined again once it drilled
+  }
+  return line;
+}
+
+// The text with other line ends: carriage returns alone make it one line of many parts.
+std::string LineEnds(std::string_view text, std::string_view end) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += end;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+auto HoleFields(const Hole& hole) {
+  return std::tuple(hole.x, hole.y, hole.tool, hole.slot, hole.line);
+}
+
+// Reads the text in pieces of odd length, so that lines run across them.
+void ReadInPieces(SpilledReading& reading, std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += 777) {
+    reading.Read(text.substr(at, 777));
+  }
+}
+
+}  // namespace spilled
+
+// The motions written to a temporary file and placed as they are read back give the drill the
+// whole reading gives, its holes handed on in order: tools revisited, repeats, digits alone
+// whose zeros change nothing, slots and a tool defined again; a slot beyond the limit.
+TEST(SpilledReading, ReadsAsTheWholeReadingDoes) {
+  using namespace spilled;
+  ReadOptions limited;
+  limited.maxHoles = 15'000;
+  const struct {
+    std::string text;
+    ReadOptions options;
+  } cases[] = {
+      {ManyHoles("M48\nMETRIC\nT1C0.8\nT2C1.0\nT3C0.8\n%\n", Revisiting), {}},
+      {ManyHoles("M48\n;FILE_FORMAT=3:3\nMETRIC\nT1C0.8\n%\nT1\n", DigitsAlone), {}},
+      {ManyHoles("M48\nMETRIC\nT1C0.8\n%\nT1\n", Slotted), {}},
+      {ManyHoles("M48\nMETRIC\nT1C0.8\n%\nT1\n", Slotted), limited},
+      {LineEnds(ManyHoles("M48\nMETRIC\nT1C0.8\nT2C1.0\nT3C0.8\n%\n", Revisiting), "\r"), {}},
+      {LineEnds(ManyHoles("M48\nMETRIC\nT1C0.8\nT2C1.0\nT3C0.8\n%\n", Revisiting), "\r\n"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const Drill whole = ReadExcellon(c.text, c.options);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> spill(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(spill);
+    SpilledReading reading(c.options, spill.get());
+    ReadInPieces(reading, c.text);
+    ASSERT_TRUE(reading.EndReading());
+    std::vector<Hole> holes;
+    std::optional<Drill> placed =
+        reading.Place([&](std::span<const Hole> chunk, std::span<const Slot>) {
+          holes.insert(holes.end(), chunk.begin(), chunk.end());
+        });
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->holeLimitExceeded, whole.holeLimitExceeded);
+    if (whole.holeLimitExceeded) {
+      continue;
+    }
+    ASSERT_EQ(holes.size(), whole.holes.size());
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+      ASSERT_EQ(HoleFields(holes[i]), HoleFields(whole.holes[i])) << i;
+    }
+    EXPECT_EQ(placed->slots.size(), whole.slots.size());
+    EXPECT_EQ(placed->lines, whole.lines);
+    EXPECT_EQ(placed->reading.zerosChangeNothing, whole.reading.zerosChangeNothing);
+    EXPECT_EQ(placed->reading.zeros.basis, whole.reading.zeros.basis);
+    EXPECT_EQ(ChoiceOf(placed->reading), ChoiceOf(whole.reading));
+    ASSERT_EQ(placed->tools.size(), whole.tools.size());
+    for (std::size_t i = 0; i < whole.tools.size(); ++i) {
+      EXPECT_EQ(std::tuple(placed->tools[i].number, placed->tools[i].diameter),
+                std::tuple(whole.tools[i].number, whole.tools[i].diameter));
+    }
+    ASSERT_EQ(placed->findings.size(), whole.findings.size());
+    for (std::size_t i = 0; i < whole.findings.size(); ++i) {
+      EXPECT_EQ(std::tuple(placed->findings[i].kind, placed->findings[i].line,
+                           placed->findings[i].count, placed->findings[i].text),
+                std::tuple(whole.findings[i].kind, whole.findings[i].line, whole.findings[i].count,
+                           whole.findings[i].text));
+    }
+  }
+}
+
+// A file whose reading only its holes can decide has them brought back into memory and read as
+// the whole reading reads it.
+TEST(SpilledReading, BringsTheMotionsBackWhereTheHolesDecideTheReading) {
+  using namespace spilled;
+  const std::string text = ManyHoles("T1C0.8\nT1\n", DigitsAlone);
+  const Drill whole = ReadExcellon(text);
+  ASSERT_TRUE(whole.reading.fromHoles);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spill(std::tmpfile(), &std::fclose);
+  SpilledReading reading({}, spill.get());
+  ReadInPieces(reading, text);
+  ASSERT_FALSE(reading.EndReading());
+  EXPECT_FALSE(reading.SpillFailed());
+  const Drill read = reading.TakeWhole();
+  EXPECT_EQ(ChoiceOf(read.reading), ChoiceOf(whole.reading));
+  ASSERT_EQ(read.holes.size(), whole.holes.size());
+  for (std::size_t i = 0; i < read.holes.size(); ++i) {
+    ASSERT_EQ(HoleFields(read.holes[i]), HoleFields(whole.holes[i])) << i;
+  }
 }
 
 }  // namespace

@@ -687,5 +687,34 @@ TEST_F(PrepareCommandTest, UsageErrors) {
   EXPECT_EQ(help.out.rfind("Usage: kaltrovin prepare", 0), 0u);
 }
 
+// Standard input, a pipe or a file behind "<", is prepared as the file itself: small, and of
+// more holes than the reader holds at once, its tools revisited.
+TEST_F(PrepareCommandTest, PreparesStandardInputAsTheFile) {
+  std::string many = "M48\nMETRIC\nT1C0.8\nT2C1.0\n%\n";
+  for (int i = 0; i < 20'000; ++i) {
+    many += (i % 3000 == 0 ? "T" + std::to_string(1 + i / 3000 % 2) + "\n" : std::string()) + "X" +
+            std::to_string(i % 211) + ".5Y" + std::to_string(i / 211) + ".0\n";
+  }
+  dir.Write("many.drl", many);
+  for (const std::string file : {"board.drl", "many.drl"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(Run({"-q", "-o", "file.drl", "--tools-out", "file.txt", file}).status, 0);
+    CommandSetting behind;
+    behind.standardInput = dir.File(file);
+    ASSERT_EQ(RunCommand({"prepare", "-q", "-o", "in.drl", "--tools-out", "in.txt", "-"},
+                         dir.path(), {}, {}, behind)
+                  .status,
+              0);
+    EXPECT_EQ(Read("in.drl"), Read("file.drl"));
+    EXPECT_EQ(Read("in.txt"), Read("file.txt"));
+  }
+  ASSERT_EQ(RunCommand({"prepare", "-q", "-o", "piped.drl", "--tools-out", "piped.txt", "-"},
+                       dir.path(), kStatedInchBoard)
+                .status,
+            0);
+  EXPECT_EQ(Read("piped.drl"), kPreparedDefault);
+  EXPECT_EQ(Read("piped.txt"), kToolsDefault);
+}
+
 }  // namespace
 }  // namespace kaltrovin::test
