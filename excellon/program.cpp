@@ -48,7 +48,14 @@ void Motions::AddChunk() {
     chunks_.push_back(std::move(buffer));
     return;
   }
-  chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunk));
+  chunks_.push_back(
+      std::make_unique_for_overwrite<Packed[]>(chunks_.empty() ? kFirstChunk : kChunk));
+}
+
+void Motions::GrowFirstChunk() {
+  std::unique_ptr<Packed[]> grown = std::make_unique_for_overwrite<Packed[]>(kChunk);
+  std::copy_n(chunks_.front().get(), kFirstChunk, grown.get());
+  chunks_.front() = std::move(grown);
 }
 
 bool Motions::Load(std::size_t index) {

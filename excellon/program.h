@@ -128,7 +128,12 @@ class Motions {
   };
   static constexpr std::uint32_t kLineApart = 0xFFFFFFFF;
   static constexpr std::uint16_t kRepeatsApart = 0xFFFF;
-  static constexpr std::size_t kChunk = 1024;
+  // A chunk of 128 KiB is a mapping of its own, given back to the system when released, so that
+  // a large file's motions do not stay in memory beside its holes. The first chunk begins at a
+  // quarter of that, grown once it is full: most files have fewer motions, and a mapping made and
+  // given back for each small file costs more than the file's reading.
+  static constexpr std::size_t kChunk = 4096;
+  static constexpr std::size_t kFirstChunk = 1024;
 
   static bool Fits(const Number& number) {
     return number.dropped == 0 && number.mantissa >= 0 &&
@@ -144,6 +149,7 @@ class Motions {
     return number;
   }
   void AddChunk();
+  void GrowFirstChunk();
   void ReleaseChunks(std::size_t chunks);
   void KeepApart(const Motion& motion, bool numbers);
   Motion At(std::size_t index, int tool, const Apart* apart) const;
@@ -206,6 +212,8 @@ class Motions::Iterator {
 [[gnu::always_inline]] inline void Motions::push_back(const Motion& motion) {
   if (size_ % kChunk == 0) {
     AddChunk();
+  } else if (size_ == kFirstChunk) {
+    GrowFirstChunk();
   }
   if (toolRuns_.empty() || toolRuns_.back().tool != motion.tool) {
     toolRuns_.push_back({size_, motion.tool});
