@@ -71,6 +71,9 @@ class ExhaustivePath {
   }
 
   std::vector<std::uint32_t> Shortest() {
+    if (size_ == 0) {
+      return {};
+    }
     Extend(0, 0);
     return {best_.begin(), best_.begin() + static_cast<std::ptrdiff_t>(size_)};
   }
