@@ -107,30 +107,45 @@ TEST(OptimiseTravel, TwoOptMendsWhatNearestNeighbourLeaves) {
   EXPECT_NEAR(TravelLength(holes), 3 + std::sqrt(5.0) + std::sqrt(2.0) + std::sqrt(17.0), 1e-12);
 }
 
+// Holes of one tool at random places within [low, high) on both axes.
+std::vector<Hole> RandomHoles(std::mt19937& random, std::size_t count, double low, double high) {
+  std::uniform_real_distribution<double> across(low, high);
+  std::vector<Hole> holes(count);
+  for (Hole& hole : holes) {
+    hole = {across(random), across(random), 1, 0};
+  }
+  return holes;
+}
+
+// The travel from 0,0 through the holes in their order.
+double TravelFromOrigin(const std::vector<Hole>& holes) {
+  return std::hypot(holes[0].x, holes[0].y) + TravelLength(holes);
+}
+
+// The shortest travel from 0,0 through the holes, over every order of them.
+double ShortestTravelFromOrigin(std::vector<Hole> holes) {
+  const auto place = [](const Hole& h) { return std::pair(h.x, h.y); };
+  std::ranges::sort(holes, {}, place);
+  double best = INFINITY;
+  do {
+    best = std::min(best, TravelFromOrigin(holes));
+  } while (std::ranges::next_permutation(holes, {}, place).found);
+  return best;
+}
+
 // On sets small enough to try every order, the search comes within 1 % of the shortest path
 // from 0,0 (over all of them together, and within 5 % on each), and keeps every hole.
 TEST(OptimiseTravel, NearTheShortestPathOnSmallSets) {
   std::mt19937 random(21);
-  std::uniform_real_distribution<double> across(0, 50);
   double ours = 0;
   double shortest = 0;
   for (int set = 0; set < 30; ++set) {
-    std::vector<Hole> holes(8);
-    for (Hole& hole : holes) {
-      hole = {across(random), across(random), 1, 0};
-    }
+    std::vector<Hole> holes = RandomHoles(random, 8, 0, 50);
     const std::vector<Hole> before = holes;
     OptimiseTravel(holes);
     ASSERT_TRUE(SameHoles(holes, before)) << set;
-    const double length = std::hypot(holes[0].x, holes[0].y) + TravelLength(holes);
-    std::vector<Hole> order = before;
-    std::ranges::sort(order, {}, [](const Hole& h) { return std::pair(h.x, h.y); });
-    double best = INFINITY;
-    do {
-      best = std::min(best, std::hypot(order[0].x, order[0].y) + TravelLength(order));
-    } while (std::ranges::next_permutation(order, {}, [](const Hole& h) {
-               return std::pair(h.x, h.y);
-             }).found);
+    const double length = TravelFromOrigin(holes);
+    const double best = ShortestTravelFromOrigin(before);
     EXPECT_LE(length, 1.05 * best) << set;
     ours += length;
     shortest += best;
@@ -142,24 +157,13 @@ TEST(OptimiseTravel, NearTheShortestPathOnSmallSets) {
 // the shortest of all, within the rounding of its sum.
 TEST(OptimiseTravel, TheShortestPathThroughAFewPlaces) {
   std::mt19937 random(5);
-  std::uniform_real_distribution<double> across(-20, 20);
   for (int set = 0; set < 60; ++set) {
-    std::vector<Hole> holes(1 + set % 7);
-    for (Hole& hole : holes) {
-      hole = {across(random), across(random), 1, 0};
-    }
+    std::vector<Hole> holes = RandomHoles(random, 1 + set % 7, -20, 20);
     const std::vector<Hole> before = holes;
     OptimiseTravel(holes);
     ASSERT_TRUE(SameHoles(holes, before)) << set;
-    const double length = std::hypot(holes[0].x, holes[0].y) + TravelLength(holes);
-    std::vector<Hole> order = before;
-    const auto place = [](const Hole& h) { return std::pair(h.x, h.y); };
-    std::ranges::sort(order, {}, place);
-    double best = INFINITY;
-    do {
-      best = std::min(best, std::hypot(order[0].x, order[0].y) + TravelLength(order));
-    } while (std::ranges::next_permutation(order, {}, place).found);
-    EXPECT_NEAR(length, best, 1e-9 * best) << set;
+    const double best = ShortestTravelFromOrigin(before);
+    EXPECT_NEAR(TravelFromOrigin(holes), best, 1e-9 * best) << set;
   }
 }
 
