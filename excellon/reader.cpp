@@ -1057,10 +1057,6 @@ void Reader::FinishTools(Drill& drill, const std::map<int, double>& diameters,
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
 }
 
-}  // namespace
-
-namespace {
-
 // Reads the lines of a text given in pieces: a line may end in a later piece than it begins in,
 // and its start is kept until it ends.
 class PieceLines {

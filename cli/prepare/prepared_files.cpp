@@ -462,10 +462,6 @@ bool CopyBack(std::FILE* file, std::size_t from, std::size_t to, DrillText& text
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The tools of a spill that are not left out, in the program's order: by the rank of their
 // pass, each pass's in the order of their first hole.
 std::vector<std::size_t> ProgramOrder(const std::vector<std::optional<ProgramPlace>>& place) {
